@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the program need.
+# Skips what is already present; non-interactive; no recommended extras.
+set -euo pipefail
+pkgs=(cmake ninja-build g++ pkgconf
+      qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+      libsqlite3-dev sqlite3 unixodbc-dev tdsodbc
+      libxlsxwriter-dev zlib1g-dev libsodium-dev
+      googletest libgtest-dev libgmock-dev
+      xvfb xauth fonts-dejavu-core)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,121 @@
+#pragma once
+// A database connection with the members the program uses of an ADO
+// connection. The connection text keeps the OLE DB form the program builds
+// ("PROVIDER=SQLOLEDB;Server=...;Database =...;UId=...;Pwd=...;"); Open()
+// parses it and picks the engine:
+//   Server=sqlite:<folder>      the embedded engine, file <folder>/<Database>.sqlite
+//   other SQLOLEDB servers      SQL Server through QODBC + FreeTDS
+//   OraOLEDB.Oracle.1           Oracle through QODBC
+//   Microsoft.Jet.OLEDB.*       the named file with the embedded engine
+// On the embedded engine every statement passes through tsqlToSqlite().
+
+#include "platform/ado/AdoError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace platform {
+
+class Recordset;
+
+enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
+enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
+enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockTypeEnum { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum SchemaEnum { adSchemaColumns = 4, adSchemaTables = 20 };
+constexpr long adXactReadUncommitted = 256;
+
+enum class Engine { None, Sqlite, SqlServer, Oracle };
+
+// What Open() reads out of a connection text. Values may hold ";" when
+// written inside double quotes or braces.
+struct ConnectionSpec {
+    Engine engine = Engine::None;
+    QString provider;
+    QString server;      // as written (host, host\instance, host:port, sqlite:<folder>)
+    QString host;        // SQL Server host without instance / port
+    QString instance;
+    int port = 0;
+    QString database;
+    QString user;
+    QString password;
+    QString filePath;    // embedded engine: the database file
+    QString odbcDriver;  // ODBC driver name for SQL Server / Oracle
+};
+
+// Parses a connection text; throws AdoError (Generic) on a text it cannot use.
+ConnectionSpec parseConnectionString(const QString& text);
+// The connection text with every password value replaced by "****".
+QString redactConnectionString(const QString& text);
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // ADO properties. Set before Open unless said otherwise.
+    QString ConnectionString;
+    long CommandTimeout = 30;     // seconds; the embedded engine's busy time-out
+    long ConnectionTimeout = 15;  // login time-out in seconds, always passed to ODBC
+    int CursorLocation = adUseServer;
+    long IsolationLevel = 4096;   // adXactReadCommitted
+    QString Provider;
+
+    QString DefaultDatabase() const;
+    void setDefaultDatabase(const QString& name);  // SQL Server: USE; embedded engine: the file beside
+
+    // Throws AdoError: ObjectOpen (3705) when open, Generic when the engine refuses.
+    // The error text never holds the password. Also fills Errors().
+    void Open(const QString& connectionString = {}, const QString& userId = {}, const QString& password = {});
+    // Throws ObjectClosed (3704) when already closed.
+    void Close();
+    int State() const;
+
+    // Runs one statement or a batch (several statements, split quote-aware and run in
+    // order; a batch that opens a transaction runs inside it). Returns a recordset
+    // when the statement returns rows, else nullptr. A failure throws AdoError naming
+    // the failing statement and leaves it in Errors(); on a closed connection 3709.
+    std::unique_ptr<Recordset> Execute(const QString& commandText, long* recordsAffected = nullptr,
+                                       long options = -1);
+
+    long BeginTrans();   // returns the nesting level
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+
+    // adSchemaTables: rows TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
+    // adSchemaColumns: rows TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, ...
+    // criteria follow ADO's order (catalog, schema, table[, column/type]); empty = any.
+    std::unique_ptr<Recordset> OpenSchema(int schema, const QStringList& criteria = {});
+
+    Errors& errors() { return m_errors; }
+    const Errors& errors() const { return m_errors; }
+
+    // For the layer's own use and for benchmarks.
+    Engine engine() const { return m_spec.engine; }
+    bool isSqlite() const { return m_spec.engine == Engine::Sqlite; }
+    const ConnectionSpec& spec() const { return m_spec; }
+    QSqlDatabase database() const;
+    sqlite3* sqliteHandle() const;  // nullptr unless the embedded engine is open
+    // Text as it goes to the engine (translated on the embedded engine).
+    QString prepareSql(const QString& tsql) const;
+    // Records the error in Errors() and throws it.
+    [[noreturn]] void raise(const ErrorInfo& e);
+
+private:
+    QString m_name;  // QSqlDatabase connection name, unique per instance
+    ConnectionSpec m_spec;
+    Errors m_errors;
+    QString m_defaultDatabase;
+    int m_transLevel = 0;
+    bool m_open = false;
+};
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// Every modal interaction of the program goes through this interface, so that
+// tests can answer it. Message boxes keep the style numbers and answer codes
+// the program's logic is written against.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+// Answer codes of a message box.
+enum MsgAnswer {
+    vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
+    vbTryAgain = 10, vbContinue = 11
+};
+
+// Style numbers are the sum of a button set and an icon:
+// buttons 0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No,
+// 5 Retry/Cancel, 6 Cancel/Try Again/Continue; icon 16 critical, 32 question,
+// 48 exclamation, 64 information; 256/512 second/third button is the default.
+namespace msgstyle {
+constexpr int OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+              CancelTryContinue = 6;
+constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
+constexpr int DefaultButton2 = 256, DefaultButton3 = 512;
+} // namespace msgstyle
+
+struct FileDialogRequest {
+    QString title;
+    QString filter;       // "description|pattern|description|pattern"
+    QString initialPath;  // folder or file
+};
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+
+    // Shows a message box; returns the answer code.
+    virtual int MsgBox(const QString& text, int style = 0, const QString& title = {}) = 0;
+    // Returns the typed text; an empty text when cancelled (as the platform's input box did).
+    virtual QString InputBox(const QString& text, const QString& title = {}, const QString& defaultText = {},
+                             bool password = false) = 0;
+    // Return the chosen path, empty when cancelled.
+    virtual QString OpenFileName(const FileDialogRequest& request) = 0;
+    virtual QString SaveFileName(const FileDialogRequest& request) = 0;
+    // Opens a file with the program associated with its type. False when it could not.
+    virtual bool OpenDocument(const QString& path) = 0;
+    // Starts another program with an argument list (never through a shell);
+    // returns its process id, 0 when it did not start. Does not wait.
+    virtual qint64 StartProgram(const QString& program, const QStringList& arguments,
+                                const QString& workingDirectory = {}) = 0;
+    // Posts keystrokes to the focused widget: "{DOWN}", "{RIGHT}", "{UP}", "{LEFT}",
+    // "{ENTER}", "{TAB}", "{ESC}", "{F2}".."{F12}", or plain text.
+    virtual void SendKeys(const QString& keys) = 0;
+    // Lets pending window events run.
+    virtual void DoEvents() = 0;
+};
+
+// The program-wide prompt; the Qt implementation unless a test installed another.
+Prompt& prompt();
+// Installs p (not owned; nullptr restores the Qt implementation).
+void setPrompt(Prompt* p);
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/ui/Prompt.h"
+
+namespace platform {
+
+// The real dialogs: QMessageBox, QInputDialog, QFileDialog, QDesktopServices, QProcess.
+class QtPrompt : public Prompt {
+public:
+    int MsgBox(const QString& text, int style, const QString& title) override;
+    QString InputBox(const QString& text, const QString& title, const QString& defaultText, bool password) override;
+    QString OpenFileName(const FileDialogRequest& request) override;
+    QString SaveFileName(const FileDialogRequest& request) override;
+    bool OpenDocument(const QString& path) override;
+    qint64 StartProgram(const QString& program, const QStringList& arguments,
+                        const QString& workingDirectory) override;
+    void SendKeys(const QString& keys) override;
+    void DoEvents() override;
+};
+
+} // namespace platform

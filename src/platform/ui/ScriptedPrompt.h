@@ -1,0 +1,52 @@
+#pragma once
+// A prompt for tests: records every interaction and returns queued answers.
+// With no answer queued a message box returns the first button of its style
+// (OK, Abort, Yes, Retry, Cancel) and an input box or file dialog returns "".
+
+#include "platform/ui/Prompt.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace platform {
+
+class ScriptedPrompt : public Prompt {
+public:
+    struct Box {
+        QString kind;   // "msgbox", "inputbox", "open", "save", "document", "program", "keys"
+        QString text;
+        QString title;
+        int style = 0;
+        QStringList arguments;
+    };
+
+    // Installs itself as the program-wide prompt for its lifetime.
+    ScriptedPrompt();
+    ~ScriptedPrompt() override;
+
+    QQueue<int> answers;        // message box answers, in order
+    QQueue<QString> texts;      // input box and file dialog answers, in order
+    QList<Box> seen;            // everything asked, in order
+    qint64 nextProcessId = 4242;  // returned by StartProgram (0: "did not start")
+    bool sendKeysToFocus = true;  // deliver SendKeys to the focused widget as the real prompt does
+
+    // Message box texts seen, in order.
+    QStringList messages() const;
+    int count(const QString& kind) const;
+
+    int MsgBox(const QString& text, int style, const QString& title) override;
+    QString InputBox(const QString& text, const QString& title, const QString& defaultText, bool password) override;
+    QString OpenFileName(const FileDialogRequest& request) override;
+    QString SaveFileName(const FileDialogRequest& request) override;
+    bool OpenDocument(const QString& path) override;
+    qint64 StartProgram(const QString& program, const QStringList& arguments,
+                        const QString& workingDirectory) override;
+    void SendKeys(const QString& keys) override;
+    void DoEvents() override;
+
+private:
+    Prompt* m_previous = nullptr;
+};
+
+} // namespace platform
