@@ -1,0 +1,12 @@
+#include "platform/ado/Tsql.h"
+
+#include <sqlite3.h>
+
+namespace platform {
+
+void registerTsqlFunctions(sqlite3* db)
+{
+    (void)db;
+}
+
+} // namespace platform
