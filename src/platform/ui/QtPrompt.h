@@ -15,6 +15,12 @@ public:
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys) override;
     void DoEvents() override;
+
+    // "description|pattern|description|pattern" as Qt's "description (pattern);;..." form.
+    // Several patterns of one entry may be separated by ";" or blanks; each pattern
+    // is offered in its lower- and upper-case spelling too, since file names on
+    // this system are compared with regard to case.
+    static QString toQtFilter(const QString& filter);
 };
 
 } // namespace platform

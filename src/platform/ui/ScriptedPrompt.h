@@ -15,10 +15,10 @@ class ScriptedPrompt : public Prompt {
 public:
     struct Box {
         QString kind;   // "msgbox", "inputbox", "open", "save", "document", "program", "keys"
-        QString text;
-        QString title;
-        int style = 0;
-        QStringList arguments;
+        QString text;   // message, prompt, file filter, document path, program or key text
+        QString title;  // title; the working folder for "program"
+        int style = 0;  // message box style; 1 for a password input box
+        QStringList arguments;  // program arguments; the default text or initial path
     };
 
     // Installs itself as the program-wide prompt for its lifetime.

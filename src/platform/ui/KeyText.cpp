@@ -1,0 +1,155 @@
+#include "platform/ui/KeyText.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+const QHash<QString, int>& namedKeys()
+{
+    static const QHash<QString, int> keys = [] {
+        QHash<QString, int> k{
+            {QStringLiteral("DOWN"), Qt::Key_Down},       {QStringLiteral("UP"), Qt::Key_Up},
+            {QStringLiteral("LEFT"), Qt::Key_Left},       {QStringLiteral("RIGHT"), Qt::Key_Right},
+            {QStringLiteral("ENTER"), Qt::Key_Return},    {QStringLiteral("TAB"), Qt::Key_Tab},
+            {QStringLiteral("ESC"), Qt::Key_Escape},      {QStringLiteral("ESCAPE"), Qt::Key_Escape},
+            {QStringLiteral("HOME"), Qt::Key_Home},       {QStringLiteral("END"), Qt::Key_End},
+            {QStringLiteral("PGDN"), Qt::Key_PageDown},   {QStringLiteral("PGUP"), Qt::Key_PageUp},
+            {QStringLiteral("BS"), Qt::Key_Backspace},    {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
+            {QStringLiteral("DEL"), Qt::Key_Delete},      {QStringLiteral("DELETE"), Qt::Key_Delete},
+            {QStringLiteral("INS"), Qt::Key_Insert},      {QStringLiteral("INSERT"), Qt::Key_Insert},
+        };
+        for (int i = 1; i <= 12; ++i)
+            k.insert(QStringLiteral("F%1").arg(i), Qt::Key_F1 + i - 1);
+        return k;
+    }();
+    return keys;
+}
+
+KeyStroke characterStroke(QChar c)
+{
+    KeyStroke s;
+    s.text = QString(c);
+    // Qt's key codes for the Latin-1 range are the upper-case character codes.
+    const QChar upper = c.toUpper();
+    s.key = upper.unicode() < 0x100 ? int(upper.unicode()) : int(Qt::Key_unknown);
+    if (c.isLetter() && c.isUpper())
+        s.modifiers = Qt::ShiftModifier;
+    return s;
+}
+
+KeyStroke namedStroke(int key)
+{
+    KeyStroke s;
+    s.key = key;
+    if (key == Qt::Key_Return)
+        s.text = QStringLiteral("\r");
+    else if (key == Qt::Key_Tab)
+        s.text = QStringLiteral("\t");
+    else if (key == Qt::Key_Escape)
+        s.text = QString(QChar(0x1b));
+    else if (key == Qt::Key_Backspace)
+        s.text = QString(QChar(0x08));
+    return s;
+}
+
+// Carries one queued keystroke to whatever has the focus when it is processed.
+class KeyCarrier : public QObject {
+public:
+    static QEvent::Type eventType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    class StrokeEvent : public QEvent {
+    public:
+        explicit StrokeEvent(KeyStroke s) : QEvent(eventType()), stroke(std::move(s)) {}
+        KeyStroke stroke;
+    };
+
+    static KeyCarrier* instance()
+    {
+        static QPointer<KeyCarrier> carrier;
+        if (!carrier && QCoreApplication::instance())
+            carrier = new KeyCarrier(QCoreApplication::instance());
+        return carrier;
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != eventType())
+            return QObject::event(e);
+        const KeyStroke& s = static_cast<StrokeEvent*>(e)->stroke;
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        if (!target)
+            return true;
+        QPointer<QWidget> guard(target);
+        QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
+        QCoreApplication::sendEvent(target, &press);
+        if (guard) {
+            QKeyEvent release(QEvent::KeyRelease, s.key, s.modifiers, s.text);
+            QCoreApplication::sendEvent(guard, &release);
+        }
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace
+
+QList<KeyStroke> parseKeyText(const QString& keys)
+{
+    QList<KeyStroke> out;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QChar c = keys.at(i);
+        if (c == u'~') {
+            out.append(namedStroke(Qt::Key_Return));
+            continue;
+        }
+        if (c != u'{') {
+            out.append(characterStroke(c));
+            continue;
+        }
+        // "{x}" types x itself, including "{{}" and "{}}".
+        if (i + 2 < keys.size() && keys.at(i + 2) == u'}') {
+            const QString inner = keys.mid(i + 1, 1);
+            const auto named = namedKeys().constFind(inner.toUpper());
+            out.append(named != namedKeys().cend() ? namedStroke(*named) : characterStroke(inner.at(0)));
+            i += 2;
+            continue;
+        }
+        const qsizetype close = keys.indexOf(u'}', i + 1);
+        if (close < 0) {
+            out.append(characterStroke(c));
+            continue;
+        }
+        const QString name = keys.mid(i + 1, close - i - 1).trimmed().toUpper();
+        const auto named = namedKeys().constFind(name);
+        if (named != namedKeys().cend())
+            out.append(namedStroke(*named));
+        i = close;
+    }
+    return out;
+}
+
+void postKeys(const QList<KeyStroke>& strokes)
+{
+    KeyCarrier* carrier = KeyCarrier::instance();
+    if (!carrier)
+        return;
+    for (const KeyStroke& s : strokes)
+        QCoreApplication::postEvent(carrier, new KeyCarrier::StrokeEvent(s));
+}
+
+} // namespace platform

@@ -1,0 +1,180 @@
+#include "platform/ui/QtPrompt.h"
+
+#include "platform/ui/KeyText.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+struct ButtonDef {
+    int answer;
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+QList<ButtonDef> buttonsOf(int style)
+{
+    static const ButtonDef ok{vbOK, "Aceptar", QMessageBox::AcceptRole};
+    static const ButtonDef cancel{vbCancel, "Cancelar", QMessageBox::RejectRole};
+    static const ButtonDef abort{vbAbort, "Anular", QMessageBox::RejectRole};
+    static const ButtonDef retry{vbRetry, "Reintentar", QMessageBox::AcceptRole};
+    static const ButtonDef ignore{vbIgnore, "Omitir", QMessageBox::AcceptRole};
+    static const ButtonDef yes{vbYes, "Sí", QMessageBox::YesRole};
+    static const ButtonDef no{vbNo, "No", QMessageBox::NoRole};
+    static const ButtonDef tryAgain{vbTryAgain, "Volver a intentar", QMessageBox::AcceptRole};
+    static const ButtonDef cont{vbContinue, "Continuar", QMessageBox::AcceptRole};
+    switch (style & 0x0F) {
+    case msgstyle::OKCancel: return {ok, cancel};
+    case msgstyle::AbortRetryIgnore: return {abort, retry, ignore};
+    case msgstyle::YesNoCancel: return {yes, no, cancel};
+    case msgstyle::YesNo: return {yes, no};
+    case msgstyle::RetryCancel: return {retry, cancel};
+    case msgstyle::CancelTryContinue: return {cancel, tryAgain, cont};
+    default: return {ok};
+    }
+}
+
+QMessageBox::Icon iconOf(int style)
+{
+    switch (style & 0x70) {
+    case msgstyle::Critical: return QMessageBox::Critical;
+    case msgstyle::Question: return QMessageBox::Question;
+    case msgstyle::Exclamation: return QMessageBox::Warning;
+    case msgstyle::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QWidget* dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+QString titleOr(const QString& title)
+{
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+} // namespace
+
+int QtPrompt::MsgBox(const QString& text, int style, const QString& title)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(titleOr(title));
+    box.setText(text);
+    box.setIcon(iconOf(style));
+
+    const QList<ButtonDef> defs = buttonsOf(style);
+    QList<QPushButton*> buttons;
+    for (const ButtonDef& d : defs)
+        buttons.append(box.addButton(QString::fromUtf8(d.text), d.role));
+
+    int defaultIndex = 0;
+    if (style & msgstyle::DefaultButton3)
+        defaultIndex = 2;
+    else if (style & msgstyle::DefaultButton2)
+        defaultIndex = 1;
+    if (defaultIndex >= buttons.size())
+        defaultIndex = 0;
+    box.setDefaultButton(buttons.at(defaultIndex));
+
+    // Escape answers as the Cancel button would; with a single button, that button.
+    int escapeIndex = -1;
+    for (int i = 0; i < defs.size(); ++i)
+        if (defs.at(i).answer == vbCancel)
+            escapeIndex = i;
+    if (defs.size() == 1)
+        escapeIndex = 0;
+    if (escapeIndex >= 0)
+        box.setEscapeButton(buttons.at(escapeIndex));
+
+    box.exec();
+    const int clicked = static_cast<int>(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+    if (clicked >= 0)
+        return defs.at(clicked).answer;
+    return escapeIndex >= 0 ? defs.at(escapeIndex).answer : vbCancel;
+}
+
+QString QtPrompt::InputBox(const QString& text, const QString& title, const QString& defaultText, bool password)
+{
+    bool ok = false;
+    const QString value = QInputDialog::getText(dialogParent(), titleOr(title), text,
+                                                password ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
+    return ok ? value : QString();
+}
+
+QString QtPrompt::toQtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        QString description = parts.at(i).trimmed();
+        const QString patternText = i + 1 < parts.size() ? parts.at(i + 1) : description;
+        if (description.isEmpty() && patternText.trimmed().isEmpty())
+            continue;
+        QStringList patterns;
+        for (const QString& raw : patternText.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)) {
+            for (const QString& p : {raw, raw.toLower(), raw.toUpper()})
+                if (!patterns.contains(p))
+                    patterns.append(p);
+        }
+        if (patterns.isEmpty())
+            patterns.append(QStringLiteral("*"));
+        if (description.isEmpty())
+            description = patterns.first();
+        entries.append(description + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+QString QtPrompt::OpenFileName(const FileDialogRequest& request)
+{
+    return QFileDialog::getOpenFileName(dialogParent(), request.title, request.initialPath,
+                                        toQtFilter(request.filter));
+}
+
+QString QtPrompt::SaveFileName(const FileDialogRequest& request)
+{
+    // Qt asks before replacing an existing file.
+    return QFileDialog::getSaveFileName(dialogParent(), request.title, request.initialPath,
+                                        toQtFilter(request.filter));
+}
+
+bool QtPrompt::OpenDocument(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+qint64 QtPrompt::StartProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory)
+{
+    qint64 pid = 0;
+    if (program.isEmpty() || !QProcess::startDetached(program, arguments, workingDirectory, &pid))
+        return 0;
+    return pid;
+}
+
+void QtPrompt::SendKeys(const QString& keys)
+{
+    postKeys(parseKeyText(keys));
+}
+
+void QtPrompt::DoEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/ui/ScriptedPrompt.h"
+
+#include "platform/ui/KeyText.h"
+
+#include <QCoreApplication>
+
+namespace platform {
+
+namespace {
+
+// The first button of each button set: what an operator pressing Enter on an
+// unmoved box would mostly get, and what a test gets when it queued nothing.
+int firstButton(int style)
+{
+    switch (style & 0x0F) {
+    case msgstyle::AbortRetryIgnore: return vbAbort;
+    case msgstyle::YesNoCancel:
+    case msgstyle::YesNo: return vbYes;
+    case msgstyle::RetryCancel: return vbRetry;
+    case msgstyle::CancelTryContinue: return vbCancel;
+    default: return vbOK;
+    }
+}
+
+} // namespace
+
+ScriptedPrompt::ScriptedPrompt() : m_previous(&prompt())
+{
+    setPrompt(this);
+}
+
+ScriptedPrompt::~ScriptedPrompt()
+{
+    setPrompt(m_previous);
+}
+
+QStringList ScriptedPrompt::messages() const
+{
+    QStringList out;
+    for (const Box& b : seen)
+        if (b.kind == QLatin1String("msgbox"))
+            out.append(b.text);
+    return out;
+}
+
+int ScriptedPrompt::count(const QString& kind) const
+{
+    int n = 0;
+    for (const Box& b : seen)
+        if (b.kind == kind)
+            ++n;
+    return n;
+}
+
+int ScriptedPrompt::MsgBox(const QString& text, int style, const QString& title)
+{
+    seen.append({QStringLiteral("msgbox"), text, title, style, {}});
+    return answers.isEmpty() ? firstButton(style) : answers.dequeue();
+}
+
+QString ScriptedPrompt::InputBox(const QString& text, const QString& title, const QString& defaultText, bool password)
+{
+    seen.append({QStringLiteral("inputbox"), text, title, password ? 1 : 0, {defaultText}});
+    return texts.isEmpty() ? QString() : texts.dequeue();
+}
+
+QString ScriptedPrompt::OpenFileName(const FileDialogRequest& request)
+{
+    seen.append({QStringLiteral("open"), request.filter, request.title, 0, {request.initialPath}});
+    return texts.isEmpty() ? QString() : texts.dequeue();
+}
+
+QString ScriptedPrompt::SaveFileName(const FileDialogRequest& request)
+{
+    seen.append({QStringLiteral("save"), request.filter, request.title, 0, {request.initialPath}});
+    return texts.isEmpty() ? QString() : texts.dequeue();
+}
+
+bool ScriptedPrompt::OpenDocument(const QString& path)
+{
+    seen.append({QStringLiteral("document"), path, {}, 0, {}});
+    return !path.isEmpty();
+}
+
+qint64 ScriptedPrompt::StartProgram(const QString& program, const QStringList& arguments,
+                                    const QString& workingDirectory)
+{
+    seen.append({QStringLiteral("program"), program, workingDirectory, 0, arguments});
+    return nextProcessId;
+}
+
+void ScriptedPrompt::SendKeys(const QString& keys)
+{
+    seen.append({QStringLiteral("keys"), keys, {}, 0, {}});
+    if (sendKeysToFocus)
+        postKeys(parseKeyText(keys));
+}
+
+void ScriptedPrompt::DoEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace platform

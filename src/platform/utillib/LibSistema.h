@@ -1,0 +1,24 @@
+#pragma once
+// What the suite asks of the workstation: its name, the operator's login name,
+// a temporary folder, and opening a document with its associated program.
+
+#include <QString>
+
+namespace platform {
+
+class LibSistema {
+public:
+    // The station's host name.
+    QString NombreEquipo() const;
+    // The login name of the operator on this station ($USER, else the account's name).
+    QString NombreUsuarioSistema() const;
+    // A writable temporary folder (QDir::tempPath(), no trailing separator).
+    QString CarpetaTemporal() const;
+    // Opens the file with its associated program, through prompt(). Window, operation,
+    // parameters, folder and show mode are accepted as the callers pass them and have
+    // no effect here. True when the document was handed over.
+    bool AbrirDocumento(qintptr window, const QString& operation, const QString& file,
+                        const QString& parameters = {}, const QString& folder = {}, int showMode = 1) const;
+};
+
+} // namespace platform
