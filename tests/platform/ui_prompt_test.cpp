@@ -1,0 +1,116 @@
+#include "platform/ui/KeyText.h"
+#include "platform/ui/QtPrompt.h"
+#include "platform/ui/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using namespace platform;
+
+TEST(UiScriptedPrompt, QueuedAnswersThenFirstButtonOfTheStyle)
+{
+    Prompt* before = &prompt();
+    {
+        ScriptedPrompt sp;
+        EXPECT_EQ(&prompt(), &sp);
+        sp.answers.enqueue(vbIgnore);
+        sp.texts.enqueue(QStringLiteral("secreto"));
+
+        EXPECT_EQ(prompt().MsgBox(QStringLiteral("uno"), 18, QStringLiteral("t1")), vbIgnore);
+        // Queue empty: the first button of each button set.
+        const QList<std::pair<int, int>> defaults{{0, vbOK},   {1, vbOK},    {18, vbAbort},  {3, vbYes},
+                                                  {36, vbYes}, {5, vbRetry}, {6, vbCancel}, {64 + 256 + 4, vbYes}};
+        for (const auto& [style, answer] : defaults)
+            EXPECT_EQ(prompt().MsgBox(QStringLiteral("x"), style), answer) << style;
+
+        EXPECT_EQ(prompt().InputBox(QStringLiteral("ingrese el password:"), {}, {}, true), QStringLiteral("secreto"));
+        EXPECT_EQ(prompt().InputBox(QStringLiteral("otra"), {}, QStringLiteral("def"), false), QString());
+        EXPECT_EQ(prompt().SaveFileName({QStringLiteral("Buscar Archivos"), QStringLiteral("Ingrese un nombre|*.xls"), {}}),
+                  QString());
+        EXPECT_EQ(prompt().StartProgram(QStringLiteral("/usr/bin/prog"), {QStringLiteral("@Server = x")}), 4242);
+
+        ASSERT_EQ(sp.seen.size(), 1 + defaults.size() + 4);
+        EXPECT_EQ(sp.seen.first().text, QStringLiteral("uno"));
+        EXPECT_EQ(sp.seen.first().title, QStringLiteral("t1"));
+        EXPECT_EQ(sp.seen.first().style, 18);
+        EXPECT_EQ(sp.messages().size(), 1 + defaults.size());
+        EXPECT_EQ(sp.count(QStringLiteral("inputbox")), 2);
+        EXPECT_EQ(sp.seen.at(sp.seen.size() - 4).style, 1);  // password box
+        EXPECT_EQ(sp.seen.at(sp.seen.size() - 2).title, QStringLiteral("Buscar Archivos"));
+        EXPECT_EQ(sp.seen.last().arguments, QStringList{QStringLiteral("@Server = x")});
+    }
+    EXPECT_EQ(&prompt(), before);  // restored
+}
+
+TEST(UiKeys, KeyTextParses)
+{
+    const auto keys = [](const QString& text) {
+        QList<int> out;
+        for (const KeyStroke& s : parseKeyText(text))
+            out.append(s.key);
+        return out;
+    };
+    EXPECT_EQ(keys(QStringLiteral("{DOWN}")), QList<int>{Qt::Key_Down});
+    EXPECT_EQ(keys(QStringLiteral("{right}{UP}{LEFT}~{ENTER}")),
+              (QList<int>{Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Return, Qt::Key_Return}));
+    EXPECT_EQ(keys(QStringLiteral("{F2}{F12}{ESC}{TAB}{PGDN}{PGUP}{HOME}{END}")),
+              (QList<int>{Qt::Key_F2, Qt::Key_F12, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_PageDown, Qt::Key_PageUp,
+                          Qt::Key_Home, Qt::Key_End}));
+    EXPECT_EQ(keys(QStringLiteral("a7{{}{~}{NOPE}")), (QList<int>{Qt::Key_A, Qt::Key_7, Qt::Key_BraceLeft, Qt::Key_AsciiTilde}));
+    const QList<KeyStroke> typed = parseKeyText(QStringLiteral("ñ,"));
+    ASSERT_EQ(typed.size(), 2);
+    EXPECT_EQ(typed.at(0).text, QStringLiteral("ñ"));
+    EXPECT_EQ(typed.at(1).key, Qt::Key_Comma);
+}
+
+TEST(UiKeys, SendKeysIsQueuedAndReachesTheFocusedWidget)
+{
+    ScriptedPrompt sp;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* table = new QTableWidget(4, 3);
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    layout->addWidget(table);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+
+    table->setFocus();
+    table->setCurrentCell(0, 1);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), table);
+
+    prompt().SendKeys(QStringLiteral("{DOWN}"));
+    EXPECT_EQ(table->currentRow(), 0);  // posted, not yet delivered
+    prompt().DoEvents();
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), 1);
+
+    first->setFocus();
+    QApplication::processEvents();
+    prompt().SendKeys(QStringLiteral("abc{LEFT}{BS}{END}9{TAB}x"));
+    prompt().DoEvents();
+    EXPECT_EQ(first->text(), QStringLiteral("ac9"));
+    // The tab moved the focus; the keys after it went to the new focus.
+    EXPECT_EQ(second->text(), QStringLiteral("x"));
+    EXPECT_EQ(sp.count(QStringLiteral("keys")), 2);
+}
+
+TEST(UiQtPrompt, FileFilterInQtForm)
+{
+    EXPECT_EQ(QtPrompt::toQtFilter(QStringLiteral("Ingrese un nombre|*.xls")),
+              QStringLiteral("Ingrese un nombre (*.xls *.XLS)"));
+    EXPECT_EQ(QtPrompt::toQtFilter(QStringLiteral("Base de Datos de Microsoft Access |*.MDB")),
+              QStringLiteral("Base de Datos de Microsoft Access (*.MDB *.mdb)"));
+    EXPECT_EQ(QtPrompt::toQtFilter(QStringLiteral("Planillas|*.xls;*.xlsx|Todos|*.*")),
+              QStringLiteral("Planillas (*.xls *.XLS *.xlsx *.XLSX);;Todos (*.*)"));
+    EXPECT_EQ(QtPrompt::toQtFilter(QString()), QString());
+}
