@@ -1,0 +1,526 @@
+#include "grid/GridSql.h"
+
+#include <QtMath>
+
+namespace grid {
+
+// ---- text helpers ---------------------------------------------------------------------------
+
+QString trimBlanks(const QString& s)
+{
+    int b = 0;
+    int e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+int findCi(const QString& haystack, const QString& needle, int from)
+{
+    if (needle.isEmpty())
+        return -1;
+    return static_cast<int>(haystack.indexOf(needle, from, Qt::CaseInsensitive));
+}
+
+bool containsCi(const QString& haystack, const QString& needle)
+{
+    return findCi(haystack, needle) >= 0;
+}
+
+QString replaceCi(QString s, const QString& before, const QString& after)
+{
+    if (before.isEmpty())
+        return s;
+    return s.replace(before, after, Qt::CaseInsensitive);
+}
+
+namespace {
+
+const QString kTodos = QStringLiteral("Todos");
+
+// "[x]" unless the text is bracketed already.
+QString bracket(const QString& s)
+{
+    if (s.contains(QLatin1Char('[')))
+        return s;
+    return QLatin1Char('[') + trimBlanks(s) + QLatin1Char(']');
+}
+
+QString withoutChars(QString s, const QString& chars)
+{
+    for (const QChar c : chars)
+        s.remove(c);
+    return s;
+}
+
+// The leading number of a text, as the page box holds it ("3" -> 3, "" -> 0).
+double leadingNumber(const QString& text)
+{
+    const QString t = trimBlanks(text);
+    int i = 0;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    while (i < t.size() && (t.at(i).isDigit() || t.at(i) == QLatin1Char('.')))
+        ++i;
+    bool ok = false;
+    const double v = t.left(i).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString num(long long v) { return QString::number(v); }
+
+} // namespace
+
+// ---- alias table -----------------------------------------------------------------------------
+
+AliasTable cargarEquivalencias(const QString& sql)
+{
+    static const QString kAs = QStringLiteral(" as ");
+    AliasTable table;
+    table.append(AliasPair{});
+    QString s = sql;
+    for (int pos = findCi(s, kAs); pos >= 0; pos = findCi(s, kAs)) {
+        // Alias: the word after " as " (a bracketed name whole).
+        const QString t = trimBlanks(s.mid(pos + kAs.size()));
+        QString rawAlias;
+        if (t.startsWith(QLatin1Char('['))) {
+            const int close = static_cast<int>(t.indexOf(QLatin1Char(']')));
+            rawAlias = close >= 0 ? t.left(close + 1) : t;
+        } else {
+            const int comma = static_cast<int>(t.indexOf(QLatin1Char(',')));
+            const int blank = static_cast<int>(t.indexOf(QLatin1Char(' ')));
+            if (comma >= 0 && (blank < 0 || comma < blank))
+                rawAlias = t.left(comma);
+            else if (blank >= 0)
+                rawAlias = t.left(blank);
+            else
+                rawAlias = t;
+        }
+        // Expression: the word before " as " (a bracketed name whole).
+        const QString u = trimBlanks(s.left(pos));
+        QString rawExpr;
+        if (u.endsWith(QLatin1Char(']'))) {
+            rawExpr = u.mid(u.lastIndexOf(QLatin1Char('[')));
+        } else {
+            const int comma = static_cast<int>(u.lastIndexOf(QLatin1Char(',')));
+            const int blank = static_cast<int>(u.lastIndexOf(QLatin1Char(' ')));
+            rawExpr = comma > blank ? u.mid(comma + 1) : u.mid(blank + 1);
+        }
+        table.last().alias = bracket(withoutChars(rawAlias, QStringLiteral(",")));
+        table.last().expresion = bracket(withoutChars(rawExpr, QStringLiteral(",()")));
+        table.append(AliasPair{});
+
+        const QString before = s;
+        s = replaceCi(s, rawExpr + kAs + rawAlias, QStringLiteral(" "));
+        // A rename written with extra blanks around " as " is not removed by the
+        // replacement; drop that " as " so the walk always ends.
+        if (s == before)
+            s.replace(pos, kAs.size(), QStringLiteral(" "));
+    }
+    return table;
+}
+
+QString equiCampo(const AliasTable& table, const QString& campo, bool equivalencia)
+{
+    if (equivalencia) {
+        for (const AliasPair& p : table)
+            if (p.expresion.compare(campo, Qt::CaseInsensitive) == 0)
+                return p.alias;
+        return campo;
+    }
+    const QString key = trimBlanks(QString(campo).remove(QLatin1Char(' ')));
+    for (const AliasPair& p : table)
+        if (trimBlanks(QString(p.alias).remove(QLatin1Char(' '))).compare(key, Qt::CaseInsensitive) == 0)
+            return p.expresion;
+    return campo;
+}
+
+QString expandirAlias(const AliasTable& table, const QString& lista)
+{
+    QString result = lista;
+    QString w = QString(lista).replace(QStringLiteral(", "), QStringLiteral("|")) + QLatin1Char('|');
+    while (!trimBlanks(w).isEmpty()) {
+        const int bar = static_cast<int>(w.indexOf(QLatin1Char('|')));
+        const QString item = bar >= 0 ? w.left(bar) : w;
+        const QString e = equiCampo(table, item, false);
+        if (e.compare(item, Qt::CaseInsensitive) != 0)
+            result = replaceCi(result, item, e + QStringLiteral(" as ") + item);
+        if (bar < 0)
+            break;
+        w = w.mid(bar + 1);
+    }
+    return result;
+}
+
+// ---- WHERE / ORDER BY -----------------------------------------------------------------------
+
+QString armarWhere(const QString& sql, const QString& filtroBusqueda)
+{
+    const int where = findCi(sql, QStringLiteral("WHERE"));
+    if (where < 0)
+        return filtroBusqueda.isEmpty() ? QString() : QStringLiteral(" where ") + filtroBusqueda;
+    const int order = findCi(sql, QStringLiteral("ORDER BY"));
+    const QString w = (order >= where) ? sql.mid(where, order - where) : sql.mid(where);
+    return filtroBusqueda.isEmpty() ? w : w + QStringLiteral(" AND ") + filtroBusqueda;
+}
+
+QString armarOrden(const AliasTable& table, const OrdenInput& in)
+{
+    if (in.ordenSent == 3)
+        return in.orderBy;
+    if (in.ordenSent == 0) {
+        if (!containsCi(in.sql, QStringLiteral("Order by")))
+            return QString();
+        int at = findCi(in.sql, QStringLiteral(" Order by"));
+        if (at < 0)
+            at = findCi(in.sql, QStringLiteral("Order by"));
+        return in.sql.mid(at);
+    }
+    const QString e = equiCampo(table, QLatin1Char('[') + in.headerText + QLatin1Char(']'), false);
+    const QString d = in.ordenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
+    if (in.order == 1 || trimBlanks(in.orderBy).isEmpty())
+        return QStringLiteral(" Order by ") + e + d;
+
+    QString ob = in.orderBy;
+    for (const char* dir : {"Asc", "Desc"}) {
+        const QString s = QString::fromLatin1(dir);
+        ob = replaceCi(ob, e + QLatin1Char(' ') + s + QStringLiteral(" ,"), QString());
+        ob = replaceCi(ob, QStringLiteral(", ") + e + QLatin1Char(' ') + s + QLatin1Char(' '), QString());
+        ob = replaceCi(ob, QStringLiteral(", ") + e + QLatin1Char(' ') + s, QString());
+        ob = replaceCi(ob, QLatin1Char(' ') + e + QLatin1Char(' ') + s + QLatin1Char(' '), QString());
+        ob = replaceCi(ob, QLatin1Char(' ') + e + QLatin1Char(' ') + s, QString());
+    }
+    const bool soloClausula = trimBlanks(ob).compare(QStringLiteral("Order by"), Qt::CaseInsensitive) == 0;
+    return ob + (soloClausula ? QStringLiteral(" ") : QStringLiteral(", ")) + e + d;
+}
+
+// ---- paging ---------------------------------------------------------------------------------
+
+bool sinPaginacion(const QString& sql)
+{
+    return containsCi(sql, QStringLiteral(" join ")) || containsCi(sql, QStringLiteral(" group by "));
+}
+
+bool consultaDirecta(const QString& sql)
+{
+    return containsCi(sql, QStringLiteral("exec ")) || sinPaginacion(sql);
+}
+
+QString tablaPaginacion(const QString& sql)
+{
+    const int from = findCi(sql, QStringLiteral("FROM "));
+    const int start = (from < 0 ? -1 : from) + 5;
+    const int blank = static_cast<int>(sql.indexOf(QLatin1Char(' '), start));
+    return trimBlanks(blank < 0 ? sql.mid(start) : sql.mid(start, blank - start));
+}
+
+QString armarPaginacion(const PagingInput& in)
+{
+    if (sinPaginacion(in.sql))
+        return QString();
+    const QString t = tablaPaginacion(in.sql);
+    const QString k = in.primaryKey.isEmpty() ? QStringLiteral("ID") : in.primaryKey;
+    const long long skip = qRound64(double(in.pageSize) * leadingNumber(in.pageText) - double(in.pageSize));
+    const QString& cw = in.condicionWhere;
+
+    QString c;
+    switch (in.dialect) {
+    case Dialect::SqlServer:
+        c = QStringLiteral(" FROM (SELECT TOP ") + num(in.pageSize) + QStringLiteral(" *  FROM ") + t +
+            QStringLiteral(" WHERE ") + k + QStringLiteral(" NOT IN (SELECT TOP ") + num(skip) + QLatin1Char(' ') +
+            k + QStringLiteral(" FROM ") + t + QLatin1Char(' ') + cw + QLatin1Char(' ') + in.orderBy +
+            QStringLiteral(") ");
+        break;
+    case Dialect::Oracle:
+        c = QStringLiteral(" FROM (SELECT *  FROM ") + t + QStringLiteral(" WHERE ROWNUM<=") + num(in.pageSize) +
+            QStringLiteral(" AND ") + k + QStringLiteral(" NOT IN (SELECT ") + k + QStringLiteral(" FROM ") + t +
+            QLatin1Char(' ') + cw + (trimBlanks(cw).isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+            QStringLiteral(" ROWNUM<=") + num(skip) + QLatin1Char(' ') + in.orderBy + QStringLiteral(") ");
+        break;
+    case Dialect::Sqlite: {
+        // One scan of the table in one order, cut by LIMIT/OFFSET: consecutive pages
+        // neither overlap nor skip rows. The key breaks ties of an explicit order.
+        QString orden = in.orderBy;
+        if (!trimBlanks(orden).isEmpty())
+            orden += QStringLiteral(", ") + k;
+        return QStringLiteral(" FROM (SELECT *  FROM ") + t + QLatin1Char(' ') + cw + QLatin1Char(' ') + orden +
+               QStringLiteral(" LIMIT ") + num(in.pageSize) + QStringLiteral(" OFFSET ") + num(qMax(0LL, skip)) +
+               QStringLiteral(") AS Paginacion ");
+    }
+    }
+
+    if (in.find != 1 && !in.filtroBusqueda.isEmpty())
+        c += QStringLiteral(" and ") + in.filtroBusqueda;
+    QString b = replaceCi(cw, QStringLiteral("where "), QString());
+    if (!trimBlanks(in.filtroBusqueda).isEmpty()) {
+        b = replaceCi(b, QStringLiteral(" and ") + in.filtroBusqueda, QString());
+        b = replaceCi(b, in.filtroBusqueda, QString());
+    }
+    if (!trimBlanks(b).isEmpty())
+        c += QStringLiteral(" and ") + b;
+    c += QLatin1Char(' ') + in.orderBy +
+         (in.dialect == Dialect::Oracle ? QStringLiteral(")  Paginacion ") : QStringLiteral(") AS Paginacion "));
+    return c;
+}
+
+QString pageQuery(const AliasTable& table, const PagingInput& in, const QString& lista)
+{
+    QString q;
+    if (consultaDirecta(in.sql)) {
+        q = in.sql;
+    } else {
+        q = QStringLiteral("SELECT ") + QLatin1Char(' ') + expandirAlias(table, lista) + QLatin1Char(' ') +
+            armarPaginacion(in) + in.condicionWhere + QLatin1Char(' ') + in.orderBy;
+    }
+    return q.replace(QLatin1Char('|'), QLatin1Char(','));
+}
+
+QString countQueryWithSearch(const AliasTable& table, const QString& sql, const QString& lista,
+                             const QString& filtroBusqueda)
+{
+    QString base;
+    const int order = findCi(sql, QStringLiteral("Order by"));
+    if (order >= 0) {
+        base = sql.left(order);
+    } else {
+        const int from = findCi(sql, QStringLiteral(" FROM"));
+        base = QStringLiteral("SELECT ") + expandirAlias(table, lista) + (from >= 0 ? sql.mid(from) : QString());
+    }
+    base += (containsCi(sql, QStringLiteral("Where")) ? QStringLiteral(" and ") : QStringLiteral(" where ")) +
+            filtroBusqueda;
+    return base.replace(QLatin1Char('|'), QLatin1Char(','));
+}
+
+QString countWrapper(const QString& query)
+{
+    // Find the last ORDER BY that stands at the outer level, outside literals.
+    int depth = 0;
+    int lastOrder = -1;
+    bool inQuote = false;
+    bool inBracket = false;
+    for (int i = 0; i < query.size(); ++i) {
+        const QChar ch = query.at(i);
+        if (inQuote) {
+            if (ch == QLatin1Char('\''))
+                inQuote = false;
+            continue;
+        }
+        if (inBracket) {
+            if (ch == QLatin1Char(']'))
+                inBracket = false;
+            continue;
+        }
+        if (ch == QLatin1Char('\''))
+            inQuote = true;
+        else if (ch == QLatin1Char('['))
+            inBracket = true;
+        else if (ch == QLatin1Char('('))
+            ++depth;
+        else if (ch == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (ch == QLatin1Char('o') || ch == QLatin1Char('O')) &&
+                 (i == 0 || !query.at(i - 1).isLetterOrNumber()) &&
+                 query.mid(i, 5).compare(QStringLiteral("order"), Qt::CaseInsensitive) == 0) {
+            int j = i + 5;
+            while (j < query.size() && query.at(j).isSpace())
+                ++j;
+            if (j > i + 5 && query.mid(j, 2).compare(QStringLiteral("by"), Qt::CaseInsensitive) == 0 &&
+                (j + 2 >= query.size() || !query.at(j + 2).isLetterOrNumber()))
+                lastOrder = i;
+        }
+    }
+    const QString inner = lastOrder >= 0 ? query.left(lastOrder) : query;
+    return QStringLiteral("SELECT COUNT(*) AS Cantidad FROM (") + inner + QStringLiteral(") AS Conteo");
+}
+
+QString tablaConsulta(const QString& sql)
+{
+    const int from = findCi(sql, QStringLiteral(" FROM "));
+    const int p = from + 6;  // as the original: 6 characters on from the match (or the start)
+    const int where = findCi(sql, QStringLiteral(" where"));
+    if (where >= p)
+        return trimBlanks(sql.mid(p, where - p));
+    const int blank = static_cast<int>(sql.indexOf(QLatin1Char(' '), qMax(0, p)));
+    return blank < 0 ? sql.mid(p) : sql.mid(p, blank - p);
+}
+
+long pageCount(long rows, long pageSize)
+{
+    if (rows <= 0)
+        return 1;
+    if (pageSize <= 0)
+        return 1;
+    return (rows + pageSize - 1) / pageSize;
+}
+
+QString separarCampos(const QString& lista, bool esCamposSel)
+{
+    QString s = lista;
+    if (esCamposSel)
+        return s.replace(QLatin1Char(','), QLatin1Char('|'));
+    s = replaceCi(s, QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(10\u00e22)"));
+    s.replace(QLatin1Char(','), QLatin1Char('|'));
+    s.replace(QChar(0x00e2), QLatin1Char(','));
+    return s;
+}
+
+// ---- select list ------------------------------------------------------------------------------
+
+QString probeText(const QString& sql)
+{
+    if (!containsCi(sql, QStringLiteral("Order by")) || containsCi(sql, QStringLiteral("SELECT TOP")))
+        return sql;
+    const QString head = sql.left(findCi(sql, QStringLiteral("Order By")));
+    return replaceCi(head, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"));
+}
+
+SelectList buildSelectList(const SelectListInput& in)
+{
+    SelectList out;
+    out.filtroCampos << kTodos;
+    const QString d = QString::number(in.formatDate);
+    auto add = [](QString& list, const QString& first, const QString& later) {
+        list += list.isEmpty() ? first : later;
+    };
+    const QString key = in.primaryKey.isEmpty() ? QStringLiteral("ID") : in.primaryKey;
+
+    if (!in.chosenColumns) {
+        for (int n = 0; n < in.fields.size(); ++n) {
+            const ProbeField& f = in.fields.at(n);
+            if (f.type == 203 || f.type == 205)
+                continue;
+            const QString b = QLatin1Char('[') + f.name + QLatin1Char(']');
+            out.filtroCampos << f.name;
+            if (f.type == 135) {
+                out.columnasFecha += QLatin1Char('|') + QString::number(n) + QLatin1Char('|');
+                add(out.camposOriginales, b, QLatin1Char(',') + b);
+                const QString conv = QStringLiteral("CONVERT(NVARCHAR,") + b + QLatin1Char(',') + d +
+                                     QStringLiteral(") AS ") + b;
+                add(out.campos, QLatin1Char(' ') + conv, QStringLiteral(", ") + conv);
+            } else if (f.type == 131 || f.type == 6) {
+                add(out.camposOriginales, b, QLatin1Char(',') + b);
+                const bool aliased = containsCi(in.probeText, QStringLiteral(" AS ") + f.name) ||
+                                     containsCi(in.probeText, QStringLiteral(" AS ") + b);
+                if (aliased)
+                    add(out.campos, b, QStringLiteral(", ") + b);
+                else
+                    add(out.campos, QStringLiteral(" CONVERT(decimal(10\u00e22),") + b + QStringLiteral(") AS ") + b,
+                        QStringLiteral(", CONVERT(Decimal(10\u00e22),") + b + QStringLiteral(") AS ") + b);
+            } else {
+                add(out.camposOriginales, b, QStringLiteral(", ") + b);
+                add(out.campos, b, QStringLiteral(", ") + b);
+            }
+        }
+        if (!containsCi(out.camposOriginales, QStringLiteral("[ID],")) &&
+            !containsCi(out.camposOriginales, QStringLiteral(", [ID]"))) {
+            out.camposOriginales += (out.camposOriginales.isEmpty() ? QString() : QStringLiteral(", ")) + key;
+            out.campos += (out.campos.isEmpty() ? QString() : QStringLiteral(", ")) + key;
+        }
+        return out;
+    }
+
+    for (const ProbeField& f : in.fields) {
+        if (f.type == 203 || f.type == 205)
+            continue;
+        const QString b = QLatin1Char('[') + f.name + QLatin1Char(']');
+        if (f.type == 135) {
+            add(out.camposOriginales, b, QLatin1Char(',') + b);
+            const QString conv = QStringLiteral("convert(nvarchar,") + b + QLatin1Char(',') + d +
+                                 QStringLiteral(") as ") + b;
+            add(out.campos, conv, QLatin1Char(',') + conv);
+        } else {
+            add(out.camposOriginales, b, QStringLiteral(", ") + b);
+            add(out.campos, b, QStringLiteral(", ") + b);
+        }
+    }
+    if (!containsCi(out.camposOriginales, QStringLiteral("[ID],"))) {
+        out.campos += (out.campos.isEmpty() ? QString() : QStringLiteral(", ")) + key;
+        out.camposOriginales += (out.camposOriginales.isEmpty() ? QString() : QStringLiteral(", ")) + key;
+    }
+    QString w = QString(in.camposSelOriginales).replace(QStringLiteral(", "), QStringLiteral("|")) + QLatin1Char('|');
+    while (!trimBlanks(w).isEmpty()) {
+        const int bar = static_cast<int>(w.indexOf(QLatin1Char('|')));
+        QString piece = bar >= 0 ? w.left(bar) : w;
+        piece.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        out.filtroCampos << piece;
+        if (bar < 0)
+            break;
+        w = w.mid(bar + 1);
+    }
+    out.filtroCampos.removeLast();
+    return out;
+}
+
+// ---- stored column choice -------------------------------------------------------------------
+
+QString commandLineSinClave(const QString& commandLine)
+{
+    static const QString kKey = QStringLiteral("@Password");
+    QString s = commandLine;
+    for (int at = findCi(s, kKey); at >= 0; at = findCi(s, kKey, at + kKey.size())) {
+        const int start = at + kKey.size();
+        const int end = static_cast<int>(s.indexOf(QLatin1Char(';'), start));
+        s.remove(start, (end < 0 ? s.size() : end) - start);
+    }
+    return s;
+}
+
+QString ajustarLargo(const QString& text, int width)
+{
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+QString valorDesdeCamposSel(const QString& camposSel)
+{
+    return QString(camposSel).replace(QLatin1Char(','), QLatin1Char('|')).remove(QLatin1Char(' '));
+}
+
+QString camposSelDesdeValor(const QString& valor)
+{
+    return QString(valor).replace(QLatin1Char('|'), QLatin1Char(','));
+}
+
+QString sqlTexto(const QString& value)
+{
+    return QString(value).replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+ConfigFormKey configFormKey(const QString& programName, const QString& commandLine, const QString& usuario)
+{
+    return ConfigFormKey{ajustarLargo(programName + commandLineSinClave(commandLine), 100), ajustarLargo(usuario, 50),
+                         ajustarLargo(QStringLiteral("@QVDBGRID"), 50)};
+}
+
+namespace {
+QString keyCondition(const ConfigFormKey& key)
+{
+    return QStringLiteral(" WHERE FORMULARIO = '") + sqlTexto(key.formulario) + QStringLiteral("' AND USUARIO= '") +
+           sqlTexto(key.usuario) + QStringLiteral("' and Nombre = '") + sqlTexto(key.nombre) + QLatin1Char('\'');
+}
+} // namespace
+
+QString leerCamposSql(const ConfigFormKey& key)
+{
+    return QStringLiteral("SELECT * FROM TA_CONFIG_FORM") + keyCondition(key);
+}
+
+QString borrarCamposSql(const ConfigFormKey& key)
+{
+    return QStringLiteral("DELETE TA_CONFIG_FORM") + keyCondition(key);
+}
+
+QString grabarCamposSql(const ConfigFormKey& key, const QString& camposSel)
+{
+    auto q = [](const QString& v) { return QLatin1Char('\'') + sqlTexto(v) + QLatin1Char('\''); };
+    return QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) "
+                          "VALUES (") +
+           q(key.formulario) + QLatin1Char(',') + q(key.usuario) + QLatin1Char(',') +
+           q(ajustarLargo(QStringLiteral("@QvDbGrid"), 50)) + QLatin1Char(',') + q(key.nombre) + QLatin1Char(',') +
+           q(ajustarLargo(QStringLiteral("CamposSel"), 50)) + QLatin1Char(',') +
+           q(ajustarLargo(QStringLiteral("@QvDbGrid"), 50)) + QLatin1Char(',') + q(valorDesdeCamposSel(camposSel)) +
+           QLatin1Char(')');
+}
+
+} // namespace grid

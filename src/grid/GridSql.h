@@ -1,0 +1,144 @@
+#pragma once
+// The grid's SQL texts, as pure functions over its state: the alias table,
+// the WHERE, ORDER BY and paging parts of the page query, the count query and
+// the select lists built from the fields of a probe. No widget and no
+// database here, so that every text is checked as a table of cases.
+//
+// Texts are built in the SQL Server dialect (the Oracle paging form when the
+// provider says so); on the embedded engine the connection translates the
+// final text. Every search ignores letter case, and "trim" removes blanks
+// only, as the grid has always compared.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace grid {
+
+// ---- small text helpers (blank-only trim, case-insensitive search/replace) ------------------
+QString trimBlanks(const QString& s);
+int findCi(const QString& haystack, const QString& needle, int from = 0);  // -1 when absent
+bool containsCi(const QString& haystack, const QString& needle);
+QString replaceCi(QString s, const QString& before, const QString& after);
+
+// ---- alias table --------------------------------------------------------------------------
+struct AliasPair {
+    QString expresion;  // bracketed: "[IDARTICULO]"
+    QString alias;      // bracketed: "[Codigo]"
+};
+using AliasTable = QList<AliasPair>;
+
+// Pairs (expression, alias) for every " as " of the text, ending with one empty pair.
+AliasTable cargarEquivalencias(const QString& sql);
+// equivalencia true: expression -> alias; false: alias -> expression (blanks ignored).
+// The argument itself when nothing matches.
+QString equiCampo(const AliasTable& table, const QString& campo, bool equivalencia);
+// Every alias of the list ("|" or ", " separated) replaced by "<expression> as <alias>".
+QString expandirAlias(const AliasTable& table, const QString& lista);
+
+// ---- WHERE / ORDER BY ---------------------------------------------------------------------
+QString armarWhere(const QString& sql, const QString& filtroBusqueda);
+
+struct OrdenInput {
+    QString sql;
+    QString orderBy;      // current ORDER BY text
+    int ordenSent = 0;    // 0 the query's own order, 1 asc, 2 desc, 3 keep orderBy
+    int order = 1;        // 1 single column, 2 several columns
+    QString headerText;   // header of the current grid column
+};
+// The new ORDER BY text.
+QString armarOrden(const AliasTable& table, const OrdenInput& in);
+
+// ---- paging ---------------------------------------------------------------------------------
+enum class Dialect {
+    SqlServer,  // TOP / NOT IN
+    Oracle,     // ROWNUM / NOT IN
+    Sqlite      // the embedded engine: LIMIT / OFFSET over one scan order
+};
+
+struct PagingInput {
+    QString sql;
+    QString primaryKey;      // empty is taken as "ID"
+    long pageSize = 0;
+    QString pageText;        // text of the page box ("3")
+    QString condicionWhere;
+    QString orderBy;
+    int find = 2;
+    QString filtroBusqueda;
+    Dialect dialect = Dialect::SqlServer;
+};
+
+// True for SQL that is never paged (" join ", " group by ").
+bool sinPaginacion(const QString& sql);
+// True for SQL used unchanged as the page query ("exec ", " join ", " group by ").
+bool consultaDirecta(const QString& sql);
+// The word after the first "FROM ".
+QString tablaPaginacion(const QString& sql);
+// The paging clause, from " FROM (" to the derived table's name; "" for unpaged SQL.
+QString armarPaginacion(const PagingInput& in);
+// The whole page query. lista is the select list as the grid holds it (items
+// separated by "|"); it is expanded through the alias table here.
+QString pageQuery(const AliasTable& table, const PagingInput& in, const QString& lista);
+// The count text with a search (the grid counts plain SQL itself when there is none).
+QString countQueryWithSearch(const AliasTable& table, const QString& sql, const QString& lista,
+                             const QString& filtroBusqueda);
+// One COUNT over a query: "SELECT COUNT(*) AS Cantidad FROM (<query>) AS Conteo", with a
+// trailing top-level ORDER BY of the query left out (SQL Server refuses it in a derived table).
+QString countWrapper(const QString& query);
+
+// The table or view named after " FROM " (up to " where", else the next blank).
+QString tablaConsulta(const QString& sql);
+
+// Number of entries of the page list: one per started page, at least one.
+long pageCount(long rows, long pageSize);
+
+// The select list as CargarGrid holds it: items separated by "|" (a decimal
+// type's own comma kept).
+QString separarCampos(const QString& lista, bool esCamposSel);
+
+// ---- select list by column type ----------------------------------------------------------
+struct ProbeField {
+    QString name;
+    int type = 0;  // ADO type code
+};
+
+struct SelectListInput {
+    QList<ProbeField> fields;
+    bool chosenColumns = false;    // CamposSel not blank
+    QString probeText;             // the probe as the data layer left it (alias test)
+    int formatDate = 103;
+    QString primaryKey;
+    QString camposSelOriginales;   // chosen-columns mode only
+};
+
+struct SelectList {
+    QString campos;
+    QString camposOriginales;
+    QString columnasFecha;         // "|n|" per date column (all-columns mode)
+    QStringList filtroCampos;      // search-field list, "Todos" first
+};
+
+// The probe: SQL cut to one row when it has an ORDER BY and no TOP.
+QString probeText(const QString& sql);
+SelectList buildSelectList(const SelectListInput& in);
+
+// ---- stored column choice ------------------------------------------------------------------
+// The command line as it goes into the key: the "@Password" value blanked out.
+QString commandLineSinClave(const QString& commandLine);
+QString ajustarLargo(const QString& text, int width);
+QString valorDesdeCamposSel(const QString& camposSel);  // "," -> "|", blanks removed
+QString camposSelDesdeValor(const QString& valor);      // "|" -> ","
+// A quoted SQL literal body: apostrophes doubled.
+QString sqlTexto(const QString& value);
+
+struct ConfigFormKey {
+    QString formulario;  // fitted to 100
+    QString usuario;     // fitted to 50
+    QString nombre;      // fitted to 50
+};
+ConfigFormKey configFormKey(const QString& programName, const QString& commandLine, const QString& usuario);
+QString leerCamposSql(const ConfigFormKey& key);
+QString borrarCamposSql(const ConfigFormKey& key);
+QString grabarCamposSql(const ConfigFormKey& key, const QString& camposSel);
+
+} // namespace grid
