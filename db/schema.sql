@@ -1,0 +1,334 @@
+-- The suite's main database in embedded form.
+-- Declared types follow SQL Server's names: the database layer derives the
+-- field type codes from them. Text keys compare without regard to case, as
+-- on the server. Codes are stored at fixed width, right-aligned and
+-- blank-padded: articles 25, warehouses, categories and types 4.
+
+-- Settings of the suite, one row per key (several rows for a key are
+-- tolerated: readers take the first).
+CREATE TABLE TA_CONFIGURACION (
+  CLAVE           VARCHAR(100) NOT NULL COLLATE NOCASE,
+  VALOR           VARCHAR(255),
+  VALORAUX        VARCHAR(255),
+  GRUPO           VARCHAR(50) COLLATE NOCASE,
+  POLITICANEGOCIO BIT NOT NULL DEFAULT 0
+);
+CREATE INDEX IX_TA_CONFIGURACION_CLAVE ON TA_CONFIGURACION (CLAVE);
+
+CREATE TABLE TA_USUARIOS (
+  Nombre        VARCHAR(50) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  NombreCompleto VARCHAR(100),
+  Administrador BIT NOT NULL DEFAULT 0,
+  UNegocio      VARCHAR(4),
+  verproforma   BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE TA_MENU (
+  Clave   VARCHAR(50) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Nombre  VARCHAR(100),
+  Proceso VARCHAR(255) COLLATE NOCASE
+);
+
+CREATE TABLE TA_TAREAS (
+  USUARIO VARCHAR(50) NOT NULL COLLATE NOCASE,
+  TAREA   VARCHAR(50) NOT NULL COLLATE NOCASE,
+  PRIMARY KEY (USUARIO, TAREA)
+);
+
+-- Entry and exit of each run of a suite program; EGRESO stays Null until exit.
+CREATE TABLE Control_Acceso (
+  Id            INTEGER PRIMARY KEY AUTOINCREMENT,
+  Maquina       VARCHAR(50),
+  Usuario       VARCHAR(50),
+  Formulario    VARCHAR(50),
+  Tarea         VARCHAR(100),
+  Ingreso       DATETIME,
+  NombreUsuario VARCHAR(50),
+  EGRESO        DATETIME
+);
+
+-- Failed statement scripts.
+CREATE TABLE AUX_ERR (
+  Id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  Proceso     VARCHAR(100),
+  Fecha       DATETIME,
+  Error       INT,
+  Descripcion VARCHAR(255),
+  SQL         TEXT,
+  pc          VARCHAR(50),
+  Usuario     VARCHAR(50)
+);
+
+-- Stored layout of each form and control, per user.
+CREATE TABLE TA_CONFIG_FORM (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  FORMULARIO VARCHAR(100) NOT NULL COLLATE NOCASE,
+  USUARIO    VARCHAR(50) NOT NULL DEFAULT '' COLLATE NOCASE,
+  TIPOOBJETO VARCHAR(50) COLLATE NOCASE,
+  NOMBRE     VARCHAR(50) COLLATE NOCASE,
+  PROPIEDAD  VARCHAR(50) COLLATE NOCASE,
+  DATAFIELD  VARCHAR(50) DEFAULT '' COLLATE NOCASE,
+  VALOR      VARCHAR(4000)
+);
+CREATE INDEX IX_TA_CONFIG_FORM ON TA_CONFIG_FORM (FORMULARIO, USUARIO);
+
+-- Masters ------------------------------------------------------------------
+
+CREATE TABLE V_TA_UnidadNegocio (
+  Codigo      VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion VARCHAR(50) COLLATE NOCASE
+);
+
+-- Warehouses. Confidencial rows are hidden from restricted users.
+CREATE TABLE V_TA_DEPOSITO (
+  ID            INTEGER PRIMARY KEY,
+  IdDeposito    VARCHAR(4) NOT NULL COLLATE NOCASE UNIQUE,
+  Descripcion   VARCHAR(50) COLLATE NOCASE,
+  UnidadNegocio VARCHAR(4) COLLATE NOCASE DEFAULT '   1',
+  Confidencial  BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE V_TA_RUBROS (
+  IdRubro     VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion VARCHAR(50) COLLATE NOCASE
+);
+
+CREATE TABLE V_TA_TIPOARTICULO (
+  IdTipo      VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion VARCHAR(50) COLLATE NOCASE
+);
+
+-- Family tree: each level adds two digits to its parent's code.
+CREATE TABLE V_TA_FAMILIAS (
+  IdFamilia    VARCHAR(10) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion  VARCHAR(50) COLLATE NOCASE,
+  Confidencial BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE V_TA_UNIDAD (
+  IdUnidad    VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion VARCHAR(50) COLLATE NOCASE
+);
+
+CREATE TABLE V_TA_PERCEPCION (
+  IdPercepcion VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion  VARCHAR(50) COLLATE NOCASE,
+  Alicuota     DECIMAL(18,4) NOT NULL DEFAULT 0
+);
+
+CREATE TABLE TA_MONEDAS (
+  Codigo      VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion VARCHAR(50) COLLATE NOCASE,
+  Cotizacion  MONEY NOT NULL DEFAULT 1
+);
+
+CREATE TABLE VT_PROVEEDORES (
+  CODIGO       VARCHAR(10) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  RAZON_SOCIAL VARCHAR(60) COLLATE NOCASE,
+  CUIT         VARCHAR(13),
+  Telefono     VARCHAR(30),
+  Dada_De_Baja BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE VT_CLIENTES (
+  CODIGO       VARCHAR(10) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  RAZON_SOCIAL VARCHAR(60) COLLATE NOCASE,
+  CONTACTO     VARCHAR(60) COLLATE NOCASE,
+  Dada_De_Baja BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE MA_CONTACTOS (
+  ID                INTEGER PRIMARY KEY,
+  Nombre_y_Apellido VARCHAR(60) COLLATE NOCASE,
+  Domicilio         VARCHAR(60),
+  Localidad         VARCHAR(40),
+  Telefono          VARCHAR(30)
+);
+
+CREATE TABLE V_TA_VENDEDORES (
+  IDVENDEDOR VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  NOMBRE     VARCHAR(60) COLLATE NOCASE
+);
+
+CREATE TABLE V_TA_TECNICOS (
+  IDTECNICO VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  NOMBRE    VARCHAR(60) COLLATE NOCASE
+);
+
+CREATE TABLE V_MA_MANTENIMIENTOS (
+  CODIGO      VARCHAR(10) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(60) COLLATE NOCASE
+);
+
+CREATE TABLE V_TA_Tareas (
+  IdTarea     VARCHAR(10) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion VARCHAR(60) COLLATE NOCASE
+);
+
+-- Chart of accounts and what hangs from it.
+CREATE TABLE MA_CUENTAS (
+  CODIGO       VARCHAR(20) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION  VARCHAR(60) COLLATE NOCASE,
+  Imputable    BIT NOT NULL DEFAULT 1,
+  Confidencial BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE TA_CCOSTO (
+  CODIGO      VARCHAR(20) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(60) COLLATE NOCASE
+);
+
+CREATE TABLE MA_POSICIONES (
+  IDPOSICION  VARCHAR(20) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  DESCRIPCION VARCHAR(60) COLLATE NOCASE
+);
+
+CREATE TABLE V_TA_CAJAS (
+  IdCaja       VARCHAR(4) NOT NULL COLLATE NOCASE PRIMARY KEY,
+  Descripcion  VARCHAR(50) COLLATE NOCASE,
+  Confidencial BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE MV_ASIENTOS (
+  ID           INTEGER PRIMARY KEY,
+  Fecha        DATETIME,
+  Cuenta       VARCHAR(20) COLLATE NOCASE,
+  Debe         MONEY NOT NULL DEFAULT 0,
+  Haber        MONEY NOT NULL DEFAULT 0,
+  Leyenda      VARCHAR(100),
+  Confidencial BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE AC_CUENTASDIARIO (
+  ID           INTEGER PRIMARY KEY,
+  Fecha        DATETIME,
+  Cuenta       VARCHAR(20) COLLATE NOCASE,
+  Importe      MONEY NOT NULL DEFAULT 0,
+  Confidencial BIT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE AC_CUENTASDIARIO_CCOSTO (
+  ID           INTEGER PRIMARY KEY,
+  Fecha        DATETIME,
+  Cuenta       VARCHAR(20) COLLATE NOCASE,
+  CCosto       VARCHAR(20) COLLATE NOCASE,
+  Importe      MONEY NOT NULL DEFAULT 0,
+  Confidencial BIT NOT NULL DEFAULT 0
+);
+
+-- Articles.
+CREATE TABLE MA_ARTICULOS (
+  ID              INTEGER PRIMARY KEY,
+  IDARTICULO      VARCHAR(25) NOT NULL COLLATE NOCASE UNIQUE,
+  DESCRIPCION     VARCHAR(60) COLLATE NOCASE,
+  Marca           VARCHAR(30) COLLATE NOCASE,
+  Presentacion    VARCHAR(30) COLLATE NOCASE,
+  IdUnidad        VARCHAR(4) COLLATE NOCASE,
+  ProveedorCodigo VARCHAR(10) COLLATE NOCASE,
+  IdRubro         VARCHAR(4) COLLATE NOCASE,
+  IdTipo          VARCHAR(4) COLLATE NOCASE,
+  IdFamilia       VARCHAR(10) COLLATE NOCASE,
+  IdMoneda        VARCHAR(4) COLLATE NOCASE,
+  PUNTOPEDIDO     DECIMAL(18,4) NOT NULL DEFAULT 0,
+  PRECIO1         MONEY,
+  PRECIO2         MONEY,
+  PRECIO3         MONEY,
+  PRECIO4         MONEY,
+  PRECIO5         MONEY,
+  PRECIO6         MONEY,
+  PRECIO7         MONEY,
+  PRECIO8         MONEY,
+  SUSPENDIDO      BIT NOT NULL DEFAULT 0
+);
+CREATE INDEX IX_MA_ARTICULOS_DESCRIPCION ON MA_ARTICULOS (DESCRIPCION);
+
+-- Stock on hand per warehouse and article.
+CREATE TABLE MV_STOCK (
+  IdDeposito VARCHAR(4) NOT NULL COLLATE NOCASE,
+  IdArticulo VARCHAR(25) NOT NULL COLLATE NOCASE,
+  Stock      DECIMAL(18,4) NOT NULL DEFAULT 0,
+  PRIMARY KEY (IdDeposito, IdArticulo)
+) WITHOUT ROWID;
+CREATE INDEX IX_MV_STOCK_ARTICULO ON MV_STOCK (IdArticulo);
+
+-- Minimum and maximum stock levels per warehouse and article, with the
+-- seasonal levels (DDMM_DESDE..DDMM_HASTA, "DD/MM") and the marks of the
+-- levels the operator has reviewed ("SI"/"NO").
+CREATE TABLE V_TA_SEFRINO (
+  IDDEPOSITO  VARCHAR(4) NOT NULL COLLATE NOCASE,
+  IDARTICULO  VARCHAR(25) NOT NULL COLLATE NOCASE,
+  MINIMO      DECIMAL(18,4) DEFAULT 0,
+  MAXIMO      DECIMAL(18,4) DEFAULT 0,
+  DDMM_DESDE  VARCHAR(5),
+  DDMM_HASTA  VARCHAR(5),
+  MINIMO_DDMM DECIMAL(18,4) DEFAULT 0,
+  MAXIMO_DDMM DECIMAL(18,4) DEFAULT 0,
+  minvisto    VARCHAR(2) COLLATE NOCASE,
+  maxvisto    VARCHAR(2) COLLATE NOCASE,
+  PRIMARY KEY (IDDEPOSITO, IDARTICULO)
+);
+
+-- Articles the operator found missing in a lookup.
+CREATE TABLE V_MV_FALTANTES (
+  ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  FechaHora   DATETIME NOT NULL,
+  IdArticulo  VARCHAR(25) NOT NULL COLLATE NOCASE,
+  Descripcion VARCHAR(60),
+  Usuario     VARCHAR(50)
+);
+
+-- Views --------------------------------------------------------------------
+
+CREATE VIEW V_MA_ARTICULOS AS SELECT * FROM MA_ARTICULOS;
+
+CREATE VIEW VT_MA_ARTICULOS AS
+SELECT a.*, IFNULL((SELECT SUM(s.Stock) FROM MV_STOCK s WHERE s.IdArticulo = a.IDARTICULO), 0) AS Stock
+FROM MA_ARTICULOS a;
+
+CREATE VIEW STK_MA_ARTICULOS AS SELECT * FROM VT_MA_ARTICULOS;
+
+-- The stock-level sheet: every article in every warehouse, whether or not
+-- its levels row exists yet. ID is unique and stable for the pair.
+CREATE VIEW VT_SEFRINO AS
+SELECT a.ID * 10000 + d.ID  AS ID,
+       a.IDARTICULO         AS IDARTICULO,
+       a.DESCRIPCION        AS DESCRIPCION,
+       a.Marca              AS Marca,
+       a.Presentacion       AS Presentacion,
+       a.IdUnidad           AS idunidad,
+       d.IdDeposito         AS Deposito,
+       s.MINIMO             AS MINIMO,
+       s.MAXIMO             AS MAXIMO,
+       s.DDMM_DESDE         AS DDMM_DESDE,
+       s.DDMM_HASTA         AS DDMM_HASTA,
+       s.MINIMO_DDMM        AS MINIMO_DDMM,
+       s.MAXIMO_DDMM        AS MAXIMO_DDMM,
+       a.ProveedorCodigo    AS ProveedorCodigo,
+       a.IdRubro            AS IDRUBRO,
+       a.IdTipo             AS IDTIPO,
+       a.IdFamilia          AS IDFamilia,
+       a.PUNTOPEDIDO        AS PuntoPedido
+FROM MA_ARTICULOS a
+CROSS JOIN V_TA_DEPOSITO d
+LEFT JOIN V_TA_SEFRINO s ON s.IDDEPOSITO = d.IdDeposito AND s.IDARTICULO = a.IDARTICULO;
+
+CREATE VIEW VT_SEFRINO_STOCK AS
+SELECT v.*, IFNULL(k.Stock, 0) AS Stock
+FROM VT_SEFRINO v
+LEFT JOIN MV_STOCK k ON k.IdDeposito = v.Deposito AND k.IdArticulo = v.IDARTICULO;
+
+-- What restricted users see in place of the confidential tables.
+CREATE VIEW SS_V_TA_DEPOSITO AS
+SELECT ID, IdDeposito, Descripcion, UnidadNegocio, Confidencial FROM V_TA_DEPOSITO WHERE Confidencial = 0;
+CREATE VIEW SS_V_TA_FAMILIAS AS
+SELECT IdFamilia, Descripcion, Confidencial FROM V_TA_FAMILIAS WHERE Confidencial = 0;
+CREATE VIEW SS_MA_CUENTAS AS
+SELECT CODIGO, DESCRIPCION, Imputable, Confidencial FROM MA_CUENTAS WHERE Confidencial = 0;
+CREATE VIEW SS_V_TA_CAJAS AS
+SELECT IdCaja, Descripcion, Confidencial FROM V_TA_CAJAS WHERE Confidencial = 0;
+CREATE VIEW SS_MV_ASIENTOS AS
+SELECT * FROM MV_ASIENTOS WHERE Confidencial = 0;
+CREATE VIEW SS_AC_CUENTASDIARIO AS
+SELECT * FROM AC_CUENTASDIARIO WHERE Confidencial = 0;
+CREATE VIEW SS_AC_CUENTAS_DIARIO_CCOSTO AS
+SELECT * FROM AC_CUENTASDIARIO_CCOSTO WHERE Confidencial = 0;
