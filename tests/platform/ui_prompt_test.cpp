@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -113,4 +116,50 @@ TEST(UiQtPrompt, FileFilterInQtForm)
     EXPECT_EQ(QtPrompt::toQtFilter(QStringLiteral("Planillas|*.xls;*.xlsx|Todos|*.*")),
               QStringLiteral("Planillas (*.xls *.XLS *.xlsx *.XLSX);;Todos (*.*)"));
     EXPECT_EQ(QtPrompt::toQtFilter(QString()), QString());
+}
+
+namespace {
+
+// Answers the next modal box with a key press or a click on the button with that text.
+void answerNextBox(const QString& buttonText, int key = 0)
+{
+    QTimer::singleShot(0, [=] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        if (key) {
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+            return;
+        }
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (b->text() == buttonText) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << buttonText.toStdString();
+        box->close();
+    });
+}
+
+} // namespace
+
+TEST(UiQtPrompt, MessageBoxAnswersWithTheCodesOfItsButtons)
+{
+    QtPrompt qt;
+    answerNextBox({}, Qt::Key_Return);
+    EXPECT_EQ(qt.MsgBox(QStringLiteral("listo"), 64, QStringLiteral("Aviso")), vbOK);
+    answerNextBox({}, Qt::Key_Return);  // second button is the default
+    EXPECT_EQ(qt.MsgBox(QStringLiteral("¿borrar?"), 4 + 32 + 256, QStringLiteral("t")), vbNo);
+    answerNextBox({}, Qt::Key_Escape);
+    EXPECT_EQ(qt.MsgBox(QStringLiteral("¿grabar?"), 3 + 32, QStringLiteral("t")), vbCancel);
+    const QList<std::pair<QString, int>> clicks{{QStringLiteral("Reintentar"), vbRetry},
+                                                {QStringLiteral("Omitir"), vbIgnore},
+                                                {QStringLiteral("Anular"), vbAbort}};
+    for (const auto& [text, code] : clicks) {
+        answerNextBox(text);
+        EXPECT_EQ(qt.MsgBox(QStringLiteral("error"), 18, QStringLiteral("t")), code);
+    }
+    answerNextBox(QStringLiteral("Continuar"));
+    EXPECT_EQ(qt.MsgBox(QStringLiteral("x"), 6, QStringLiteral("t")), vbContinue);
+    answerNextBox(QStringLiteral("Volver a intentar"));
+    EXPECT_EQ(qt.MsgBox(QStringLiteral("x"), 6, QStringLiteral("t")), vbTryAgain);
 }
