@@ -30,6 +30,8 @@ QString comillas(const QString& valor);
 // all read; leading blanks and sign allowed; reading stops at the first other character;
 // 0 when the text does not begin with a number.
 double valorNumerico(const QString& texto);
+// The number a text begins with, "." as decimal point, as the classic Val() reads it.
+double numeroInicial(const QString& texto);
 // A number as SQL writes it: "." decimals, no thousands separators, no exponent.
 QString numeroSql(double valor);
 // Text of a value; Null gives "".

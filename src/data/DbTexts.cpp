@@ -1,0 +1,465 @@
+#include "data/DbTexts.h"
+
+#include "platform/utillib/LibUtilidades.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace dbtexts {
+
+namespace {
+
+constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+
+int codigoTipo(const QVariant& tipo, bool* ok)
+{
+    if (!tipo.isValid() || tipo.isNull()) {
+        *ok = false;
+        return 0;
+    }
+    return tipo.toInt(ok);
+}
+
+bool esNumeroTipo(int t) { return t == 3 || t == 4 || t == 5; }
+
+// A value compared "as it comes": a plain number goes as it is, anything else as a text
+// literal, so that typed text never becomes part of the statement.
+QString valorComoViene(const QString& valor)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d+)?\\s*$"));
+    if (numero.match(valor).hasMatch())
+        return valor;
+    return QLatin1Char('\'') + comillas(valor) + QLatin1Char('\'');
+}
+
+QString textoNumero(const QString& valor) { return numeroSql(platform::LibUtilidades::ValorNumerico(valor)).trimmed(); }
+
+} // namespace
+
+// ---- Connection texts -------------------------------------------------------------------
+
+QString textoConexionOracle(const QString& dbName, const QString& usuario, const QString& password)
+{
+    return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + dbName + QStringLiteral(";User Id=") + usuario
+           + QStringLiteral(";Password=") + password + QStringLiteral(";");
+}
+
+QString textoConexionSqlServer(const QString& servidor, const QString& dbName, const QString& usuario,
+                               const QString& password, const QString& extended)
+{
+    return QStringLiteral("PROVIDER=") + QStringLiteral("SQLOLEDB") + QStringLiteral(";") + QStringLiteral("Server=")
+           + servidor + QStringLiteral(";") + QStringLiteral("Database =") + dbName + QStringLiteral(";")
+           + QStringLiteral("UId=") + usuario + QStringLiteral(";") + QStringLiteral("Pwd=") + password
+           + QStringLiteral(";") + extended;
+}
+
+QString textoConexion(const QString& servidor, const QString& dbName, const QString& usuario,
+                      const QString& password, const QString& extended)
+{
+    if (servidor.contains(QLatin1Char('#')))
+        return textoConexionOracle(dbName, usuario, password);
+    return textoConexionSqlServer(servidor, dbName, usuario, password, extended);
+}
+
+QString textoConexionLocal(const QString& proveedor, const QString& dbName, const QString& cadenaID,
+                           const QString& usuario, const QString& cadenaPWD, const QString& password,
+                           const QString& extended)
+{
+    return QStringLiteral("PROVIDER=") + proveedor + QStringLiteral(";") + QStringLiteral("Data Source =") + dbName
+           + QStringLiteral(";") + cadenaID + QStringLiteral("=") + usuario + QStringLiteral(";") + cadenaPWD
+           + QStringLiteral("=") + password + QStringLiteral(";") + extended;
+}
+
+// ---- Values ------------------------------------------------------------------------------
+
+QString comillas(const QString& valor)
+{
+    QString s = valor;
+    return s.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+double valorNumerico(const QString& texto) { return platform::LibUtilidades::ValorNumerico(texto); }
+
+double numeroInicial(const QString& texto)
+{
+    // Reads like the classic Val(): leading blanks, a sign, digits, "." and decimals.
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+(\\.\\d*)?|\\.\\d+))"));
+    const auto m = re.match(texto);
+    if (!m.hasMatch())
+        return 0.0;
+    return m.captured(1).toDouble();
+}
+
+QString numeroSql(double valor)
+{
+    if (!std::isfinite(valor))
+        return QStringLiteral("0");
+    QString s = QString::number(valor, 'f', 10);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QStringLiteral("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString valorTexto(const QVariant& valor) { return platform::LibUtilidades::ValorTexto(valor); }
+
+QString sqlValue(const QVariant& valor, const QString& tipo)
+{
+    const bool nulo = !valor.isValid() || valor.isNull();
+    if (tipo == QStringLiteral("@")) {
+        if (nulo)
+            return QStringLiteral("0");
+        if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float
+            || valor.typeId() == QMetaType::Int || valor.typeId() == QMetaType::LongLong
+            || valor.typeId() == QMetaType::UInt || valor.typeId() == QMetaType::ULongLong)
+            return numeroSql(valor.toDouble());
+        return numeroSql(valorNumerico(valorTexto(valor)));
+    }
+    if (nulo)
+        return QStringLiteral("NULL");
+    if (tipo == QStringLiteral("'"))
+        return QLatin1Char('\'') + comillas(valorTexto(valor)) + QLatin1Char('\'');
+    return valorTexto(valor);
+}
+
+// ---- Look-up texts -----------------------------------------------------------------------
+
+QString sqlExisteEnTabla(const QString& tabla, const QString& valor, const QString& campo, const QVariant& tipodato,
+                         const QString& condicion)
+{
+    if (!condicion.isEmpty())
+        return QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock) ")
+               + (condicion.contains(QStringLiteral(" WHERE "), CI) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
+               + condicion;
+    bool ok = false;
+    const int t = codigoTipo(tipodato, &ok);
+    if (ok && t == 8)
+        return QStringLiteral("SELECT TOP 1  * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(")
+               + campo + QStringLiteral(")) ='") + comillas(valor.trimmed()) + QStringLiteral("'");
+    const QString base = QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE ") + campo
+                         + QStringLiteral(" = ");
+    if (ok && t == 7)
+        return base + QLatin1Char('\'') + comillas(valor.trimmed()) + QStringLiteral("' ");
+    if (ok && esNumeroTipo(t))
+        return base + textoNumero(valor);
+    return base + valorComoViene(valor);
+}
+
+QString sqlExisteEnTablaST(const QString& tabla, const QString& valor, const QString& campo,
+                           const QVariant& tipodato, const QString& condicion)
+{
+    if (!condicion.isEmpty())
+        return QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)  ")
+               + (condicion.contains(QStringLiteral(" WHERE "), CI) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
+               + condicion;
+    bool ok = false;
+    const int t = codigoTipo(tipodato, &ok);
+    const QString base = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)   WHERE ") + campo;
+    if (ok && t == 8)
+        return base + QStringLiteral(" ='") + comillas(valor) + QStringLiteral("'");
+    if (ok && t == 7)
+        return base + QStringLiteral(" = '") + comillas(valor.trimmed()) + QStringLiteral("' ");
+    if (ok && esNumeroTipo(t))
+        return base + QStringLiteral(" = ") + textoNumero(valor);
+    return base + QStringLiteral(" = ") + valorComoViene(valor);
+}
+
+QString sqlDatosTabla(const QString& tabla, const QString& valor, const QString& campo, const QVariant& tipodato,
+                      const QString& condicion, bool usaTrim)
+{
+    const QString a = condicion.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ") + condicion;
+    const QString base = QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE ");
+    bool ok = false;
+    const int t = codigoTipo(tipodato, &ok);
+    if (ok && t == 8) {
+        if (usaTrim)
+            return base + QStringLiteral("LTRIM(RTRIM(") + campo + QStringLiteral(")) ='") + comillas(valor.trimmed())
+                   + QStringLiteral("' ") + a;
+        return base + campo + QStringLiteral(" ='") + comillas(valor) + QStringLiteral("' ") + a;
+    }
+    if (ok && t == 7)
+        return base + campo + QStringLiteral(" = '") + comillas(valor.trimmed()) + QStringLiteral("' ") + a;
+    if (ok && esNumeroTipo(t))
+        return base + campo + QStringLiteral(" = ") + textoNumero(valor) + a;
+    return base + campo + QStringLiteral(" = ") + valorComoViene(valor) + a;
+}
+
+QString sqlBuscaMaximo(const QString& tabla, const QString& campo, const QString& condicion)
+{
+    QString s = QStringLiteral("SELECT MAX(") + campo + QStringLiteral(") AS MAYOR FROM ") + tabla;
+    if (!condicion.trimmed().isEmpty())
+        s += QStringLiteral(" WHERE ") + condicion.trimmed();
+    return s;
+}
+
+QString sqlBuscaMinimo(const QString& tabla, const QString& campo, const QString& condicion)
+{
+    QString s = QStringLiteral("SELECT MIN(") + campo + QStringLiteral(") AS MENOR FROM ") + tabla
+                + QStringLiteral("  with(nolock) ");
+    if (!condicion.trimmed().isEmpty())
+        s += QStringLiteral(" WHERE ") + condicion.trimmed();
+    return s;
+}
+
+QString sqlBuscaUltimoCodigo(const QString& tabla, const QString& campo, const QString& condicion)
+{
+    QString s = QStringLiteral("SELECT MAX(") + campo + QStringLiteral(") AS MAYOR FROM ") + tabla;
+    if (!condicion.trimmed().isEmpty())
+        s += QStringLiteral(" WHERE ") + condicion;
+    return s;
+}
+
+QString sqlAddField(const QString& tabla, const QString& campo, const QString& tipo, bool permiteNulos,
+                    const QVariant& valorDefault)
+{
+    const QString nulos = permiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
+    QString porDefecto;
+    if (valorDefault.isValid())
+        porDefecto = QStringLiteral(" CONSTRAINT DF_") + tabla.trimmed() + QStringLiteral("_") + campo.trimmed()
+                     + QStringLiteral(" DEFAULT (") + valorTexto(valorDefault) + QStringLiteral(")");
+    return QStringLiteral("ALTER TABLE dbo.") + tabla + QStringLiteral(" ADD ") + campo + QStringLiteral(" ") + tipo
+           + nulos + porDefecto;
+}
+
+// ---- Restricted-user rewriting -------------------------------------------------------------
+
+namespace {
+
+// Programs of the suite that read the base warehouse and family views whoever runs them.
+const QStringList& exentosDeposito()
+{
+    static const QStringList l{QStringLiteral("TransferenciasDeposito"), QStringLiteral("InventarioFisico")};
+    return l;
+}
+const QStringList& exentosFamilias()
+{
+    static const QStringList l{QStringLiteral("ListaPrecios"), QStringLiteral("CatalogoArticulos")};
+    return l;
+}
+
+bool enLista(const QString& programa, const QStringList& lista)
+{
+    for (const QString& p : lista)
+        if (p.compare(programa, CI) == 0)
+            return true;
+    return false;
+}
+
+void reemplazarCinco(QString& s, const QString& tabla, const QString& vista)
+{
+    const QString antes[] = {QStringLiteral(" %1 "), QStringLiteral("(%1 "), QStringLiteral(" %1."),
+                             QStringLiteral("(%1."), QStringLiteral(",%1.")};
+    for (const QString& patron : antes)
+        s.replace(patron.arg(tabla), patron.arg(vista), CI);
+}
+
+QString sinMarca(QString s) { return s.remove(QStringLiteral("@Admin_"), CI); }
+
+} // namespace
+
+QString ssTSinonimos(const QString& sql, bool esAdmin, bool confidencialidad, const QString& programa)
+{
+    if (esAdmin)
+        return sinMarca(sql);
+    if (sql.contains(QStringLiteral("MV_ASIENTOS"), CI) && !confidencialidad)
+        return sinMarca(sql);
+    QString s = sql;
+    reemplazarCinco(s, QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"));
+    s.replace(QStringLiteral("{MA_CUENTAS."), QStringLiteral("{SS_MA_CUENTAS."), CI);
+    s.replace(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), CI);
+    if (!enLista(programa, exentosDeposito()))
+        reemplazarCinco(s, QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("SS_V_TA_DEPOSITO"));
+    reemplazarCinco(s, QStringLiteral("MV_ASIENTOS"), QStringLiteral("SS_MV_ASIENTOS"));
+    if (!enLista(programa, exentosFamilias()))
+        reemplazarCinco(s, QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("SS_V_TA_FAMILIAS"));
+    reemplazarCinco(s, QStringLiteral("V_TA_CAJAS"), QStringLiteral("SS_V_TA_CAJAS"));
+    reemplazarCinco(s, QStringLiteral("AC_CUENTASDIARIO"), QStringLiteral("SS_AC_CUENTASDIARIO"));
+    reemplazarCinco(s, QStringLiteral("AC_CUENTASDIARIO_CCOSTO"), QStringLiteral("SS_AC_CUENTAS_DIARIO_CCOSTO"));
+    return sinMarca(s);
+}
+
+// ---- Oracle dialect ------------------------------------------------------------------------
+
+int cantidadPalabras(const QString& texto) { return platform::LibUtilidades::CantidadPalabras(texto); }
+
+namespace {
+
+// A literal reads as a date when it is a whole day-first or ISO date.
+QDate leerFecha(const QString& literal)
+{
+    static const QRegularExpression diaPrimero(QStringLiteral("^\\s*(\\d{1,2})[/-](\\d{1,2})[/-](\\d{2}|\\d{4})\\s*$"));
+    static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    auto m = diaPrimero.match(literal);
+    if (m.hasMatch()) {
+        int anio = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            anio += anio < 30 ? 2000 : 1900;
+        return QDate(anio, m.captured(2).toInt(), m.captured(1).toInt());
+    }
+    m = iso.match(literal);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return {};
+}
+
+QString limiteDeFilas(const QString& texto)
+{
+    const qsizetype p = texto.indexOf(QStringLiteral("top"), 0, CI);
+    const QString cabeza = texto.left(p);
+    const QString despues = texto.mid(p + 3).trimmed();
+    const qsizetype blanco = despues.indexOf(QLatin1Char(' '));
+    if (blanco < 0)
+        throw std::invalid_argument("TOP sin cantidad de filas");
+    const QString n = despues.left(blanco);
+    QString resto = despues.mid(blanco + 1).trimmed();
+
+    QString agrupa, ordena;
+    const qsizetype g = texto.indexOf(QStringLiteral(" GROUP BY "), 0, CI);
+    if (g >= 0) {
+        agrupa = texto.mid(g);
+    } else {
+        const qsizetype o = texto.indexOf(QStringLiteral("ORDER BY "), 0, CI);
+        if (o >= 0)
+            ordena = texto.mid(o);
+    }
+    const QString limite = texto.contains(QStringLiteral(" WHERE "), CI) ? QStringLiteral(" AND ROWNUM <= ") + n
+                                                                         : QStringLiteral(" WHERE ROWNUM <= ") + n;
+    if (!agrupa.trimmed().isEmpty())
+        resto.replace(agrupa.trimmed(), QStringLiteral(" "), CI);
+    if (!ordena.trimmed().isEmpty())
+        resto.replace(ordena.trimmed(), QStringLiteral(" "), CI);
+    return cabeza + QLatin1Char(' ') + resto + QLatin1Char(' ') + limite + QLatin1Char(' ') + agrupa + QLatin1Char(' ')
+           + ordena;
+}
+
+QString fechasLiterales(const QString& texto)
+{
+    if (texto.count(QLatin1Char('\'')) % 2 != 0)
+        throw std::invalid_argument("literal sin cerrar");
+    QString resultado = texto;
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype a = texto.indexOf(QLatin1Char('\''), desde);
+        if (a < 0)
+            break;
+        const qsizetype b = texto.indexOf(QLatin1Char('\''), a + 1);
+        if (b < 0)
+            throw std::invalid_argument("literal sin cerrar");
+        const QString literal = texto.mid(a + 1, b - a - 1);
+        const QDate fecha = leerFecha(literal);
+        if (fecha.isValid())
+            resultado.replace(QLatin1Char('\'') + literal + QLatin1Char('\''),
+                              QStringLiteral("TO_DATE('") + fecha.toString(QStringLiteral("dd/MM/yyyy"))
+                                  + QStringLiteral("','DD/MM/YYYY')"));
+        desde = b + 1;
+    }
+    while (resultado.contains(QStringLiteral("TO_DATE(TO_DATE("), CI)) {
+        resultado.replace(QStringLiteral("TO_DATE(TO_DATE("), QStringLiteral("TO_DATE("), CI);
+        resultado.replace(QStringLiteral("'DD/MM/YYYY'),'DD/MM/YYYY')"), QStringLiteral("'DD/MM/YYYY')"), CI);
+    }
+    return resultado;
+}
+
+QString estiloFecha(QString s)
+{
+    qsizetype p = s.indexOf(QStringLiteral("103"));
+    while (p >= 0) {
+        const qsizetype par = s.lastIndexOf(QLatin1Char('('), p);
+        if (par >= 7 && s.mid(par - 7, 8).compare(QStringLiteral("TO_CHAR("), CI) == 0)
+            s.replace(p, 3, QStringLiteral("'DD/MM/YYYY'"));
+        p = s.indexOf(QStringLiteral("103"), p + 3);
+    }
+    return s;
+}
+
+} // namespace
+
+QString oracleDicc(const QString& valor, const QString& connString)
+{
+    if (!connString.contains(QStringLiteral("ORACLE"), CI))
+        return valor;
+    if (cantidadPalabras(valor) <= 1)
+        return valor.toUpper() == QStringLiteral("LEN") ? QStringLiteral("LENGTH") : valor;
+
+    QString s = valor;
+    if (s.contains(QStringLiteral("top "), CI))
+        s = limiteDeFilas(s);
+    for (const char* len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
+        s.replace(QLatin1String(len), QStringLiteral(" LENGTH("), CI);
+    s.replace(QLatin1Char('['), QLatin1Char('"'));
+    s.replace(QLatin1Char(']'), QLatin1Char('"'));
+    s = fechasLiterales(s);
+    s.replace(QStringLiteral("Charindex"), QStringLiteral("InStr"), CI);
+    s.replace(QStringLiteral("CONVERT(NVARCHAR,"), QStringLiteral("TO_CHAR("), CI);
+    s.replace(QStringLiteral("CONVERT(INT,"), QStringLiteral("TO_NUMBER("), CI);
+    const qsizetype w = s.indexOf(QStringLiteral("WHERE "), 0, CI);
+    if (w >= 0) {
+        QString cola = s.mid(w);
+        cola.replace(QStringLiteral("= ''"), QStringLiteral(" IS NULL "), CI);
+        cola.replace(QStringLiteral("=''"), QStringLiteral(" IS NULL "), CI);
+        s = s.left(w) + cola;
+    }
+    s = estiloFecha(s);
+    s.replace(QStringLiteral("SUBSTRING("), QStringLiteral("SUBSTR("), CI);
+    s.replace(QStringLiteral("ISNULL("), QStringLiteral("NVL("), CI);
+    return s;
+}
+
+// ---- Error box and log ---------------------------------------------------------------------
+
+QString mensajeError(long numero, const QString& descripcion)
+{
+    return QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(numero) + QStringLiteral(") ")
+           + descripcion.trimmed();
+}
+
+QString palabraRespuesta(int respuesta)
+{
+    switch (respuesta) {
+    case 4: return QStringLiteral("Reintentar");
+    case 5: return QStringLiteral("Ignorar");
+    case 3: return QStringLiteral("Abortar");
+    case 2: return QStringLiteral("Cancelar");
+    case 6: return QStringLiteral("Sí");
+    case 7: return QStringLiteral("No");
+    default: return {};
+    }
+}
+
+QString lineaLog(const QDateTime& cuando, const QString& rutina, const QString& mensaje, int respuesta)
+{
+    const QString parteRutina = rutina.isNull() ? QString() : (QStringLiteral("- ") + rutina).trimmed();
+    return cuando.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ') + cuando.toString(QStringLiteral("HH:mm:ss"))
+           + QStringLiteral(" Rutina: ") + parteRutina + QStringLiteral(" Mensaje ") + mensaje.trimmed()
+           + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
+}
+
+bool agregarLineaLog(const QString& archivo, const QString& linea)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray datos = (linea + QStringLiteral("\r\n")).toUtf8();
+    const bool ok = f.write(datos) == datos.size();
+    f.close();
+    return ok;
+}
+
+QString sinClave(const QString& texto)
+{
+    static const QRegularExpression re(QStringLiteral("((?:^|[;\\s])\\s*(?:pwd|password)\\s*=)([^;]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString s = texto;
+    return s.replace(re, QStringLiteral("\\1****"));
+}
+
+} // namespace dbtexts
