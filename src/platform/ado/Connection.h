@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -108,6 +109,9 @@ public:
     QString prepareSql(const QString& tsql) const;
     // Records the error in Errors() and throws it.
     [[noreturn]] void raise(const ErrorInfo& e);
+    // Open recordsets on this connection; Close() closes them first.
+    void attachRecordset(Recordset* rs);
+    void detachRecordset(Recordset* rs);
 
 private:
     QString m_name;  // QSqlDatabase connection name, unique per instance
@@ -116,6 +120,16 @@ private:
     QString m_defaultDatabase;
     int m_transLevel = 0;
     bool m_open = false;
+    sqlite3* m_sqlite = nullptr;
+    long m_appliedBusyTimeout = -1;
+    std::vector<Recordset*> m_recordsets;
+
+    void applyBusyTimeout();
+    void openSqlite();
+    void openOdbc();
+    std::unique_ptr<Recordset> executeSqlite(const QString& commandText, long* recordsAffected);
+    std::unique_ptr<Recordset> executeOdbc(const QString& commandText, long* recordsAffected);
+    void execSqliteSimple(const QString& sql);
 };
 
 } // namespace platform

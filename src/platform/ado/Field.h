@@ -34,6 +34,7 @@ public:
     // Used by the recordset when it moves.
     void load(const QVariant& v) { m_value = v; m_changed = false; }
     bool changed() const { return m_changed; }
+    void setDefinedSize(int size) { m_definedSize = size; }
 
 private:
     QString m_name;

@@ -14,8 +14,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+// ADO's member EOF() collides with <cstdio>'s EOF macro: include <cstdio> once
+// here and drop the macro, so the member keeps ADO's name (use std::char_traits
+// <char>::eof() where the C value is needed).
+#undef EOF
 
 namespace platform {
 
@@ -64,6 +70,14 @@ public:
 
     const QString& Source() const;
     Connection* ActiveConnection() const;
+
+    // For the layer's own use: open on text already in the engine's dialect,
+    // open over rows built in memory (schema recordsets), and the connection
+    // closing under an open recordset.
+    void openPrepared(const QString& source, const QString& engineSql, Connection& activeConnection,
+                      int cursorType, int lockType);
+    void openStatic(const QList<Field>& columns, const QList<QVariantList>& rows, Connection& activeConnection);
+    void connectionClosing();
 
 private:
     struct Impl;

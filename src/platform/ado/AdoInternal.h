@@ -1,0 +1,48 @@
+#pragma once
+// Helpers shared by the connection and the recordset: error mapping from the
+// engines' own codes to ADO's numbers, type codes from declared column types,
+// and value binding on the embedded engine.
+
+#include "platform/ado/AdoError.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::detail {
+
+// ADO numbers used only inside the layer.
+constexpr long ErrItemNotFound = 3265;       // no field of that name
+constexpr long ErrNotSupported = 3251;       // the recordset does not support the operation
+constexpr long ErrNoCurrentRecord = 3021;    // BOF or EOF is true
+constexpr long ErrRowNotFound = static_cast<long>(static_cast<int>(0x80040E38));  // row to update is gone
+constexpr long ErrTruncation = static_cast<long>(static_cast<int>(0x80040E57));   // string data truncated
+
+// The error of the last call on an SQLite handle (rc is the call's result).
+ErrorInfo sqliteError(sqlite3* db, int rc);
+// An error reported by Qt's ODBC driver.
+ErrorInfo odbcError(const QSqlError& e);
+// The state error with the ADO text for number (3704, 3705, 3709, 3219, ...).
+ErrorInfo stateError(long number);
+
+// ADO DataTypeEnum for a declared SQL type ("NVARCHAR(50)", "DATETIME"); 0 when unknown.
+int adoTypeFromDecl(const QString& decl);
+// The length in a declared type ("VARCHAR(25)" -> 25), 0 when none.
+int sizeFromDecl(const QString& decl);
+// ADO type for a value whose column has no declared type.
+int adoTypeFromValue(const QVariant& v);
+// ADO type for a Qt metatype (ODBC columns).
+int adoTypeFromMeta(int metaTypeId);
+
+// Binds v to parameter i (1-based) of stmt.
+int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v);
+// Column i of the current row of stmt.
+QVariant columnValue(sqlite3_stmt* stmt, int i);
+
+// Quotes a name for the engine ("x" on SQLite, [x] on SQL Server).
+QString quoteName(const QString& name, bool sqlite);
+
+} // namespace platform::detail

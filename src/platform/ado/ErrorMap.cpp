@@ -1,0 +1,345 @@
+// Mapping of the engines' error codes and column types to ADO's numbers.
+
+#include "platform/ado/AdoInternal.h"
+#include "platform/ado/Field.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <sqlite3.h>
+
+namespace platform::detail {
+
+namespace {
+const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+}
+
+ErrorInfo sqliteError(sqlite3* db, int rc)
+{
+    ErrorInfo e;
+    e.Source = kSource;
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const int primary = (ext ? ext : rc) & 0xff;
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    e.Description = msg;
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        e.Number = adoerr::Constraint;
+        e.SQLState = QStringLiteral("23000");
+        e.NativeError = (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY ||
+                         ext == SQLITE_CONSTRAINT_ROWID)
+                            ? adoerr::NativeDuplicateKey
+                            : adoerr::NativeConstraint;
+        break;
+    case SQLITE_TOOBIG:
+        e.Number = ErrTruncation;
+        e.NativeError = adoerr::NativeTruncation;
+        e.SQLState = QStringLiteral("22001");
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+        e.Number = adoerr::Generic;
+        e.SQLState = QStringLiteral("08001");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        e.Number = adoerr::Generic;
+        e.SQLState = QStringLiteral("HYT00");
+        break;
+    case SQLITE_ERROR:
+        if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view"))) {
+            e.Number = adoerr::MissingObject;
+            e.NativeError = 208;
+            e.SQLState = QStringLiteral("42S02");
+        } else if (msg.startsWith(QLatin1String("no such column"))) {
+            e.Number = adoerr::CommandError;
+            e.NativeError = 207;
+            e.SQLState = QStringLiteral("42S22");
+        } else {
+            e.Number = adoerr::CommandError;
+            e.NativeError = (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")) ||
+                             msg.contains(QLatin1String("unrecognized token")))
+                                ? 102
+                                : 0;
+            e.SQLState = QStringLiteral("42000");
+        }
+        break;
+    default:
+        e.Number = adoerr::Generic;
+        e.SQLState = QStringLiteral("HY000");
+        break;
+    }
+    return e;
+}
+
+ErrorInfo odbcError(const QSqlError& err)
+{
+    ErrorInfo e;
+    e.Source = kSource;
+    e.Description = err.text().trimmed();
+    // QODBC joins the native codes of several diagnostics with ";"; the first one counts.
+    const QString nativeText = err.nativeErrorCode().section(QLatin1Char(';'), 0, 0).trimmed();
+    bool ok = false;
+    const long native = nativeText.toLong(&ok);
+    e.NativeError = ok ? native : 0;
+    static const QRegularExpression stateRe(QStringLiteral("\\b([0-9A-Z]{2}[0-9A-Z]{3})\\b(?=\\]|:| )"));
+    const QRegularExpressionMatch m = stateRe.match(err.driverText());
+    if (m.hasMatch() && m.captured(1).contains(QRegularExpression(QStringLiteral("^[0-9]{2}|^HY|^IM"))))
+        e.SQLState = m.captured(1);
+
+    switch (e.NativeError) {
+    case 2627:
+    case 2601:
+        e.Number = adoerr::Constraint;
+        e.SQLState = QStringLiteral("23000");
+        break;
+    case 547:
+    case 515:
+        e.Number = adoerr::Constraint;
+        e.SQLState = QStringLiteral("23000");
+        break;
+    case 8152:
+        e.Number = ErrTruncation;
+        e.SQLState = QStringLiteral("22001");
+        break;
+    case 208:
+        e.Number = adoerr::MissingObject;
+        e.SQLState = QStringLiteral("42S02");
+        break;
+    case 102:
+    case 156:
+    case 207:
+        e.Number = adoerr::CommandError;
+        e.SQLState = QStringLiteral("42000");
+        break;
+    default:
+        if (err.type() == QSqlError::ConnectionError || e.SQLState.startsWith(QLatin1String("08"))) {
+            e.Number = adoerr::Generic;
+            if (e.SQLState.isEmpty())
+                e.SQLState = QStringLiteral("08001");
+        } else if (err.type() == QSqlError::StatementError) {
+            e.Number = adoerr::CommandError;
+        } else {
+            e.Number = adoerr::Generic;
+        }
+        break;
+    }
+    return e;
+}
+
+ErrorInfo stateError(long number)
+{
+    ErrorInfo e;
+    e.Number = number;
+    e.Source = QStringLiteral("ADODB.Connection");
+    switch (number) {
+    case adoerr::ObjectClosed:
+        e.Description = QStringLiteral("Operation is not allowed when the object is closed.");
+        break;
+    case adoerr::ObjectOpen:
+        e.Description = QStringLiteral("Operation is not allowed when the object is open.");
+        break;
+    case adoerr::ConnectionClosed:
+        e.Description = QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context.");
+        break;
+    case adoerr::CloseDuringEdit:
+        e.Description = QStringLiteral("Operation is not allowed in this context.");
+        break;
+    case ErrItemNotFound:
+        e.Description = QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        break;
+    case ErrNotSupported:
+        e.Description = QStringLiteral("Current Recordset does not support updating. This may be a limitation of the provider, or of the selected locktype.");
+        break;
+    case ErrNoCurrentRecord:
+        e.Description = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
+        break;
+    default:
+        e.Description = QStringLiteral("Operation failed.");
+        break;
+    }
+    return e;
+}
+
+int sizeFromDecl(const QString& decl)
+{
+    const int open = static_cast<int>(decl.indexOf(QLatin1Char('(')));
+    if (open < 0)
+        return 0;
+    const int close = static_cast<int>(decl.indexOf(QLatin1Char(')'), open));
+    const QString inner = decl.mid(open + 1, close < 0 ? -1 : close - open - 1).section(QLatin1Char(','), 0, 0).trimmed();
+    bool ok = false;
+    const int n = inner.toInt(&ok);
+    return ok ? n : 0;
+}
+
+int adoTypeFromDecl(const QString& declIn)
+{
+    QString decl = declIn.trimmed().toUpper();
+    const int paren = static_cast<int>(decl.indexOf(QLatin1Char('(')));
+    if (paren >= 0)
+        decl = decl.left(paren).trimmed();
+    if (decl.isEmpty())
+        return adtype::Empty;
+    struct Entry { const char* name; int type; };
+    static const Entry exact[] = {
+        {"INT", adtype::Integer},         {"INTEGER", adtype::Integer},     {"SMALLINT", adtype::SmallInt},
+        {"TINYINT", adtype::UnsignedTinyInt}, {"BIGINT", adtype::BigInt}, {"BIT", adtype::Boolean},
+        {"BOOLEAN", adtype::Boolean},     {"FLOAT", adtype::Double},        {"DOUBLE", adtype::Double},
+        {"DOUBLE PRECISION", adtype::Double}, {"REAL", adtype::Single},     {"MONEY", adtype::Currency},
+        {"SMALLMONEY", adtype::Currency}, {"DECIMAL", adtype::Numeric},     {"NUMERIC", adtype::Numeric},
+        {"DATETIME", adtype::DBTimeStamp}, {"SMALLDATETIME", adtype::DBTimeStamp}, {"DATETIME2", adtype::DBTimeStamp},
+        {"TIMESTAMP", adtype::DBTimeStamp}, {"DATE", adtype::Date},        {"TIME", adtype::DBTime},
+        {"CHAR", adtype::Char},           {"CHARACTER", adtype::Char},      {"NCHAR", adtype::WChar},
+        {"VARCHAR", adtype::VarChar},     {"NVARCHAR", adtype::VarWChar},   {"TEXT", adtype::LongVarChar},
+        {"NTEXT", adtype::LongVarWChar},  {"BLOB", adtype::VarBinary},      {"VARBINARY", adtype::VarBinary},
+        {"BINARY", adtype::Binary},       {"IMAGE", adtype::VarBinary},     {"UNIQUEIDENTIFIER", adtype::Char},
+    };
+    for (const Entry& en : exact) {
+        if (decl == QLatin1String(en.name))
+            return en.type;
+    }
+    // SQLite's affinity rules for anything else
+    if (decl.contains(QLatin1String("INT")))
+        return adtype::Integer;
+    if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("CLOB")) || decl.contains(QLatin1String("TEXT")))
+        return adtype::VarWChar;
+    if (decl.contains(QLatin1String("BLOB")))
+        return adtype::VarBinary;
+    if (decl.contains(QLatin1String("REAL")) || decl.contains(QLatin1String("FLOA")) || decl.contains(QLatin1String("DOUB")))
+        return adtype::Double;
+    if (decl.contains(QLatin1String("DATE")) || decl.contains(QLatin1String("TIME")))
+        return adtype::DBTimeStamp;
+    return adtype::Numeric;
+}
+
+int adoTypeFromValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return adtype::Integer;
+    case QMetaType::Double:
+        return adtype::Double;
+    case QMetaType::QByteArray:
+        return adtype::VarBinary;
+    case QMetaType::QString:
+        return adtype::VarWChar;
+    default:
+        return adtype::VarWChar;
+    }
+}
+
+int adoTypeFromMeta(int id)
+{
+    switch (id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return adtype::Integer;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return adtype::SmallInt;
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+        return adtype::UnsignedTinyInt;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return adtype::BigInt;
+    case QMetaType::Double:
+        return adtype::Double;
+    case QMetaType::Float:
+        return adtype::Single;
+    case QMetaType::Bool:
+        return adtype::Boolean;
+    case QMetaType::QDate:
+        return adtype::DBDate;
+    case QMetaType::QTime:
+        return adtype::DBTime;
+    case QMetaType::QDateTime:
+        return adtype::DBTimeStamp;
+    case QMetaType::QByteArray:
+        return adtype::VarBinary;
+    default:
+        return adtype::VarWChar;
+    }
+}
+
+int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(stmt, i, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        return sqlite3_bind_text(stmt, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate: {
+        const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        return sqlite3_bind_text(stmt, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const char* b = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QString quoteName(const QString& name, bool sqlite)
+{
+    if (sqlite) {
+        QString n = name;
+        n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + n + QLatin1Char('"');
+    }
+    QString n = name;
+    n.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+} // namespace platform::detail
