@@ -1,0 +1,134 @@
+#include "core/AccessLog.h"
+
+#include "core/CoreSettings.h"
+#include "core/Globals.h"
+#include "core/Scripts.h"
+#include "core/SqlText.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/Prompt.h"
+#include "platform/utillib/Globals.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSysInfo>
+
+using platform::LibUtilidades;
+
+namespace {
+
+template <typename F>
+void skipOnError(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+QString quoted(QString value)
+{
+    return value.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// The Id the database gave the row just inserted on this connection.
+std::int32_t lastInsertedId(platform::Connection& cnn)
+{
+    if (cnn.isSqlite()) {
+        QSqlQuery q(cnn.database());
+        if (q.exec(QStringLiteral("SELECT last_insert_rowid()")) && q.next())
+            return q.value(0).toInt();
+        return 0;
+    }
+    if (cnn.engine() == platform::Engine::SqlServer) {
+        auto rs = cnn.Execute(QStringLiteral("SELECT @@IDENTITY AS Id"));
+        if (rs && !rs->EOF())
+            return rs->Fields(0).Value().toInt();
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace core {
+QString tareaSinFila(const QString& ejecutable, const QString& usuario, const QString& baseDatos)
+{
+    if (ejecutable.compare(QLatin1String("CRELVAT"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Menu Principal");
+    if (usuario.compare(baseDatos, Qt::CaseInsensitive) == 0 ||
+        usuario.compare(QLatin1String("PMYPBVOSXA OXSWRSR TU"), Qt::CaseInsensitive) == 0)
+        return ejecutable;
+    return {};
+}
+} // namespace core
+
+void ModGlobal_RegistrarAcceso(const QString& programa)
+{
+    DB_Dll* db = g_DB_Dll();
+    const QString exe = core::executableName();
+    const QString clave = programa.isEmpty() ? exe : programa;
+    g_UsuarioLogeado = db->gUsuario;
+
+    // The suite's other programs map to keys of their own; this program's
+    // name is in none of those lists, so its key is its executable name.
+
+    QString tarea;
+    bool found = false;
+    skipOnError([&] {
+        const QString sql =
+            QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
+            QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+            QStringLiteral(" WHERE (TA_TAREAS.USUARIO = '") + quoted(g_UsuarioLogeado.trimmed()) +
+            QStringLiteral("') AND (TA_MENU.Proceso LIKE '%") + quoted(clave) + QStringLiteral("%')");
+        platform::Recordset rs;
+        if (db->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true)) {
+            skipOnError([&] {
+                if (!rs.EOF()) {
+                    tarea = LibUtilidades::ValorTexto(rs.Fields(QStringLiteral("Nombre")));
+                    found = true;
+                }
+            });
+            skipOnError([&] { db->CierraRecordset(rs); });
+        }
+    });
+    if (!found)
+        tarea = core::tareaSinFila(exe, db->gUsuario, db->gDBName);
+
+    g_Sentencias = QStringList{QString()};
+    skipOnError([&] {
+        ModGlobal_AgregarCampoValor(QStringLiteral("Maquina"), platform::g_LibSistema().NombreEquipo().trimmed().toUpper(),
+                                    QStringLiteral("'"), true);
+        ModGlobal_AgregarCampoValor(QStringLiteral("Usuario"), g_UsuarioLogeado.trimmed().toUpper(),
+                                    QStringLiteral("'"), false);
+        ModGlobal_AgregarCampoValor(QStringLiteral("Formulario"), clave.trimmed().toUpper(), QStringLiteral("'"), false);
+        ModGlobal_AgregarCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
+        ModGlobal_AgregarCampoValor(QStringLiteral("Ingreso"), core::marcaFechaHora(), QStringLiteral("'"), false);
+        ModGlobal_AgregarCampoValor(QStringLiteral("NombreUsuario"), g_UsuarioLogeado, QStringLiteral("'"), false);
+        QString condicion;
+        ModGlobal_ArmarSentenciaSQL(g_CamposValores, g_Sentencias, QStringLiteral("Control_Acceso"), false, condicion,
+                                    false);
+    });
+    bool hayError = false;
+    std::int32_t numero = 0;
+    QString texto;
+    QString mensaje;
+    skipOnError([&] {
+        ModGlobal_GActualizarDatoScript(g_Sentencias, hayError, numero, false, false, texto, mensaje, true);
+    });
+    if (!hayError && !texto.isEmpty())
+        skipOnError([&] { g_IdAcceso = lastInsertedId(*db->gCnn); });
+}
+
+void ModGlobal_RegistrarEgreso()
+{
+    try {
+        const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = '") +
+                            core::marcaFechaHora() + QStringLiteral("'") + QStringLiteral(" WHERE EGRESO IS NULL AND ") +
+                            QStringLiteral(" ID = ") + QString::number(g_IdAcceso);
+        g_DB_Dll()->EjecutaConsultaSQL(sql);
+    } catch (const std::exception& e) {
+        platform::prompt().MsgBox(QString::fromStdString(e.what()), platform::msgstyle::OKOnly,
+                                  QCoreApplication::applicationName());
+    }
+}

@@ -1,0 +1,317 @@
+#include "core/Config.h"
+
+#include "core/CoreSettings.h"
+#include "core/ErrorHandler.h"
+#include "core/Globals.h"
+#include "core/Numbers.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/Steps.h"
+#include "platform/utillib/LibUtilidades.h"
+
+#include <QRandomGenerator>
+#include <QTime>
+
+#include <cmath>
+#include <functional>
+
+using platform::LibUtilidades;
+
+bool g_MostrarStockenConsultas = false;
+QString g_TituloClientes;
+QString g_TituloProveedores;
+QString g_ArchivoTareas;
+bool g_ExigeClaveConsultaLikeArticulos = false;
+bool g_UsaConsultaLike = false;
+QString g_CantidadDecimales;
+bool g_UsaMultilesMonedas = false;
+bool g_UsaFacturaProforma = false;
+bool g_UsaCCosto = false;
+bool g_UsaStkStockUdKg = false;
+QString g_UNegocio;
+QString g_UnidadDeMedidaM3;
+QString g_UnidadDeMedidaBL;
+QString g_UnidadDeMedidaKG;
+std::int16_t g_Periodo = 0;
+bool g_RazonSocialPorUneg = false;
+bool g_ValidaCodigoBarra = false;
+bool g_ModuloOrdenDeTrabajo = false;
+bool g_V_ModificaCPrecio = false;
+bool g_C_ModificaCPrecio = false;
+bool g_Maderera = false;
+QString g_MadTiras;
+QString g_MadP2;
+QString g_MadML;
+QString g_MadM2;
+QString g_MadHojas;
+QString g_MadMLP2;
+QString g_MadM2P2;
+QString g_MadMLM2;
+QString g_CuentaCtroDist;
+double g_MaxDto = 0;
+double g_MaxDtoProforma = 0;
+bool g_PideClaveStockNeg = false;
+bool g_PideClaveMarkUpBase = false;
+bool g_PideClaveLimiteCredito = false;
+bool g_SS_BloqueoActivo = false;
+bool g_UtilizarFechaDia = false;
+bool g_AsignacionAutomaticaDeLoteING = false;
+bool g_AsignacionAutomaticaDeLoteINGOP = false;
+std::int16_t g_CondIvaEmpresa = 0;
+QString g_TopDefault;
+
+namespace core {
+
+bool flagSi(const QString& v) { return v.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+bool flagSiTrim(const QString& v) { return flagSi(v.trimmed()); }
+bool flagNoOff(const QString& v)
+{
+    return !(v.trimmed().isEmpty() || v.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0);
+}
+bool flagNotNo(const QString& v) { return v.trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0; }
+std::int16_t wholeNumber(const QString& v) { return toInt16(leadingNumber(v)).value_or(0); }
+std::int32_t colourValue(const QString& v) { return toInt32(LibUtilidades::ValorNumerico(v)).value_or(0); }
+double amountValue(const QString& v)
+{
+    return std::round(LibUtilidades::ValorNumerico(v.trimmed()) * 10000.0) / 10000.0;
+}
+
+bool isSalesProgram(const QString& executable)
+{
+    static const QStringList sales = {
+        QStringLiteral("FACTURACION"), QStringLiteral("VENTAS"),      QStringLiteral("PEDIDOS"),
+        QStringLiteral("REMITOS"),     QStringLiteral("PRESUPUESTOS"), QStringLiteral("PUNTOVENTA"),
+        QStringLiteral("MOSTRADOR"),   QStringLiteral("COBRANZAS"),    QStringLiteral("PROFORMAS"),
+    };
+    return LibUtilidades::EstaEnLista(executable, sales);
+}
+
+} // namespace core
+
+namespace {
+
+QString quoted(QString value)
+{
+    return value.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// Reads a key on the given object; the Cfg routines act only on Ignore.
+QString readConfig(DB_Dll* db, const QString& routine, const QString& clave, QString& valorAux)
+{
+    if (g_TablaConfiguracion.trimmed().isEmpty())
+        g_TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    const QString key = clave.trimmed();
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + g_TablaConfiguracion +
+                  QStringLiteral(" with(nolock)  WHERE CLAVE = '") + quoted(key) + QStringLiteral("'");
+    if (key == QLatin1String("[FECHA HASTA]") || key == QLatin1String("[FECHA DESDE]"))
+        sql = sql.toUpper();
+
+    QString result;
+    platform::Recordset rs;
+    auto handler = [](const platform::ErrorInfo& e, const QString& r) {
+        const int answer = ModGlobal_ManejarError(e, std::nullopt, r);
+        return answer == 5 ? 5 : 3;  // Retry leaves here as well
+    };
+    platform::Steps steps(routine, handler);
+    bool opened = false;
+    auto leave = [&] {
+        try {
+            db->CierraRecordset(rs);
+        } catch (...) {
+        }
+        return QString();
+    };
+    if (!steps.run([&] { opened = db->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly,
+                                                      platform::adLockReadOnly, -1, true); }))
+        return leave();
+    if (!opened)
+        return leave();  // the data layer already told the operator
+    bool empty = true;
+    if (!steps.run([&] { empty = rs.BOF(); }))
+        return leave();
+    if (empty) {
+        result = QStringLiteral(" ");
+        valorAux.clear();
+    } else {
+        if (!steps.run([&] { result = LibUtilidades::ValorTexto(rs.Fields(QStringLiteral("Valor"))); }))
+            return leave();
+        if (!steps.run([&] { valorAux = LibUtilidades::ValorTexto(rs.Fields(QStringLiteral("ValorAux"))); }))
+            return leave();
+    }
+    if (!steps.run([&] { db->CierraRecordset(rs); }))
+        return leave();
+    if (key.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && result.trimmed().isEmpty())
+        result = QStringLiteral("1");
+    return result;
+}
+
+} // namespace
+
+QString ModGlobal_Cfg(const QString& clave, QString& valorAux)
+{
+    if (!g_DB_Dll()->gOpenFlag)
+        return {};
+    return readConfig(g_DB_Dll(), QStringLiteral("Cfg"), clave, valorAux);
+}
+
+QString ModGlobal_Cfg(const QString& clave)
+{
+    QString aux;
+    return ModGlobal_Cfg(clave, aux);
+}
+
+QString ModGlobal_CfgQV(const QString& clave, QString& valorAux)
+{
+    return readConfig(g_DB_Auxiliar(), QStringLiteral("CfgQV"), clave, valorAux);
+}
+
+QString ModGlobal_CfgQV(const QString& clave)
+{
+    QString aux;
+    return ModGlobal_CfgQV(clave, aux);
+}
+
+void ModGlobal_GrabaCfgQV(const QString& clave, const QVariant& valor, const QString& valorAux, bool politicaNegocio,
+                          const QString& grupo, bool recortarValor)
+{
+    DB_Dll* db = g_DB_Auxiliar();
+    if (g_TablaConfiguracion.trimmed().isEmpty())
+        g_TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    const QString sql = QStringLiteral("SELECT * FROM ") + g_TablaConfiguracion +
+                        QStringLiteral(" with(nolock)  WHERE CLAVE = '") + quoted(clave) + QStringLiteral("'");
+    platform::Recordset rs;
+    // Every failing step is skipped and the next one runs.
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    };
+    bool opened = false;
+    step([&] { opened = db->AbrirRecordset(sql, rs, db->gCnn.get(), platform::adOpenDynamic,
+                                          platform::adLockOptimistic, -1, true); });
+    if (!opened)
+        return;
+    step([&] {
+        if (rs.BOF() && rs.EOF())
+            rs.AddNew();
+        else
+            rs.MoveFirst();
+    });
+    step([&] { rs.Fields(QStringLiteral("Grupo")).setValue(LibUtilidades::ValorTexto(grupo)); });
+    step([&] { rs.Fields(QStringLiteral("Clave")).setValue(clave.trimmed().toUpper()); });
+    step([&] {
+        QString v = LibUtilidades::ValorTexto(valor);
+        rs.Fields(QStringLiteral("Valor")).setValue(recortarValor ? v.trimmed() : v);
+    });
+    step([&] { rs.Fields(QStringLiteral("PoliticaNegocio")).setValue(politicaNegocio ? 1 : 0); });
+    step([&] {
+        if (!valorAux.isEmpty())
+            rs.Fields(QStringLiteral("ValorAux")).setValue(valorAux.trimmed());
+    });
+    step([&] { rs.Update(); });
+    step([&] { db->CierraRecordset(rs); });
+}
+
+void ModGlobal_LeerConfiguracion(const QString& carpeta)
+{
+    using namespace core;
+    // Every failing read is skipped: the setting keeps its value.
+    auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    };
+    auto cfg = [](const char* key) { return ModGlobal_Cfg(QString::fromLatin1(key)); };
+
+    step([] { (void)QRandomGenerator::global()->generate(); });  // the generator is seeded by the system
+    g_TablaConfiguracion = QStringLiteral("ta_configuracion");
+
+    step([&] { g_MostrarStockenConsultas = flagSi(LibUtilidades::ValorTexto(cfg("MostrarStockenConsultas"))); });
+    step([&] { g_TituloClientes = cfg("TituloClientes").trimmed(); });
+    step([&] { g_TituloProveedores = cfg("TituloProveedores").trimmed(); });
+    g_ArchivoTareas = carpeta + QStringLiteral("QVDOCTareas.zrk");
+    step([&] { g_ExigeClaveConsultaLikeArticulos = flagSi(cfg("EXIGECLAVECONSULTALIKEARTICULOS")); });
+    step([&] { g_UsaConsultaLike = flagSi(cfg("UsaConsultaLike")); });
+    step([&] { g_CantidadDecimales = cfg("CantidadDecimales"); });
+    step([&] { g_SS_Confidencialidad = flagSi(cfg("SS_CONFIDENCIALIDAD")); });
+    step([&] {
+        if (isSalesProgram(executableName())) {
+            const QString v = cfg("CantidadDecimalesVentas");
+            if (leadingNumber(v) > 0)
+                g_CantidadDecimales = v;
+        }
+    });
+    step([&] { g_UsaMultilesMonedas = flagSi(cfg("UsaMultilesMonedas")); });
+    step([&] { g_UsaFacturaProforma = flagSi(cfg("UsaFacturaProforma")); });
+    step([&] { g_UsaCCosto = flagSi(cfg("USACCOSTO")); });
+    step([&] { g_UsaStkStockUdKg = flagSi(cfg("USA_STK_STOCK_UDKG")); });
+    step([&] {
+        const QString sql = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '") +
+                            quoted(g_UsuarioLogeado) + QStringLiteral("'");
+        platform::Recordset rs;
+        if (g_DB_Dll()->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true)) {
+            step([&] {
+                if (!(rs.BOF() && rs.EOF())) {
+                    g_UNegocio = LibUtilidades::ValorTexto(rs.Fields(QStringLiteral("UNegocio")));
+                    if (g_UsaFacturaProforma) {
+                        const QVariant v = rs.Fields(QStringLiteral("verproforma")).Value();
+                        g_UsaFacturaProforma = v.typeId() == QMetaType::QString
+                                                   ? LibUtilidades::ValorNumerico(v.toString()) != 0 ||
+                                                         v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                                                   : v.toBool();
+                    }
+                }
+            });
+            step([&] { g_DB_Dll()->CierraRecordset(rs); });
+        }
+    });
+    if (g_UNegocio.isEmpty())
+        g_UNegocio = QStringLiteral("   1");
+    step([&] { g_UnidadDeMedidaM3 = cfg("UNIDADDEMEDIDA_M3").trimmed(); });
+    step([&] { g_UnidadDeMedidaBL = cfg("UNIDADDEMEDIDA_BL").trimmed(); });
+    step([&] { g_UnidadDeMedidaKG = cfg("UNIDADDEMEDIDA_KG").trimmed(); });
+    step([&] { g_Periodo = wholeNumber(cfg("PERIODO")); });
+    step([&] { g_RazonSocialPorUneg = flagSiTrim(cfg("RazonSocialPorUneg")); });
+    step([&] { g_ValidaCodigoBarra = flagSiTrim(cfg("VALIDACODIGOBARRA")); });
+    step([&] { g_ColorFondo = colourValue(cfg("CFondo")); });
+    if (g_ColorFondo == 0)
+        g_ColorFondo = 0xFFFF00;
+    step([&] { g_ColorLetra = colourValue(cfg("CLetra")); });
+    step([&] { g_ModuloOrdenDeTrabajo = flagNotNo(cfg("ModuloOrdenDeTrabajo")); });
+    step([&] { g_V_ModificaCPrecio = flagNoOff(cfg("V_ModificaCPrecio")); });
+    step([&] { g_C_ModificaCPrecio = flagNoOff(cfg("C_ModificaCPrecio")); });
+    step([&] { g_Maderera = flagNoOff(cfg("MADERERA")); });
+    step([&] { g_MadTiras = cfg("MAD_TIRAS").trimmed(); });
+    step([&] { g_MadP2 = cfg("MAD_P2").trimmed(); });
+    step([&] { g_MadML = cfg("MAD_ML").trimmed(); });
+    step([&] { g_MadM2 = cfg("MAD_M2").trimmed(); });
+    step([&] { g_MadHojas = cfg("MAD_HOJAS").trimmed(); });
+    step([&] { g_MadMLP2 = cfg("MAD_ML_P2").trimmed(); });
+    step([&] { g_MadM2P2 = cfg("MAD_M2_P2").trimmed(); });
+    step([&] { g_MadMLM2 = cfg("MAD_ML_M2").trimmed(); });
+    step([&] { g_CuentaCtroDist = cfg("CuentaCtroDist").trimmed(); });
+    step([&] { g_MaxDto = amountValue(cfg("MaxDto")); });
+    step([&] { g_MaxDtoProforma = amountValue(cfg("MaxDtoProforma")); });
+    step([&] { g_PideClaveStockNeg = flagNoOff(cfg("PideClave_StockNeg")); });
+    step([&] { g_PideClaveMarkUpBase = flagNoOff(cfg("PideClave_MarkUpBase")); });
+    step([&] { g_PideClaveLimiteCredito = flagNoOff(cfg("PideClave_LimiteCredito")); });
+    step([&] { g_SS_BloqueoActivo = flagSi(cfg("SS_BloqueoActivo")); });
+    step([&] { g_UtilizarFechaDia = flagSi(cfg("UTILIZARFECHADIA")); });
+    step([&] { g_AsignacionAutomaticaDeLoteING = flagSi(cfg("AsignacionAutomaticaDeLoteING")); });
+    step([&] { g_AsignacionAutomaticaDeLoteINGOP = flagSi(cfg("AsignacionAutomaticaDeLoteINGOP")); });
+    step([&] {
+        g_CondIvaEmpresa = wholeNumber(cfg("CONDIVAEMPRESA"));
+        if (g_CondIvaEmpresa == 0)
+            g_CondIvaEmpresa = wholeNumber(cfg("CONDIVA"));
+    });
+    if (g_CondIvaEmpresa == 0)
+        g_CondIvaEmpresa = 1;
+    step([&] {
+        g_TopDefault = cfg("Top_Default");
+        if (g_TopDefault.trimmed().isEmpty())
+            g_TopDefault = QStringLiteral("1000");
+    });
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The common error box of the global module. A routine that traps an error
+// passes it with its own name; the operator answers Abort / Retry / Ignore,
+// one line goes to "QVERR.LOG" in the temporary folder, and the answer comes
+// back: 4 repeats the failing step, 5 goes on with the next, anything else
+// leaves the routine.
+
+#include "platform/ado/AdoError.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// Answer code of the box (0, with no box and no line, when the error number is 0).
+int ModGlobal_ManejarError(const platform::ErrorInfo& objeto, std::optional<int> botones = std::nullopt,
+                           const std::optional<QString>& rutina = std::nullopt);
+int ModGlobal_ManejarError(const std::exception& objeto, std::optional<int> botones = std::nullopt,
+                           const std::optional<QString>& rutina = std::nullopt);
+
+namespace core {
+
+// Folder of the error log: when TEMP is set, the folder TMP names; when that
+// is empty (or TEMP is unset) the system's temporary folder. Ends in "/".
+QString errorLogFolder();
+
+// The answer word written to the log for an answer code.
+QString answerWord(int answer);
+
+// One log line (without the line end): "MM-dd-yyyy HH:mm:ss Rutina: <routine part>
+// Mensaje <message> Respondió : <word>".
+QString errorLogLine(const QDateTime& when, const QString& routinePart, const QString& message, int answer);
+
+// Appends the line and CR LF to the file (Latin-1, the suite's code page); false when it could not.
+bool appendErrorLogLine(const QString& file, const QString& line);
+
+} // namespace core

@@ -1,0 +1,91 @@
+#include "core/ServerDate.h"
+
+#include "core/Config.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "platform/ado/Recordset.h"
+
+#include <QVariant>
+
+namespace core {
+
+QDateTime parseFechaConfig(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    static const char* formats[] = {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "d/M/yyyy HH:mm:ss",
+                                    "d/M/yyyy HH:mm",      "d/M/yyyy",         "dd/MM/yy HH:mm", "dd/MM/yy",
+                                    "d/M/yy",              "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+                                    "yyyy-MM-dd HH:mm",    "yyyy-MM-dd"};
+    for (const char* f : formats) {
+        const QString format = QString::fromLatin1(f);
+        QDateTime dt = QDateTime::fromString(t, format);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(t, format);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+        if (dt.isValid()) {
+            // Two-digit years are in this century, as the suite writes them.
+            if (format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy")) && dt.date().year() < 2000)
+                dt = dt.addYears(100);
+            return dt;
+        }
+    }
+    return {};
+}
+
+QDateTime toServerDateTime(const QVariant& value)
+{
+    QDateTime dt;
+    if (value.typeId() == QMetaType::QDateTime)
+        dt = value.toDateTime();
+    else if (value.typeId() == QMetaType::QDate)
+        dt = QDateTime(value.toDate(), QTime(0, 0));
+    else
+        dt = parseFechaConfig(value.toString());
+    if (!dt.isValid())
+        return {};
+    const QTime t = dt.time();
+    dt.setTime(QTime(t.hour(), t.minute(), t.second()));
+    return dt;
+}
+
+} // namespace core
+
+QDateTime ModGlobal_FechaServidor()
+{
+    QDateTime result;
+    bool row = false;
+    try {
+        DB_Dll* db = g_DB_Dll();
+        if (db->gOpenFlag) {
+            platform::Recordset rs;
+            if (db->AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr,
+                                   platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true)) {
+                try {
+                    if (!rs.EOF()) {
+                        result = core::toServerDateTime(rs.Fields(QStringLiteral("Fecha")).Value());
+                        row = result.isValid();
+                    }
+                } catch (const std::exception&) {
+                }
+                try {
+                    db->CierraRecordset(rs);
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    if (row)
+        return result;
+    if (g_UtilizarFechaDia) {
+        const QDateTime configured = core::parseFechaConfig(ModGlobal_Cfg(QStringLiteral("FECHAOPERHASTA")));
+        if (configured.isValid())
+            return configured;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
