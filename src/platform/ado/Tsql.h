@@ -6,13 +6,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct sqlite3;
 
 namespace platform {
 
 // Translates one T-SQL statement (or a batch; statements keep their ";") into
 // SQLite. String literals and [bracketed] names are never rewritten.
+// A statement that has no SQLite meaning (SET NOCOUNT ON/OFF) becomes blank
+// text: skip statements whose translation is blank. Statements written one
+// after another without ";" get one, so a translated batch runs as a batch.
 QString tsqlToSqlite(const QString& tsql);
+
+// "IF [NOT] EXISTS (condition) statement" taken apart. tsqlToSqlite folds the
+// INSERT/UPDATE/DELETE forms into one SQLite statement itself; for other kinds
+// (CREATE, ALTER, DROP, ...) an executor runs
+//   SELECT EXISTS(<tsqlToSqlite(condition)>)
+// and then tsqlToSqlite(statement) when the answer differs from `negated`.
+// A guarded "BEGIN statement END" block gives the statement inside it.
+struct ConditionalStatement {
+    bool negated = false;   // IF NOT EXISTS
+    QString condition;      // the query inside EXISTS ( ... ), T-SQL
+    QString statement;      // the guarded statement, T-SQL
+};
+std::optional<ConditionalStatement> parseIfExists(const QString& tsql);
 
 // Splits a batch into statements: on ";" outside quotes, brackets and comments,
 // on "GO" lines, and between statements written one after another without ";"
