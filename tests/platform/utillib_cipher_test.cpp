@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -59,6 +60,8 @@ TEST_F(UtillibCipher, RoundTripUnderAnOwnerOnlyKey)
     ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 32);
+    EXPECT_EQ(QDir(QFileInfo(m_path).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("stockminmax.key")});  // no temporary left behind
 }
 
 TEST_F(UtillibCipher, GarbageAndForeignTextsGiveEmpty)

@@ -21,6 +21,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <stdexcept>
 
@@ -79,12 +80,15 @@ bool readKey(const QString& path, Key& key)
 }
 
 // Creates the key file with a fresh random key, readable by its owner only.
-// False when it exists already (another process may have created it meanwhile).
+// The key is written whole to a temporary file first and then linked into place,
+// so no reader ever sees a short key. False when the file exists already
+// (another process may have created it meanwhile) or cannot be written.
 bool createKey(const QString& path, Key& key)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    QByteArray temp = native + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());  // created with mode 0600
     if (fd < 0)
         return false;
     randombytes_buf(key.data(), key.size());
@@ -99,10 +103,10 @@ bool createKey(const QString& path, Key& key)
         else
             done += static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::fsync(fd) == 0;
     ::close(fd);
-    if (!ok)
-        ::unlink(native.constData());  // never leave a short key behind
+    ok = ok && ::link(temp.constData(), native.constData()) == 0;
+    ::unlink(temp.constData());
     return ok;
 }
 
