@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <cmath>
@@ -214,6 +215,21 @@ QList<Line> productLines()
           "CINTA DE ENMASCARAR", "MASILLA PLASTICA", "ADHESIVO EPOXI"},
          {"25 G", "250 G", "1 KG", "4 KG"}, {""}, {"POXIPOL", "FANA", "LA GOTITA", "SUPRABOND", "TACSA"},
          {"POMO", "POTE", "BLISTER"}},
+        {1, "010101", "LT", 14000, {"LATEX INTERIOR LAVABLE PREMIUM", "LATEX ACRILICO ECOLOGICO"},
+         {"BLANCO", "BLANCO HIELO", "ARENA", "GRIS NUBE", "VERDE SALVIA", "TERRACOTA", "AZUL PROFUNDO", "LILA"},
+         {"1 LT", "4 LT", "10 LT", "20 LT"}, {"ALBA", "SINTEPLAST", "TERSUAVE"}, lata},
+        {2, "010201", "LT", 8500, {"ANTIOXIDO", "FONDO SINTETICO", "ESMALTE EPOXI"}, {"ROJO", "GRIS", "BLANCO", "NEGRO"},
+         {"1/2 LT", "1 LT", "4 LT"}, {"ALBA", "SINTEPLAST", "TERSUAVE", "PLAVICON"}, {"LATA"}},
+        {3, "0103", "KG", 15000, {"MEMBRANA LIQUIDA TECHOS", "IMPERMEABILIZANTE FIBRADO"},
+         {"BLANCO", "ROJO TEJA", "VERDE", "GRIS"}, {"4 KG", "10 KG", "20 KG"},
+         {"RECUPLAST", "SINTEPLAST", "ALBA", "TERSUAVE"}, {"BALDE"}},
+        {6, "0202", "KG", 120, {"CLAVO PUNTA PARIS", "CLAVO CABEZA PERDIDA", "TARUGO NYLON", "GRAMPA U"},
+         {"1\"", "1 1/2\"", "2\"", "2 1/2\"", "3\"", "4\""}, {""}, {"ACINDAR", "FISCHER", "TEL"},
+         {"KG", "BOLSA X 100"}},
+        {7, "0301", "UN", 6500, {"JUEGO DE LLAVES TUBO", "JUEGO DE PUNTAS", "SET DE DESTORNILLADORES",
+                                  "JUEGO LLAVES ALLEN"},
+         {"X 6 PIEZAS", "X 12 PIEZAS", "X 24 PIEZAS"}, {""}, {"STANLEY", "BAHCO", "TRAMONTINA", "CROSSMASTER"},
+         {"ESTUCHE"}},
         {12, "0203", "UN", 600, {"LIJA AL AGUA", "LIJA PARA MADERA", "LIJA ESMERIL", "LIJA EN ROLLO"},
          {"GRANO 80", "GRANO 120", "GRANO 180", "GRANO 220", "GRANO 320", "GRANO 400", "GRANO 600"}, {""},
          {"DOBLE A", "NORTON", "3M"}, {"HOJA", "PACK X 10"}},
@@ -474,7 +490,7 @@ void fillArticles(SqliteWriter& db, Rng& rng)
                 const double maximo = minimo * (2 + rng.below(3));
                 // Mostly kept between its levels; some below the minimum.
                 stk = rng.chance(0.2) ? std::floor(minimo * rng.unit())
-                                      : std::round((minimo + (maximo - minimo) * rng.unit() * 1.1) * w.factor);
+                                      : std::round(minimo + (maximo - minimo) * rng.unit() * 1.1);
                 lvl.bind(1, dep).bind(2, a.id).bind(3, minimo).bind(4, maximo);
                 if (a.rubro <= 3 && rng.chance(0.25)) {
                     // Paint sells more in the warm months.
