@@ -1,0 +1,578 @@
+#include "grid/MsFlexGrid.h"
+
+#include "grid/GridKeys.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QScrollBar>
+
+namespace grid {
+
+// The whole flex matrix, row 0 and column 0 included. The view shows row 0 as
+// its horizontal header and column 0 as its vertical header.
+class FlexModel : public QAbstractTableModel {
+public:
+    int rows = 1;
+    int cols = 1;
+    std::vector<QString> text;
+    std::vector<quint32> back;   // colour number, 0 = default
+    std::vector<quint8> bold;
+    QFont boldFont;
+
+    size_t at(int r, int c) const { return size_t(r) * size_t(cols) + size_t(c); }
+    bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < rows && c < cols; }
+
+    void resize(int newRows, int newCols)
+    {
+        newRows = qMax(newRows, 1);
+        newCols = qMax(newCols, 1);
+        std::vector<QString> t(size_t(newRows) * size_t(newCols));
+        std::vector<quint32> b(t.size(), 0);
+        std::vector<quint8> f(t.size(), 0);
+        for (int r = 0; r < qMin(rows, newRows); ++r)
+            for (int c = 0; c < qMin(cols, newCols); ++c) {
+                const size_t from = at(r, c);
+                const size_t to = size_t(r) * size_t(newCols) + size_t(c);
+                t[to] = std::move(text[from]);
+                b[to] = back[from];
+                f[to] = bold[from];
+            }
+        beginResetModel();
+        rows = newRows;
+        cols = newCols;
+        text = std::move(t);
+        back = std::move(b);
+        bold = std::move(f);
+        endResetModel();
+    }
+
+    void cellChanged(int r, int c)
+    {
+        if (r == 0 && c == 0)
+            return;
+        if (r == 0)
+            emit headerDataChanged(Qt::Horizontal, c - 1, c - 1);
+        else if (c == 0)
+            emit headerDataChanged(Qt::Vertical, r - 1, r - 1);
+        else {
+            const QModelIndex i = index(r - 1, c - 1);
+            emit dataChanged(i, i);
+        }
+    }
+
+    QVariant cellRole(int r, int c, int role) const
+    {
+        if (!valid(r, c))
+            return {};
+        const size_t i = at(r, c);
+        switch (role) {
+        case Qt::DisplayRole:
+            return text[i];
+        case Qt::BackgroundRole:
+            if (back[i] != 0)
+                return QBrush(MsFlexGrid::oleColor(back[i]));
+            return {};
+        case Qt::FontRole:
+            if (bold[i])
+                return boldFont;
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows - 1; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols - 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return cellRole(index.row() + 1, index.column() + 1, role);
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        return o == Qt::Horizontal ? cellRole(0, section + 1, role) : cellRole(section + 1, 0, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+    void resetBegin() { beginResetModel(); }
+    void resetEnd() { endResetModel(); }
+};
+
+MsFlexGrid::MsFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexModel)
+{
+    setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_model->setParent(this);
+    QFont f = font();
+    f.setBold(true);
+    m_model->boldFont = f;
+    m_model->resize(2, 2);
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionsClickable(false);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setMouseTracking(false);
+    m_colWidthTw.assign(size_t(m_model->cols), -1);
+    m_row = 1;
+    m_col = 1;
+    m_rowSel = 1;
+    m_colSel = 1;
+}
+
+MsFlexGrid::~MsFlexGrid() = default;
+
+// ---- structure ----------------------------------------------------------------------------
+
+int MsFlexGrid::Rows() const { return m_model->rows; }
+int MsFlexGrid::Cols() const { return m_model->cols; }
+
+void MsFlexGrid::setRows(int rows)
+{
+    m_model->resize(rows, m_model->cols);
+    m_row = qMin(m_row, m_model->rows - 1);
+    m_rowSel = qMin(m_rowSel, m_model->rows - 1);
+    syncView();
+}
+
+void MsFlexGrid::setCols(int cols)
+{
+    m_model->resize(m_model->rows, cols);
+    m_colWidthTw.resize(size_t(m_model->cols), -1);
+    m_col = qMin(m_col, m_model->cols - 1);
+    m_colSel = qMin(m_colSel, m_model->cols - 1);
+    for (int c = 0; c < m_model->cols; ++c)
+        applyColWidth(c);
+    syncView();
+}
+
+void MsFlexGrid::Clear()
+{
+    m_model->resetBegin();
+    for (QString& s : m_model->text)
+        s.clear();
+    std::fill(m_model->back.begin(), m_model->back.end(), 0);
+    std::fill(m_model->bold.begin(), m_model->bold.end(), 0);
+    m_model->resetEnd();
+    syncView();
+}
+
+void MsFlexGrid::bind(const QStringList& headers, std::vector<QStringList>&& rows)
+{
+    const int newCols = int(headers.size()) + 1;
+    const int newRows = int(rows.size()) + 1;
+    m_model->resetBegin();
+    m_model->rows = newRows;
+    m_model->cols = newCols;
+    m_model->text.assign(size_t(newRows) * size_t(newCols), QString());
+    m_model->back.assign(m_model->text.size(), 0);
+    m_model->bold.assign(m_model->text.size(), 0);
+    for (int c = 1; c < newCols; ++c)
+        m_model->text[size_t(c)] = headers.at(c - 1);
+    for (int r = 1; r < newRows; ++r) {
+        QStringList& src = rows[size_t(r - 1)];
+        const int n = qMin(int(src.size()), newCols - 1);
+        for (int c = 1; c <= n; ++c)
+            m_model->text[m_model->at(r, c)] = std::move(src[c - 1]);
+    }
+    rows.clear();
+    m_model->resetEnd();
+    m_colWidthTw.resize(size_t(newCols), -1);
+    for (int c = 0; c < newCols; ++c)
+        applyColWidth(c);
+    m_row = m_rowSel = newRows > 1 ? 1 : 0;
+    m_col = m_colSel = newCols > 1 ? 1 : 0;
+    syncView();
+}
+
+// ---- current cell --------------------------------------------------------------------------
+
+void MsFlexGrid::moveCurrent(int row, int col)
+{
+    row = qBound(0, row, m_model->rows - 1);
+    col = qBound(0, col, m_model->cols - 1);
+    if (row == m_row && col == m_col) {
+        m_rowSel = row;
+        m_colSel = col;
+        showSelection();
+        return;
+    }
+    emit LeaveCell();
+    m_row = m_rowSel = row;
+    m_col = m_colSel = col;
+    syncView();
+    emit EnterCell();
+    emit RowColChange();
+}
+
+void MsFlexGrid::setRow(int row) { moveCurrent(row, m_col); }
+void MsFlexGrid::setCol(int col) { moveCurrent(m_row, col); }
+
+void MsFlexGrid::setRowSel(int row)
+{
+    m_rowSel = qBound(0, row, m_model->rows - 1);
+    showSelection();
+}
+
+void MsFlexGrid::setColSel(int col)
+{
+    m_colSel = qBound(0, col, m_model->cols - 1);
+    showSelection();
+}
+
+void MsFlexGrid::syncView()
+{
+    m_syncing = true;
+    if (m_row >= 1 && m_col >= 1 && m_row < m_model->rows && m_col < m_model->cols)
+        selectionModel()->setCurrentIndex(m_model->index(m_row - 1, m_col - 1), QItemSelectionModel::NoUpdate);
+    else
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    m_syncing = false;
+    showSelection();
+}
+
+void MsFlexGrid::showSelection()
+{
+    QItemSelectionModel* sm = selectionModel();
+    if (m_rowSel == m_row && m_colSel == m_col) {
+        sm->clearSelection();
+        return;
+    }
+    const int r0 = qMax(1, qMin(m_row, m_rowSel)), r1 = qMax(m_row, m_rowSel);
+    const int c0 = qMax(1, qMin(m_col, m_colSel)), c1 = qMax(m_col, m_colSel);
+    if (r1 < 1 || c1 < 1) {
+        sm->clearSelection();
+        return;
+    }
+    sm->select(QItemSelection(m_model->index(r0 - 1, c0 - 1), m_model->index(r1 - 1, c1 - 1)),
+               QItemSelectionModel::ClearAndSelect);
+}
+
+void MsFlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid())
+        return;
+    // The view moved by itself (keyboard navigation): the same events as from code.
+    moveCurrent(current.row() + 1, current.column() + 1);
+}
+
+int MsFlexGrid::TopRow() const
+{
+    const int r = rowAt(0);
+    return r < 0 ? 1 : r + 1;
+}
+
+void MsFlexGrid::setTopRow(int row)
+{
+    if (row < 1 || row >= m_model->rows)
+        return;
+    verticalScrollBar()->setValue(row - 1);
+}
+
+// ---- text and format -------------------------------------------------------------------------
+
+QString MsFlexGrid::TextMatrix(int row, int col) const
+{
+    return m_model->valid(row, col) ? m_model->text[m_model->at(row, col)] : QString();
+}
+
+void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    if (!m_model->valid(row, col))
+        return;
+    m_model->text[m_model->at(row, col)] = text;
+    m_model->cellChanged(row, col);
+}
+
+QString MsFlexGrid::TextArray(int index) const
+{
+    return index < 0 ? QString() : TextMatrix(index / m_model->cols, index % m_model->cols);
+}
+
+void MsFlexGrid::setTextArray(int index, const QString& text)
+{
+    if (index >= 0)
+        setTextMatrix(index / m_model->cols, index % m_model->cols, text);
+}
+
+long MsFlexGrid::cellBackColorAt(int row, int col) const
+{
+    return m_model->valid(row, col) ? long(m_model->back[m_model->at(row, col)]) : 0;
+}
+
+void MsFlexGrid::setCellBackColorAt(int row, int col, long color)
+{
+    if (!m_model->valid(row, col))
+        return;
+    m_model->back[m_model->at(row, col)] = quint32(color);
+    m_model->cellChanged(row, col);
+}
+
+long MsFlexGrid::CellBackColor() const { return cellBackColorAt(m_row, m_col); }
+void MsFlexGrid::setCellBackColor(long color) { setCellBackColorAt(m_row, m_col, color); }
+
+bool MsFlexGrid::CellFontBold() const
+{
+    return m_model->valid(m_row, m_col) && m_model->bold[m_model->at(m_row, m_col)] != 0;
+}
+
+void MsFlexGrid::setCellFontBold(bool bold)
+{
+    if (!m_model->valid(m_row, m_col))
+        return;
+    m_model->bold[m_model->at(m_row, m_col)] = bold ? 1 : 0;
+    m_model->cellChanged(m_row, m_col);
+}
+
+QColor MsFlexGrid::oleColor(long color)
+{
+    const quint32 v = quint32(color);
+    if (v == 0)
+        return {};
+    if (v & 0x80000000u) {
+        const QPalette pal = QApplication::palette();
+        switch (v & 0xFF) {
+        case 5: return pal.color(QPalette::Base);         // window background
+        case 8: return pal.color(QPalette::Text);         // window text
+        case 13: return pal.color(QPalette::Highlight);
+        case 14: return pal.color(QPalette::HighlightedText);
+        default: return pal.color(QPalette::Button);      // 15, button face, and the rest
+        }
+    }
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+// ---- geometry -------------------------------------------------------------------------------
+
+int MsFlexGrid::CellLeft() const
+{
+    if (m_col <= 0)
+        return verticalHeader()->x();
+    return viewport()->x() + columnViewportPosition(m_col - 1);
+}
+
+int MsFlexGrid::CellTop() const
+{
+    if (m_row <= 0)
+        return horizontalHeader()->y();
+    return viewport()->y() + rowViewportPosition(m_row - 1);
+}
+
+int MsFlexGrid::CellWidth() const
+{
+    return m_col <= 0 ? verticalHeader()->width() : columnWidth(m_col - 1);
+}
+
+int MsFlexGrid::CellHeight() const
+{
+    return m_row <= 0 ? horizontalHeader()->height() : rowHeight(m_row - 1);
+}
+
+int MsFlexGrid::ColWidth(int col) const
+{
+    if (col < 0 || col >= m_model->cols)
+        return 0;
+    const int tw = m_colWidthTw[size_t(col)];
+    if (tw >= 0)
+        return tw;
+    const int px = col == 0 ? verticalHeader()->width() : columnWidth(col - 1);
+    return px * TwipsPerPixel;
+}
+
+void MsFlexGrid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= m_model->cols)
+        return;
+    m_colWidthTw[size_t(col)] = twips < 0 ? -1 : twips;
+    applyColWidth(col);
+}
+
+void MsFlexGrid::applyColWidth(int col)
+{
+    const int tw = col < int(m_colWidthTw.size()) ? m_colWidthTw[size_t(col)] : -1;
+    if (col == 0) {
+        if (tw < 0) {
+            verticalHeader()->setMinimumWidth(0);
+            verticalHeader()->setMaximumWidth(QWIDGETSIZE_MAX);
+        } else {
+            verticalHeader()->setFixedWidth(tw <= 20 ? 0 : (tw + TwipsPerPixel / 2) / TwipsPerPixel);
+        }
+        return;
+    }
+    if (tw < 0) {
+        setColumnHidden(col - 1, false);
+        setColumnWidth(col - 1, horizontalHeader()->defaultSectionSize());
+        return;
+    }
+    const bool hidden = tw <= 20;
+    setColumnHidden(col - 1, hidden);
+    if (!hidden)
+        setColumnWidth(col - 1, (tw + TwipsPerPixel / 2) / TwipsPerPixel);
+}
+
+bool MsFlexGrid::cellAt(const QPoint& vp, int& row, int& col) const
+{
+    const int r = rowAt(vp.y());
+    const int c = columnAt(vp.x());
+    if (r < 0 || c < 0)
+        return false;
+    row = r + 1;
+    col = c + 1;
+    return true;
+}
+
+// ---- focus ----------------------------------------------------------------------------------
+
+void MsFlexGrid::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+    if (!m_focused) {
+        m_focused = true;
+        emit GotFocus();
+    }
+}
+
+void MsFlexGrid::noteFocusLeft()
+{
+    if (m_focused) {
+        m_focused = false;
+        emit LostFocus();
+    }
+}
+
+void MsFlexGrid::focusInEvent(QFocusEvent* e)
+{
+    QTableView::focusInEvent(e);
+    if (!m_focused) {
+        m_focused = true;
+        emit GotFocus();
+    }
+}
+
+void MsFlexGrid::focusOutEvent(QFocusEvent* e)
+{
+    QTableView::focusOutEvent(e);
+    noteFocusLeft();
+}
+
+// ---- keyboard -------------------------------------------------------------------------------
+
+void MsFlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    int keyCode = vbKeyCode(e);
+    int shift = vbShift(e->modifiers());
+    const int original = keyCode;
+    if (keyCode != 0)
+        emit KeyDown(keyCode, shift);
+
+    const QString t = e->text();
+    if (t.size() == 1 && t.at(0).unicode() != 0) {
+        int ascii = t.at(0).unicode();
+        emit KeyPress(ascii);
+    }
+    if (original == 0) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    if (keyCode == 0) {
+        e->accept();
+        return;
+    }
+    const int qtKey = keyCode == original ? e->key() : qtKeyFromVb(keyCode);
+    // Shift with an arrow moves the selection's free end; the anchor stays current.
+    if ((shift & 1) && (keyCode >= 37 && keyCode <= 40)) {
+        int r = m_rowSel, c = m_colSel;
+        if (keyCode == 37) --c;
+        if (keyCode == 39) ++c;
+        if (keyCode == 38) --r;
+        if (keyCode == 40) ++r;
+        setRowSel(qMax(1, r));
+        setColSel(qMax(1, c));
+        e->accept();
+        return;
+    }
+    if (keyCode == original) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    QKeyEvent replaced(QEvent::KeyPress, qtKey, e->modifiers());
+    QTableView::keyPressEvent(&replaced);
+    e->accept();
+}
+
+void MsFlexGrid::keyReleaseEvent(QKeyEvent* e)
+{
+    int keyCode = vbKeyCode(e);
+    int shift = vbShift(e->modifiers());
+    if (keyCode != 0 && !e->isAutoRepeat())
+        emit KeyUp(keyCode, shift);
+    QTableView::keyReleaseEvent(e);
+}
+
+// ---- mouse ----------------------------------------------------------------------------------
+
+void MsFlexGrid::mousePressEvent(QMouseEvent* e)
+{
+    int button = vbButton(e->button());
+    int shift = vbShift(e->modifiers());
+    // Mouse events arrive in viewport coordinates; the host gets the grid's.
+    const QPoint vp = e->position().toPoint();
+    const QPoint gp = viewport()->mapTo(this, vp);
+    float x = float(gp.x()), y = float(gp.y());
+    emit MouseDown(button, shift, x, y);
+    if (!hasFocus())
+        SetFocus();
+    int r = 0, c = 0;
+    if (e->button() == Qt::LeftButton && cellAt(vp, r, c)) {
+        if (e->modifiers() & Qt::ShiftModifier) {
+            setRowSel(r);
+            setColSel(c);
+        } else {
+            moveCurrent(r, c);
+            m_dragging = true;
+        }
+    }
+    e->accept();
+}
+
+void MsFlexGrid::mouseMoveEvent(QMouseEvent* e)
+{
+    int r = 0, c = 0;
+    if (m_dragging && (e->buttons() & Qt::LeftButton) &&
+        cellAt(e->position().toPoint(), r, c)) {
+        setRowSel(r);
+        setColSel(c);
+    }
+    e->accept();
+}
+
+void MsFlexGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_dragging = false;
+    if (e->button() == Qt::LeftButton)
+        emit Click();
+    e->accept();
+}
+
+void MsFlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        emit DblClick();
+    e->accept();
+}
+
+} // namespace grid
