@@ -577,6 +577,11 @@ bool createSynthetic(const QString& file, int articles, int warehouses, QString*
         setError(error, QStringLiteral("articles must be >= 0 and warehouses between 1 and 9999"));
         return false;
     }
+    // The program opens the auxiliary database beside the main one at start-up.
+    const QString aux = QFileInfo(file).absoluteDir().filePath(auxiliaryDatabaseName() + QStringLiteral(".sqlite"));
+    if (QFileInfo(aux).absoluteFilePath() != QFileInfo(file).absoluteFilePath() && !QFile::exists(aux)
+        && !createAuxiliarySchema(aux, error))
+        return false;
     return build(file, error, [&](SqliteWriter& db) {
         startMain(db);
         Rng rng(77);

@@ -16,7 +16,8 @@ bool createSchema(const QString& file, QString* error = nullptr);
 bool createAuxiliarySchema(const QString& file, QString* error = nullptr);
 // Schema plus the demo business data, and the auxiliary database beside it.
 bool createDemo(const QString& folder, const QString& dbName, QString* error = nullptr);
-// Schema plus articles x warehouses synthetic sheet rows (benchmarks).
+// Schema plus articles x warehouses synthetic sheet rows (benchmarks); the
+// auxiliary database is created beside it when it is missing.
 bool createSynthetic(const QString& file, int articles, int warehouses, QString* error = nullptr);
 
 } // namespace demodb

@@ -191,6 +191,7 @@ TEST(DemoDbSynthetic, RowsAreArticlesTimesWarehouses)
     EXPECT_GT(levels, 300);
     EXPECT_LT(levels, 1500);
     EXPECT_EQ(probe.scalar("PRAGMA journal_mode", file).toString(), "wal");
+    EXPECT_TRUE(QFile::exists(dir.filePath(demodb::auxiliaryDatabaseName() + ".sqlite")));
     EXPECT_EQ(probe.scalar("SELECT MAX(length(IDARTICULO)) || MIN(length(IDARTICULO)) FROM MA_ARTICULOS", file).toString(), "2525");
 
     // Building again replaces the file; bad sizes are refused with a reason.
