@@ -639,7 +639,8 @@ std::optional<IfParts> ifExistsParts(const Tokens& tk, int begin, int end)
 
 // IF [NOT] EXISTS (q) stmt, folded into one SQLite statement for the kinds
 // that allow it (INSERT ... VALUES / INSERT ... SELECT / UPDATE / DELETE).
-// Other kinds are left as they are: the executor runs them through
+// IF NOT EXISTS ... CREATE and IF EXISTS ... DROP become SQLite's own guarded
+// forms. Other kinds are left as they are: an executor runs them through
 // parseIfExists().
 void foldIfExists(Tokens& tk, int begin, int end)
 {
@@ -673,6 +674,26 @@ void foldIfExists(Tokens& tk, int begin, int end)
         } else {
             return;
         }
+    } else if ((isWord(kw, QLatin1StringView("CREATE")) && p->notTok >= 0)
+               || (isWord(kw, QLatin1StringView("DROP")) && p->notTok < 0)) {
+        // "IF NOT EXISTS (...) CREATE TABLE t" / "IF EXISTS (...) DROP TABLE t": the condition is
+        // taken as the existence test of that object (what the form is written for; the server's
+        // catalog it queries has no counterpart here), so SQLite's own IF [NOT] EXISTS says it.
+        int obj = tk.nextSig(p->inner, end);
+        if (obj >= 0 && isWord(tk.t[obj], QLatin1StringView("UNIQUE"))) obj = tk.nextSig(obj, end);
+        if (obj < 0 || !isOneOf(tk.t[obj], {"TABLE", "VIEW", "INDEX", "TRIGGER"})) return;
+        const int already = tk.nextSig(obj, end);
+        if (already >= 0 && isWord(tk.t[already], QLatin1StringView("IF"))) {
+            // already guarded
+        } else {
+            tk.t[obj].after += p->notTok >= 0 ? QStringLiteral(" IF NOT EXISTS") : QStringLiteral(" IF EXISTS");
+        }
+        for (int j = p->ifTok; j < p->inner; ++j) {
+            tk.t[j].text.clear();
+            tk.t[j].before.clear();
+            tk.t[j].after.clear();
+        }
+        return;
     } else if (isOneOf(kw, {"UPDATE", "DELETE"})) {
         if (where >= 0) {
             tk.t[where].after += QStringLiteral(" (");
