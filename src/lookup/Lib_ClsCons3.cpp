@@ -1,0 +1,58 @@
+#include "lookup/Lib_ClsCons3.h"
+
+#include "core/Config.h"
+
+namespace {
+
+template <typename F>
+void skipOnError(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+std::unique_ptr<Lib_ClsCons3>& instance()
+{
+    static std::unique_ptr<Lib_ClsCons3> p;
+    return p;
+}
+
+} // namespace
+
+Lib_ClsCons3::Lib_ClsCons3()
+{
+    CmpsDevueltos = std::make_shared<QVariantList>();
+    Valores = std::make_shared<QVariantList>();
+    skipOnError([&] { MuestraStock = ModGlobal_Cfg(QStringLiteral("MostrarStockenConsultas")); });
+    QVariant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
+    for (int i = 0; i < 4; ++i) {
+        skipOnError([&] {
+            const QString v = ModGlobal_Cfg(QStringLiteral("Stk_Nivel") + QString::number(i + 1));
+            *niveles[i] = v.isEmpty() ? QVariant(static_cast<qint32>(0)) : QVariant(v);
+        });
+    }
+    skipOnError([&] {
+        m_usaConsultaLike =
+            ModGlobal_Cfg(QStringLiteral("UsaConsultaLike")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    });
+}
+
+Lib_ClsCons3::~Lib_ClsCons3()
+{
+    CmpsDevueltos.reset();
+    Valores.reset();
+}
+
+Lib_ClsCons3* g_Lib_ClsCons3()
+{
+    auto& p = instance();
+    if (!p)
+        p = std::make_unique<Lib_ClsCons3>();
+    return p.get();
+}
+
+bool hasLib_ClsCons3() { return static_cast<bool>(instance()); }
+
+void releaseLib_ClsCons3() { instance().reset(); }

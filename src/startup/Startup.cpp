@@ -1,0 +1,249 @@
+#include "startup/Startup.h"
+
+#include "controls/Dll_Display.h"
+#include "core/AccessLog.h"
+#include "core/ArgumentText.h"
+#include "core/Config.h"
+#include "core/CoreSettings.h"
+#include "core/Globals.h"
+#include "core/LookupFile.h"
+#include "core/Numbers.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "platform/ado/AdoError.h"
+#include "platform/utillib/Globals.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace {
+
+startup::TerminateHook& terminateHook()
+{
+    static startup::TerminateHook hook;
+    return hook;
+}
+
+void terminateProcess(int code)
+{
+    if (terminateHook())
+        terminateHook()(code);
+    else
+        std::exit(code);
+}
+
+// A step that fails with error 5 (invalid procedure call or argument) is
+// skipped; any other failure ends the start-up, silently.
+template <typename F>
+bool step(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const platform::AdoError& e) {
+        return e.Number() == 5;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+template <typename F>
+void ignoringErrors(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+namespace startup {
+
+void setTerminateHook(TerminateHook hook) { terminateHook() = std::move(hook); }
+
+QString processArgumentText()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}
+
+QString stationSection()
+{
+    return platform::g_LibSistema().NombreEquipo().toUpper() + QStringLiteral("|") +
+           platform::g_LibSistema().NombreUsuarioSistema().toUpper();
+}
+
+} // namespace startup
+
+bool ModGlobal_InicializarSistema()
+{
+    QString cadena;
+    return ModGlobal_InicializarSistema(false, QString(), cadena, 3);
+}
+
+bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& lineaComandos, QString& cadenaConexion,
+                                  long ubicacionCursor)
+{
+    QString carpeta;
+    QString texto;
+    DB_Dll* db = g_DB_Dll();
+
+    if (!step([&] {
+            carpeta = core::programFolder();
+            g_CarpetaPrograma = carpeta;
+        }))
+        return true;
+    if (!step([&] { g_ArchivoAyuda = carpeta + QStringLiteral("htmlhelp/darodidazid.chm"); }))
+        return true;
+    g_ColorLetra = 0;
+    g_ColorFondo = 0xFFFFFF;
+    texto = lineaComandos.isEmpty() ? startup::processArgumentText() : lineaComandos;
+
+    if (usarIniSinParametros && texto.trimmed().isEmpty()) {
+        if (!step([&] {
+                const QString ini = QStringLiteral("Crelvat.INI");
+                const QString section = startup::stationSection() + QStringLiteral("BaseDeDatos");
+                auto& lib = platform::g_LibIni();
+                auto& util = platform::g_LibUtilidades();
+                // A missing user or password stands for the suite's defaults; a stored one is enciphered.
+                const QString absent = QStringLiteral("\x01");
+                auto credential = [&](const char* key, const QString& fallback) {
+                    const QString stored = lib.LeerValor(ini, section, QString::fromLatin1(key), absent);
+                    return stored == absent ? fallback : util.Desencriptar(stored);
+                };
+                auto clean = [](QString v) { return v.remove(QLatin1Char('|')); };
+                const QString servidor = clean(lib.LeerValor(ini, section, QStringLiteral("Servidor"), QString()));
+                const QString base = clean(lib.LeerValor(ini, section, QStringLiteral("DbName"), QString()));
+                const QString usuario = clean(credential("Usuario", core::iniDefaultUser()));
+                const QString password = clean(credential("UserPassWord", core::iniDefaultPassword()));
+                texto = ModGlobal_TextoArgumentosIni(servidor, base, usuario, password);
+            }))
+            return true;
+    }
+
+    if (!step([&] {
+            g_SeccionIni = startup::stationSection();
+            if (g_SeccionIni.trimmed().size() > 50)
+                g_SeccionIni = g_SeccionIni.left(50);
+        }))
+        return true;
+    if (!step([&] {
+            g_BarrasPlanas = core::leadingNumber(platform::g_LibIni().LeerValor(
+                QStringLiteral("Crelvat.INI"), g_SeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+        }))
+        return true;
+
+    if (!db->gOpenFlag) {
+        QString servidor, base, usuario, password;
+        if (!step([&] {
+                servidor = ModGlobal_LeerClave(texto, QStringLiteral("@Server"));
+                base = ModGlobal_LeerClave(texto, QStringLiteral("@DbName"));
+                usuario = ModGlobal_LeerClave(texto, QStringLiteral("@Usuario"));
+                password = ModGlobal_LeerClave(texto, QStringLiteral("@Password"));
+                g_Caja = ModGlobal_LeerClave(texto, QStringLiteral("@Caja"), QStringLiteral("1"));
+            }))
+            return true;
+        if (servidor.startsWith(QLatin1Char('#'))) {
+            servidor.remove(0, 1);
+            if (cadenaConexion.isEmpty())
+                cadenaConexion = ModGlobal_CadenaConexionOracle(base, usuario, password);
+        }
+        db->gUsuario = usuario;
+        db->gDBName = base;
+        db->gUserPassWord = password;
+        db->gServidor = ModGlobal_ExtraerServidor(servidor);
+        if (!step([&] {
+                db->OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), ubicacionCursor,
+                                    cadenaConexion, true, true);
+            }))
+            return true;
+        if (!db->gOpenFlag) {
+            // No connection, no program: nothing more runs, no window and no shutdown.
+            terminateProcess(0);
+            return false;
+        }
+        if (!step([&] { ModGlobal_ConectarBaseAuxiliar(); }))
+            return true;
+        g_UsuarioLogeado = db->gUsuario;
+        if (!step([&] { db->gCnn->CommandTimeout = g_TiempoEspera; }))
+            return true;
+        if (!step([&] { db->gCnn->IsolationLevel = platform::adXactReadUncommitted; }))
+            return true;
+    }
+
+    if (!db->gDBName.isEmpty()) {
+        if (!step([&] { platform::g_LibReportes().RutaAplicacion = carpeta; }))
+            return true;
+        if (!step([&] { db->gCnn->setDefaultDatabase(db->gDBName); }))
+            return true;
+        if (!step([&] {
+                Lib_ClsCons3* consultas = g_Lib_ClsCons3();
+                consultas->gConnString = db->gConnString;
+                consultas->gUsarMascarasConsultas = true;
+                consultas->gRutaMascaraConsultas = carpeta + QStringLiteral("consultas.zrk");
+            }))
+            return true;
+        // A program folder that cannot be written (an installed program) must
+        // not cost the run its configuration and its access-log row: the
+        // lookups then go without the definition file.
+        ignoringErrors([&] {
+            const QString ruta = g_Lib_ClsCons3()->gRutaMascaraConsultas;
+            if (!ModGlobal_ExisteArchivo(ruta))
+                ModGlobal_EscribirMascarasConsultas(ruta);
+        });
+        if (!step([&] { ModGlobal_LeerConfiguracion(carpeta); }))
+            return true;
+    }
+    step([&] { ModGlobal_RegistrarAcceso(QString()); });
+    return true;
+}
+
+void ModGlobal_ConectarBaseAuxiliar()
+{
+    g_TiempoEspera = 360;
+    DB_Dll* main = g_DB_Dll();
+    DB_Dll* aux = g_DB_Auxiliar();
+    ignoringErrors([&] {
+        if (aux->gOpenFlag)
+            aux->gCnn->Close();
+    });
+    ignoringErrors([&] {
+        aux->gProveedor = DB_Dll::pSQLOLEDB();
+        aux->gServidor = main->gServidor;
+        aux->gDBName = core::auxDatabaseName();
+        aux->gUsuario = core::auxDatabaseUser();
+        aux->gUserPassWord = core::auxDatabasePassword();
+    });
+    ignoringErrors([&] { aux->OpenServerADODB(false, 3, QString(), true, false); });
+    if (aux->gOpenFlag) {
+        ignoringErrors([&] { aux->gCnn->setDefaultDatabase(core::auxDatabaseName()); });
+        ignoringErrors([&] {
+            // A value beyond the 16-bit range does not convert: the run keeps 360.
+            const auto timeOut = core::toInt16(core::leadingNumber(ModGlobal_CfgQV(QStringLiteral("TimeOut"))));
+            if (!timeOut)
+                return;
+            g_TiempoEspera = *timeOut;
+            if (g_TiempoEspera == 0)
+                ModGlobal_GrabaCfgQV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
+        });
+    }
+    if (g_TiempoEspera == 0)
+        g_TiempoEspera = 360;
+}
+
+void ModGlobal_FinalizarSistema()
+{
+    ignoringErrors([] { ModGlobal_RegistrarEgreso(); });
+    platform::releaseLibIni();
+    platform::releaseLibUtilidades();
+    g_Dll_DisplayRelease();
+    platform::releaseLibControles();
+    releaseDB_Dll();
+    platform::releaseLibSistema();
+    platform::releaseLibReportes();
+}
