@@ -120,6 +120,18 @@ TEST_F(AdoFixture, ExecuteReturnsRowsOrRecordsAffected)
     EXPECT_EQ(rs->Fields(QStringLiteral("codigo")).Value().toString(), QStringLiteral("A2"));
     rs->MoveNext();
     EXPECT_TRUE(rs->EOF());
+
+    // A recordset over statements ahead of its SELECT runs them first; one over a
+    // command without rows stays closed.
+    Recordset both;
+    both.Open(QStringLiteral("UPDATE LOGROW SET texto = texto || '!' WHERE usuario = 'ana'; "
+                             "SELECT group_concat(texto, ',') AS T FROM LOGROW"),
+              cn);
+    EXPECT_EQ(both.Fields(QStringLiteral("T")).Value().toString(), QStringLiteral("uno!,dos!"));
+    Recordset none;
+    none.Open(QStringLiteral("DELETE FROM LOGROW WHERE texto = 'uno!'"), cn);
+    EXPECT_EQ(none.State(), adStateClosed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOGROW")), QStringLiteral("1"));
 }
 
 TEST_F(AdoFixture, NestedTransactionsCommitAndRollBack)

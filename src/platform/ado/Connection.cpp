@@ -360,7 +360,7 @@ std::unique_ptr<Recordset> Connection::executeSqlite(const QString& commandText,
         if (rc == SQLITE_OK && stmt && wantRows && sqlite3_column_count(stmt) > 0 && sqlite3_stmt_readonly(stmt)) {
             sqlite3_finalize(stmt);
             auto rs = std::make_unique<Recordset>();
-            rs->openPrepared(sql, sql, *this, adOpenForwardOnly, adLockReadOnly);
+            rs->openPrepared(n == 1 ? commandText : sql, sql, *this, adOpenForwardOnly, adLockReadOnly);
             return rs;
         }
         if (rc == SQLITE_OK && stmt) {

@@ -229,9 +229,16 @@ struct Recordset::Impl {
         return false;
     }
 
+    bool updatable() const
+    {
+        return !staticRows && (q->LockType == adLockPessimistic || q->LockType == adLockOptimistic);
+    }
+
+    // Moving away from an edited row saves it, as ADO does; on a read-only
+    // recordset the assignments are only local and are dropped.
     void finishEditBeforeMove()
     {
-        if (editPending())
+        if (editPending() && updatable())
             q->Update();
     }
 
@@ -381,7 +388,38 @@ void Recordset::openPrepared(const QString& source, const QString& engineSqlIn, 
     if (m.sqlite) {
         sqlite3* db = conn.sqliteHandle();
         const QByteArray utf8 = engineSql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &m.stmt, nullptr);
+        const char* text = utf8.constData();
+        const char* end = text + utf8.size();
+        int rc = SQLITE_OK;
+        bool ranStatement = false;
+        // Statements ahead of the one that returns rows ("SET ...; SELECT ...") are run first.
+        for (;;) {
+            const char* tail = nullptr;
+            rc = sqlite3_prepare_v2(db, text, static_cast<int>(end - text), &m.stmt, &tail);
+            if (rc != SQLITE_OK)
+                break;
+            const bool more = tail && QByteArray(tail, static_cast<int>(end - tail)).trimmed().size() > 0;
+            if (m.stmt && sqlite3_column_count(m.stmt) > 0)
+                break;
+            if (m.stmt) {
+                while ((rc = sqlite3_step(m.stmt)) == SQLITE_ROW) {
+                }
+                if (rc != SQLITE_DONE)
+                    break;
+                rc = SQLITE_OK;
+                ranStatement = true;
+                sqlite3_finalize(m.stmt);
+                m.stmt = nullptr;
+            }
+            if (!more)
+                break;
+            text = tail;
+        }
+        if (rc == SQLITE_OK && !m.stmt && ranStatement) {
+            // A command without rows was run; the recordset stays closed, as in ADO.
+            m.conn = nullptr;
+            return;
+        }
         if (rc != SQLITE_OK || !m.stmt) {
             ErrorInfo e = rc != SQLITE_OK ? sqliteError(db, rc)
                                           : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("The command text is empty."),
@@ -399,6 +437,11 @@ void Recordset::openPrepared(const QString& source, const QString& engineSqlIn, 
             m.release();
             m.conn = nullptr;
             conn.raise(e);
+        }
+        if (!m.query->isSelect()) {
+            m.release();
+            m.conn = nullptr;
+            return;
         }
         const QSqlRecord rec = m.query->record();
         for (int i = 0; i < rec.count(); ++i) {
