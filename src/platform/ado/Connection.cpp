@@ -453,19 +453,42 @@ std::unique_ptr<Recordset> Connection::executeSqlite(const QString& commandText,
 std::unique_ptr<Recordset> Connection::executeOdbc(const QString& commandText, long* recordsAffected)
 {
     static const QRegularExpression rowsRe(QStringLiteral("^\\s*(SELECT|WITH)\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (rowsRe.match(commandText).hasMatch()) {
+    // The server runs a batch itself, but it would go on after a failing statement
+    // and a later COMMIT would keep the rest: run it statement by statement.
+    const QStringList statements = splitBatch(commandText);
+    const int n = static_cast<int>(statements.size());
+    if (n <= 1 && rowsRe.match(commandText).hasMatch()) {
         auto rs = std::make_unique<Recordset>();
         rs->openPrepared(commandText, commandText, *this, adOpenForwardOnly, adLockReadOnly);
         if (recordsAffected)
             *recordsAffected = -1;
         return rs;
     }
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.exec(commandText))
-        raise(odbcError(q.lastError()));
+    QSqlDatabase db = database();
+    long affected = 0;
+    bool batchBegan = false;
+    for (int i = 0; i < n; ++i) {
+        const QString& sql = statements.at(i);
+        const TxKind kind = transactionKind(sql);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            ErrorInfo e = odbcError(q.lastError());
+            if (batchBegan)
+                QSqlQuery(db).exec(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+            if (n > 1)
+                e.Description += QStringLiteral(" (statement %1 of %2: %3)").arg(i + 1).arg(n).arg(shortText(sql));
+            raise(e);
+        }
+        if (kind == TxKind::Begin)
+            batchBegan = true;
+        else if (kind != TxKind::None)
+            batchBegan = false;
+        if (!q.isSelect() && q.numRowsAffected() > 0)
+            affected += q.numRowsAffected();
+    }
     if (recordsAffected)
-        *recordsAffected = q.numRowsAffected();
+        *recordsAffected = affected;
     return nullptr;
 }
 
