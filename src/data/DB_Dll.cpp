@@ -649,8 +649,10 @@ bool DB_Dll::AbrirRecordset(QString& SentenciaSQL, Recordset& Lrcs, platform::Co
     };
 
     correrPasos(pasos, [&](const ErrorInfo& e) -> Accion {
-        const bool perdida = (e.Number == adoerr::Generic || e.Number == adoerr::ConnectionClosed)
-                             && gCnn->errors().Count() >= 1;
+        // A closed connection is lost whether or not the provider left an error behind.
+        const bool perdida = ((e.Number == adoerr::Generic || e.Number == adoerr::ConnectionClosed)
+                              && gCnn->errors().Count() >= 1)
+                             || (e.Number == adoerr::ConnectionClosed && gCnn->State() == platform::adStateClosed);
         if (perdida) {
             ReintentaConectar();
             if (gOpenFlag) {

@@ -1,0 +1,568 @@
+// The database object against the embedded demo database.
+
+#include "common/TestDb.h"
+#include "data/ConnectionDialog.h"
+#include "data/DB_Dll.h"
+#include "data/DbTexts.h"
+#include "data/Globals.h"
+
+#include "platform/ui/ScriptedPrompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using platform::Recordset;
+
+namespace {
+
+// A connection dialog a test answers.
+class DialogoGuionado : public data::ConnectionDialog {
+public:
+    bool aceptar = true;
+    data::ConnectionDialogValues respuesta;
+    QList<data::ConnectionDialogValues> vistos;
+    int ocultado = 0;
+
+    bool exec(data::ConnectionDialogValues& v) override
+    {
+        vistos.append(v);
+        if (aceptar)
+            v = respuesta;
+        return aceptar;
+    }
+    void hide() override { ++ocultado; }
+};
+
+class DbDllTest : public ::testing::Test {
+protected:
+    TestDb db{TestDb::Demo};
+    platform::ScriptedPrompt prompt;
+    QTemporaryDir logDir;
+    int finesPedidos = 0;
+
+    void SetUp() override
+    {
+        releaseDB_Dll();
+        releaseDB_DllInterno();
+        g_SS_Confidencialidad = true;
+        setEndProgramNow([this] { ++finesPedidos; });
+    }
+    void TearDown() override
+    {
+        releaseDB_Dll();
+        releaseDB_DllInterno();
+        setEndProgramNow({});
+        data::setConnectionDialog(nullptr);
+        g_SS_Confidencialidad = false;
+    }
+
+    QString logFile() const { return QDir(logDir.path()).filePath(QStringLiteral("QVERR.LOG")); }
+
+    void preparar(DB_Dll* o, const QString& usuario, const QString& clave = QStringLiteral("clave-secreta"))
+    {
+        o->gServidor = db.server();
+        o->gDBName = db.dbName();
+        o->gUsuario = usuario;
+        o->gUserPassWord = clave;
+        o->gLogErr = logFile();
+    }
+
+    DB_Dll* abrir(const QString& usuario)
+    {
+        DB_Dll* o = g_DB_Dll();
+        preparar(o, usuario);
+        o->OpenServerADODB(false, 3, QString(), true, true);
+        return o;
+    }
+
+    QStringList lineasLog() const
+    {
+        QFile f(logFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    int contar(const QString& sql) { return db.scalar(sql).toInt(); }
+};
+
+// ---- Opening and the administrator test ------------------------------------------------
+
+TEST_F(DbDllTest, OpensAndTestsTheAdministrator)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    EXPECT_TRUE(o->gOpenFlag);
+    EXPECT_TRUE(o->gEsAdmin);
+    EXPECT_EQ(o->gProveedor, "SQLOLEDB");
+    EXPECT_EQ(o->gConnString, dbtexts::textoConexionSqlServer(db.server(), db.dbName(), "ADMIN", "clave-secreta", ""));
+    EXPECT_EQ(o->gCnn->State(), platform::adStateOpen);
+    EXPECT_EQ(o->gCnn->CursorLocation, 3);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+
+    releaseDB_Dll();
+    EXPECT_FALSE(abrir(QStringLiteral("DEPOSITO"))->gEsAdmin);
+    releaseDB_Dll();
+    DB_Dll* nadie = abrir(QStringLiteral("NADIE"));
+    EXPECT_TRUE(nadie->gOpenFlag);
+    EXPECT_FALSE(nadie->gEsAdmin);
+    // A user name with an apostrophe is only a value.
+    releaseDB_Dll();
+    DB_Dll* raro = abrir(QStringLiteral("X' OR '1'='1"));
+    EXPECT_TRUE(raro->gOpenFlag);
+    EXPECT_FALSE(raro->gEsAdmin);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(DbDllTest, AdministratorTestVariants)
+{
+    // No administrator test asked: administrator.
+    DB_Dll* o = g_DB_Dll();
+    preparar(o, QStringLiteral("DEPOSITO"));
+    o->OpenServerADODB(false, 3, QString(), false, true);
+    EXPECT_TRUE(o->gEsAdmin);
+
+    // Without the error box the table's presence is enough.
+    DB_Dll* aux = g_DB_DllInterno();
+    preparar(aux, QStringLiteral("DEPOSITO"));
+    aux->OpenServerADODB(false, 3, QString(), true, false);
+    EXPECT_TRUE(aux->gOpenFlag);
+    EXPECT_TRUE(aux->gEsAdmin);
+    releaseDB_DllInterno();
+
+    // A given connection text with a blank database name leaves the flag as it was.
+    aux = g_DB_DllInterno();
+    aux->gLogErr = logFile();
+    aux->OpenServerADODB(false, 3, db.connString(QStringLiteral("ADMIN")), true, true);
+    EXPECT_TRUE(aux->gOpenFlag);
+    EXPECT_FALSE(aux->gEsAdmin);
+    EXPECT_EQ(aux->gConnString, db.connString(QStringLiteral("ADMIN")));
+}
+
+TEST_F(DbDllTest, SecondOpenWithoutBoxReopensOnce)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    ASSERT_TRUE(o->gOpenFlag);
+    o->OpenServerADODB(false, 3, QString(), true, false);
+    EXPECT_TRUE(o->gOpenFlag);
+    EXPECT_EQ(o->gCnn->State(), platform::adStateOpen);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(DbDllTest, FailedOpenAsksAndRetriesThroughTheDialog)
+{
+    DialogoGuionado dialogo;
+    data::setConnectionDialog(&dialogo);
+    DB_Dll* o = g_DB_Dll();
+    preparar(o, QStringLiteral("ADMIN"));
+    o->gDBName = QStringLiteral("NO_EXISTE");
+
+    // Without the box: closed, nothing asked; the provider is named all the same.
+    o->OpenServerADODB(false, 3, QString(), true, false);
+    EXPECT_FALSE(o->gOpenFlag);
+    EXPECT_EQ(o->gProveedor, "SQLOLEDB");
+    EXPECT_TRUE(prompt.seen.isEmpty());
+
+    // With the box: No leaves it closed.
+    prompt.answers.enqueue(platform::vbNo);
+    o->OpenServerADODB(false, 3, QString(), true, true);
+    EXPECT_FALSE(o->gOpenFlag);
+    ASSERT_EQ(prompt.seen.size(), 1);
+    const auto& caja = prompt.seen.first();
+    EXPECT_EQ(caja.style, 20);
+    EXPECT_EQ(caja.title, " Error de Conexion a Base de Datos");
+    EXPECT_TRUE(caja.text.startsWith(" Estado de Sql: "));
+    EXPECT_TRUE(caja.text.contains("\\KALVORA"));
+    EXPECT_TRUE(caja.text.contains("3. Verifique si el inicio de sesion para el usuario ADMIN existe"));
+    EXPECT_TRUE(caja.text.endsWith(" - Desea Intentarlo Nuevamente??? "));
+    EXPECT_FALSE(caja.text.contains("clave-secreta"));
+
+    // Yes: the dialog, prefilled, gives the right database and the open succeeds.
+    prompt.seen.clear();
+    prompt.answers.enqueue(platform::vbYes);
+    dialogo.respuesta = {db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("otra"), 0};
+    o->OpenServerADODB(false, 3, QString(), true, true);
+    EXPECT_TRUE(o->gOpenFlag);
+    EXPECT_TRUE(o->gEsAdmin);
+    ASSERT_EQ(dialogo.vistos.size(), 1);
+    EXPECT_EQ(dialogo.vistos.first().dbName, "NO_EXISTE");
+    EXPECT_EQ(dialogo.vistos.first().userPassword, "clave-secreta");
+    EXPECT_EQ(dialogo.ocultado, 1);
+    EXPECT_EQ(o->gUserPassWord, "otra");
+    EXPECT_EQ(prompt.count("msgbox"), 1);
+}
+
+TEST_F(DbDllTest, DialogStepChoosesOracleAndCancelOpensNothing)
+{
+    DialogoGuionado dialogo;
+    data::setConnectionDialog(&dialogo);
+    DB_Dll* o = g_DB_DllInterno();
+    o->gServidor = QStringLiteral("orasrv#");
+    dialogo.respuesta = {QStringLiteral("ORCL"), QStringLiteral("orasrv#"), QStringLiteral("U"), QStringLiteral("P"), 1};
+    o->OpenServerADODB(true, 3, QStringLiteral("lost text"), true, false);
+    EXPECT_EQ(o->gServidor, "orasrv#");  // no second "#"
+    EXPECT_EQ(o->gProveedor, "OraOLEDB.Oracle.1");
+    EXPECT_EQ(o->gConnString, "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=U;Password=P;");
+
+    dialogo.respuesta.servidor = QStringLiteral("srv");
+    o->OpenServerADODB(true, 3, QString(), true, false);
+    EXPECT_EQ(o->gServidor, "srv#");
+
+    dialogo.aceptar = false;
+    o->gConnString = QStringLiteral("antes");
+    o->OpenServerADODB(true, 3, QString(), true, false);
+    EXPECT_FALSE(o->gOpenFlag);
+    EXPECT_EQ(o->gCnn->State(), platform::adStateClosed);
+
+    // Without an installed dialog the answer is "cancelled".
+    data::setConnectionDialog(nullptr);
+    o->OpenServerADODB(true, 3, QString(), true, false);
+    EXPECT_FALSE(o->gOpenFlag);
+}
+
+// ---- Look-ups --------------------------------------------------------------------------
+
+TEST_F(DbDllTest, ExisteEnTablaDatosTablaBuscaMaximo)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    EXPECT_TRUE(o->ExisteEnTabla("V_TA_DEPOSITO", " 1 ", "IdDeposito", nullptr, 8));
+    EXPECT_FALSE(o->ExisteEnTabla("V_TA_DEPOSITO", "999", "IdDeposito", nullptr, 8));
+    EXPECT_TRUE(o->ExisteEnTabla("V_TA_DEPOSITO", "2", "ID", nullptr, 3));
+    EXPECT_TRUE(o->ExisteEnTabla("V_TA_DEPOSITO", "", "", nullptr, 8, "ID = 4"));
+    // Typed text with apostrophes is a value, not SQL.
+    EXPECT_FALSE(o->ExisteEnTabla("V_TA_DEPOSITO", "1' OR '1'='1", "IdDeposito", nullptr, 8));
+
+    Recordset rs;
+    ASSERT_TRUE(o->ExisteEnTabla("V_TA_DEPOSITO", "4", "IdDeposito", &rs, 8, QString(), true));
+    EXPECT_EQ(rs.State(), platform::adStateOpen);
+    EXPECT_EQ(rs.value("Descripcion").toString(), "DEPOSITO RUTA 8");
+    // Reopened on the next search.
+    EXPECT_TRUE(o->ExisteEnTabla("V_TA_DEPOSITO", "2", "IdDeposito", &rs, 8, QString(), true));
+    EXPECT_EQ(rs.value("Descripcion").toString(), "SUCURSAL NORTE");
+
+    EXPECT_EQ(o->DatosTabla("ta_usuarios", "ADMIN", "Administrador", "nombre", 8, "", true), QVariant("1"));
+    EXPECT_EQ(o->DatosTabla("ta_usuarios", "NADIE", "Administrador", "nombre", 8, "", true), QVariant(""));
+    EXPECT_EQ(o->DatosTabla("V_TA_DEPOSITO", "10", "Descripcion", "ID", 3), QVariant("DEPOSITO FISCAL"));
+
+    EXPECT_EQ(o->BuscaMaximo("V_TA_DEPOSITO", "ID"), QVariant(10.0));
+    EXPECT_EQ(o->BuscaMaximo("V_TA_DEPOSITO", "ID", QVariant(), nullptr), QVariant(10.0));
+    QString cond = QStringLiteral(" Confidencial = 0 ");
+    EXPECT_EQ(o->BuscaMaximo("V_TA_DEPOSITO", "ID", QVariant(), &cond), QVariant(4.0));
+    EXPECT_EQ(o->BuscaMaximo("V_TA_DEPOSITO", "Descripcion", 7), QVariant("SUCURSAL SUR"));
+    EXPECT_EQ(o->BuscaMinimo("V_TA_DEPOSITO", "ID"), QVariant(1.0));
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(DbDllTest, MaximumArticleSkipsCodesBeginningWithZero)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    const QString mayor = db.scalar("SELECT MAX(IDARTICULO) FROM MA_ARTICULOS").toString();
+    db.exec("UPDATE MA_ARTICULOS SET IDARTICULO = '0999' WHERE rowid = (SELECT MIN(rowid) FROM MA_ARTICULOS)");
+    QString cond;
+    const QVariant r = o->BuscaMaximo("V_MA_ARTICULOS", "idarticulo", QVariant(), &cond);
+    EXPECT_EQ(cond, " substring(ltrim(idarticulo),1,1)<>'0'");
+    EXPECT_EQ(r, QVariant(dbtexts::numeroInicial(db.scalar("SELECT MAX(IDARTICULO) FROM MA_ARTICULOS "
+                                                           "WHERE substr(ltrim(IDARTICULO),1,1)<>'0'")
+                                                     .toString())));
+    EXPECT_FALSE(mayor.isEmpty());
+}
+
+TEST_F(DbDllTest, EmptyTablesGiveZero)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    ASSERT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("CREATE TABLE T_VACIA (N INTEGER, C VARCHAR(10))")));
+    EXPECT_EQ(o->BuscaMinimo("T_VACIA", "N"), QVariant(0.0));
+    EXPECT_EQ(o->BuscaMaximo("T_VACIA", "N"), QVariant(0.0));
+    EXPECT_EQ(o->BuscaUltimoCodigo("T_VACIA", "N", QVariant(), ""), QVariant(0.0));
+    o->EjecutaConsultaSQL(QStringLiteral("INSERT INTO T_VACIA (N, C) VALUES (12, '12abc')"));
+    EXPECT_EQ(o->BuscaUltimoCodigo("T_VACIA", "C", QVariant(), " N > 0"), QVariant(12.0));
+}
+
+TEST_F(DbDllTest, ExisteEnTablaSTUsesTheMainConnection)
+{
+    abrir(QStringLiteral("ADMIN"));
+    DB_Dll* otro = g_DB_DllInterno();  // never opened
+    EXPECT_TRUE(otro->ExisteEnTablaST("V_TA_DEPOSITO", "   4", "IdDeposito", nullptr, 8));
+    EXPECT_FALSE(otro->ExisteEnTablaST("V_TA_DEPOSITO", "4", "IdDeposito", nullptr, 8));  // not trimmed
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(DbDllTest, LookupErrorsAskTheOperator)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    prompt.answers.enqueue(platform::vbAbort);
+    EXPECT_FALSE(o->ExisteEnTabla("NO_EXISTE", "1", "C", nullptr, 8));
+    ASSERT_EQ(prompt.seen.size(), 1);
+    EXPECT_EQ(prompt.seen[0].title, "Aviso al Operador");
+    EXPECT_EQ(prompt.seen[0].style, 18);
+
+    // The read reports its own failure; the look-up then has no row to give.
+    prompt.seen.clear();
+    prompt.answers.enqueue(platform::vbAbort);
+    EXPECT_EQ(o->DatosTabla("NO_EXISTE", "1", "C", "C", 8, "", false, true), QVariant(""));
+    ASSERT_EQ(prompt.seen.size(), 1);
+    EXPECT_TRUE(prompt.seen[0].title.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
+}
+
+// ---- Restricted users ------------------------------------------------------------------
+
+TEST_F(DbDllTest, RestrictedUserReadsTheViewsAdministratorTheTables)
+{
+    const int todos = contar("SELECT COUNT(*) FROM V_TA_DEPOSITO");
+    const int visibles = contar("SELECT COUNT(*) FROM V_TA_DEPOSITO WHERE Confidencial = 0");
+    ASSERT_LT(visibles, todos);
+
+    DB_Dll* o = abrir(QStringLiteral("DEPOSITO"));
+    ASSERT_FALSE(o->gEsAdmin);
+    QString sql = QStringLiteral("SELECT * FROM V_TA_DEPOSITO ORDER BY ID");
+    Recordset rs;
+    ASSERT_TRUE(o->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true));
+    EXPECT_EQ(sql, "SELECT * FROM SS_V_TA_DEPOSITO ORDER BY ID");
+    EXPECT_EQ(rs.RecordCount(), visibles);
+    EXPECT_FALSE(o->ExisteEnTabla("V_TA_DEPOSITO", "10", "IdDeposito", nullptr, 8));
+
+    // The marker forces the base table.
+    sql = QStringLiteral("SELECT * FROM @Admin_V_TA_DEPOSITO ORDER BY ID");
+    ASSERT_TRUE(o->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true));
+    EXPECT_EQ(sql, "SELECT * FROM V_TA_DEPOSITO ORDER BY ID");
+    EXPECT_EQ(rs.RecordCount(), todos);
+    o->CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), platform::adStateClosed);
+    o->CierraRecordset(rs);  // already closed: nothing
+
+    releaseDB_Dll();
+    DB_Dll* admin = abrir(QStringLiteral("ADMIN"));
+    sql = QStringLiteral("SELECT * FROM V_TA_DEPOSITO ORDER BY ID");
+    Recordset rs2;
+    ASSERT_TRUE(admin->AbrirRecordset(sql, rs2));
+    EXPECT_EQ(sql, "SELECT * FROM V_TA_DEPOSITO ORDER BY ID");
+    EXPECT_EQ(rs2.RecordCount(), todos);
+    EXPECT_TRUE(admin->ExisteEnTabla("V_TA_DEPOSITO", "10", "IdDeposito", nullptr, 8));
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(DbDllTest, StatementsKeepBaseTablesUnlessDropAndCreate)
+{
+    DB_Dll* o = abrir(QStringLiteral("DEPOSITO"));
+    QString sql = QStringLiteral("UPDATE @Admin_V_TA_DEPOSITO SET Descripcion = 'X' WHERE ID = 10");
+    long n = -1;
+    EXPECT_TRUE(o->EjecutaConsultaSQL(sql, &n));
+    EXPECT_EQ(sql, "UPDATE V_TA_DEPOSITO SET Descripcion = 'X' WHERE ID = 10");
+    EXPECT_EQ(n, 1);
+    sql = QStringLiteral("DROP VIEW IF EXISTS V_X; CREATE VIEW V_X AS SELECT * FROM V_TA_DEPOSITO WHERE 1=1");
+    o->EjecutaConsultaSQL(sql);
+    EXPECT_EQ(sql, "DROP VIEW IF EXISTS V_X; CREATE VIEW V_X AS SELECT * FROM SS_V_TA_DEPOSITO WHERE 1=1");
+}
+
+// ---- Lost connection -------------------------------------------------------------------
+
+TEST_F(DbDllTest, ReintentaConectarAfterTheConnectionWasClosedUnderIt)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    o->gCnn->Close();
+
+    Recordset rs;
+    ASSERT_TRUE(o->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO ORDER BY ID"), rs));
+    EXPECT_TRUE(o->gOpenFlag);
+    EXPECT_EQ(o->gCnn->State(), platform::adStateOpen);
+    EXPECT_EQ(o->gCnn->CommandTimeout, 5);
+    EXPECT_EQ(rs.value("ID").toInt(), 1);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+
+    // Directly, on a closed connection: reopened without a box.
+    rs.Close();
+    o->gCnn->Close();
+    o->ReintentaConectar();
+    EXPECT_TRUE(o->gOpenFlag);
+    EXPECT_EQ(o->gCnn->State(), platform::adStateOpen);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(DbDllTest, ReconnectionImpossibleAsksAndNoEndsTheProgram)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    o->gCnn->Close();
+    ASSERT_TRUE(QFile::rename(db.file(), db.file() + ".movido"));
+
+    prompt.answers.enqueue(platform::vbYes);
+    prompt.answers.enqueue(platform::vbNo);
+    Recordset rs;
+    EXPECT_FALSE(o->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO"), rs));
+    EXPECT_EQ(finesPedidos, 1);
+    EXPECT_FALSE(o->gOpenFlag);
+    ASSERT_EQ(prompt.count("msgbox"), 2);
+    for (const auto& b : prompt.seen) {
+        EXPECT_EQ(b.title, "AVISO AL OPERADOR");
+        EXPECT_EQ(b.style, 20);
+        EXPECT_TRUE(b.text.contains("Se perdio la conexion con la base de datos " + db.dbName() + "\r\n Servidor "
+                                    + db.server()));
+    }
+
+    // Yes after the file is back: reconnected, the read runs.
+    prompt.seen.clear();
+    ASSERT_TRUE(QFile::rename(db.file() + ".movido", db.file()));
+    EXPECT_TRUE(o->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO"), rs));
+    EXPECT_TRUE(o->gOpenFlag);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+// ---- Statements ------------------------------------------------------------------------
+
+TEST_F(DbDllTest, FailingStatementLeavesItsErrorReadable)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    EXPECT_FALSE(o->EjecutaConsultaSQL(QStringLiteral("INSERT INTO NO_EXISTE (A) VALUES (1)")));
+    EXPECT_NE(o->gUltimoError.Number, 0);
+    EXPECT_GE(o->gCnn->errors().Count(), 1);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+
+    // Duplicate key: a constraint error, no box from either member.
+    EXPECT_FALSE(o->EjecutaConsultaRSQL(QStringLiteral("INSERT INTO TA_USUARIOS (Nombre) VALUES ('ADMIN')")));
+    EXPECT_EQ(o->gUltimoError.Number, platform::adoerr::Constraint);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+
+    // A success clears the last error.
+    long n = 0;
+    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("UPDATE TA_USUARIOS SET NombreCompleto = 'A' WHERE Nombre = 'ADMIN'"), &n));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(o->gUltimoError.Number, 0);
+
+    // Errors outside the known set are shown by the showing member, unless the text holds "TRANS".
+    o->gCnn->Close();
+    EXPECT_FALSE(o->EjecutaConsultaRSQL(QStringLiteral("UPDATE TA_USUARIOS SET NombreCompleto = 'B'")));
+    EXPECT_EQ(o->gUltimoError.Number, platform::adoerr::ConnectionClosed);
+    ASSERT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_EQ(prompt.seen[0].title, "Aviso al operador!!!");
+    EXPECT_EQ(prompt.seen[0].style, 16);
+    EXPECT_FALSE(o->EjecutaConsultaRSQL(QStringLiteral("BEGIN TRANSACTION UPDATE TA_USUARIOS SET NombreCompleto = 'B'")));
+    EXPECT_EQ(prompt.count("msgbox"), 1);
+}
+
+TEST_F(DbDllTest, OracleScriptRunsStatementByStatement)
+{
+    // An embedded connection whose text names Oracle takes the script path.
+    DB_Dll* o = g_DB_Dll();
+    preparar(o, QStringLiteral("ADMIN"));
+    o->gExtended = QStringLiteral("Application Name=ORACLE;");
+    o->OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(o->gOpenFlag);
+    ASSERT_TRUE(o->gCnn->ConnectionString.contains("ORACLE"));
+
+    long n = 0;
+    QString guion = QStringLiteral("SET NOCOUNT ON\r\nBEGIN TRANSACTION\r\nINSERT INTO TA_MENU (Clave, Nombre) VALUES "
+                                   "('Z1', 'uno')\r\nGO\r\nCOMMIT TRANSACTION");
+    EXPECT_TRUE(o->EjecutaConsultaSQL(guion, &n));
+    EXPECT_EQ(n, 1);
+    EXPECT_FALSE(o->gCnn->inTransaction());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave = 'Z1'"), 1);
+
+    // The first failing statement ends the run; earlier ones stay done.
+    n = 0;
+    EXPECT_FALSE(o->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_MENU (Clave) VALUES ('Z2') INSERT INTO NO_EXISTE "
+                                                      "(A) VALUES (1) INSERT INTO TA_MENU (Clave) VALUES ('Z3')"),
+                                       &n));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave IN ('Z2','Z3')"), 1);
+}
+
+// ---- Schema tests ----------------------------------------------------------------------
+
+TEST_F(DbDllTest, SchemaTestsAndAddField)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    EXPECT_TRUE(o->ExisteTablaDB(" ta_usuarios "));
+    EXPECT_TRUE(o->ExisteTablaDB("SS_V_TA_DEPOSITO"));  // views count
+    EXPECT_FALSE(o->ExisteTablaDB("NO_EXISTE"));
+    EXPECT_TRUE(o->ExisteCampoDB("TA_USUARIOS", " administrador"));
+    EXPECT_FALSE(o->ExisteCampoDB("TA_USUARIOS", "NO_EXISTE"));
+
+    EXPECT_TRUE(o->VerCampoDB("TA_USUARIOS", "CANTIDAD", true, "numeric(18,2)", false, 0));
+    EXPECT_TRUE(o->ExisteCampoDB("TA_USUARIOS", "CANTIDAD"));
+    EXPECT_EQ(db.scalar("SELECT CANTIDAD FROM TA_USUARIOS WHERE Nombre = 'ADMIN'").toInt(), 0);
+    // Asked not to add: nothing added, and true.
+    EXPECT_TRUE(o->VerCampoDB("TA_USUARIOS", "OTRA", false, "int", true));
+    EXPECT_FALSE(o->ExisteCampoDB("TA_USUARIOS", "OTRA"));
+    // A column that cannot be added is not reported as there.
+    EXPECT_FALSE(o->VerCampoDB("TA_USUARIOS", "MALA", true, "int", false));
+    EXPECT_TRUE(prompt.seen.isEmpty());
+
+    o->gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
+    EXPECT_TRUE(o->ExisteCampoDB("TA_USUARIOS", "CUALQUIERA"));
+}
+
+// ---- Error box and log -----------------------------------------------------------------
+
+TEST_F(DbDllTest, ErrorBoxAndLogLines)
+{
+    DB_Dll* o = g_DB_Dll();
+    o->setArchivoErrores(logFile());
+    EXPECT_EQ(o->ArchivoErrores().toString(), logFile());
+
+    platform::ErrorInfo e{3709, 0, QStringLiteral(" Conexion cerrada "), QString(), QStringLiteral("ADODB.Recordset")};
+    prompt.answers.enqueue(platform::vbRetry);
+    EXPECT_EQ(o->TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset")), 4);
+    ASSERT_EQ(prompt.seen.size(), 1);
+    EXPECT_EQ(prompt.seen[0].title, "ADODB.Recordset - AbrirRecordset Aviso al operador!!! - 5 ");
+    EXPECT_EQ(prompt.seen[0].text, "Ha ocurrido el Siguiente Error (3709) Conexion cerrada");
+    EXPECT_EQ(prompt.seen[0].style, 18);
+
+    prompt.answers.enqueue(platform::vbYes);
+    EXPECT_EQ(o->TratamientoErrores(e, 36), 6);
+    EXPECT_EQ(prompt.seen[1].title, "ADODB.Recordset Aviso al operador!!! - 5 ");
+    prompt.answers.enqueue(platform::vbOK);
+    o->TratamientoErrores(e, 0, QStringLiteral("X"));
+
+    // Number 0: nothing shown, nothing written.
+    EXPECT_EQ(o->TratamientoErrores(platform::ErrorInfo{}, std::nullopt, QStringLiteral("Y")), 0);
+    EXPECT_EQ(prompt.seen.size(), 3);
+
+    const QStringList l = lineasLog();
+    ASSERT_EQ(l.size(), 3);
+    const QString fecha = QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d");
+    EXPECT_TRUE(QRegularExpression(fecha + " Rutina: - AbrirRecordset Mensaje Ha ocurrido el Siguiente Error \\(3709\\) "
+                                           "Conexion cerrada Respondió : Reintentar$")
+                    .match(l[0])
+                    .hasMatch())
+        << l[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(fecha + " Rutina:  Mensaje .* Respondió : Sí$").match(l[1]).hasMatch())
+        << l[1].toStdString();
+    EXPECT_TRUE(l[2].endsWith(" Rutina: - X Mensaje Ha ocurrido el Siguiente Error (3709) Conexion cerrada Respondió : "))
+        << l[2].toStdString();
+
+    // A log that cannot be written still gives the answer.
+    o->gLogErr = QDir(logDir.path()).filePath("falta/QVERR.LOG");
+    prompt.answers.enqueue(platform::vbIgnore);
+    EXPECT_EQ(o->TratamientoErrores(e), 5);
+}
+
+TEST_F(DbDllTest, FailedReadIsLoggedWithTheAnswerAndNoPassword)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    prompt.answers.enqueue(platform::vbAbort);
+    Recordset rs;
+    QString sql = QStringLiteral("SELECT * FROM NO_EXISTE");
+    EXPECT_FALSE(o->AbrirRecordset(sql, rs));
+    EXPECT_EQ(rs.State(), platform::adStateClosed);
+    ASSERT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_TRUE(prompt.seen[0].title.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
+
+    // An error text that carries a connection text never shows or logs its password.
+    platform::ErrorInfo e{-2147467259, 0, "No se pudo abrir " + o->gConnString, QString(), QStringLiteral("x")};
+    prompt.answers.enqueue(platform::vbIgnore);
+    o->TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset"));
+
+    const QStringList l = lineasLog();
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[0].contains(" Rutina: - AbrirRecordset Mensaje Ha ocurrido el Siguiente Error ("));
+    EXPECT_TRUE(l[0].endsWith(" Respondió : Abortar"));
+    EXPECT_TRUE(l[1].endsWith(" Respondió : Ignorar"));
+    for (const QString& x : l)
+        EXPECT_FALSE(x.contains("clave-secreta"));
+    for (const auto& b : prompt.seen)
+        EXPECT_FALSE(b.text.contains("clave-secreta"));
+}
+
+} // namespace
