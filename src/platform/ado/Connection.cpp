@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -38,6 +39,32 @@ QString removeSecret(QString text, const QString& secret)
     if (!secret.isEmpty())
         text.replace(secret, QStringLiteral("****"));
     return text;
+}
+
+// The driver as unixODBC knows it; when FreeTDS is installed but not registered
+// in odbcinst.ini, its library is named directly.
+QString odbcDriverFor(const QString& name)
+{
+    if (name.compare(QLatin1String("FreeTDS"), Qt::CaseInsensitive) != 0)
+        return name;
+    QStringList iniFiles;
+    const QByteArray sysIni = qgetenv("ODBCSYSINI");
+    iniFiles << (sysIni.isEmpty() ? QStringLiteral("/etc") : QString::fromLocal8Bit(sysIni)) + QStringLiteral("/odbcinst.ini");
+    const QByteArray instIni = qgetenv("ODBCINSTINI");
+    if (!instIni.isEmpty())
+        iniFiles << QString::fromLocal8Bit(instIni);
+    for (const QString& ini : iniFiles) {
+        QFile f(ini);
+        if (f.open(QIODevice::ReadOnly) &&
+            QString::fromUtf8(f.readAll()).contains(QLatin1Char('[') + name + QLatin1Char(']'), Qt::CaseInsensitive))
+            return name;
+    }
+    for (const char* lib : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
+                            "/usr/lib/odbc/libtdsodbc.so", "/usr/local/lib/libtdsodbc.so"}) {
+        if (QFileInfo::exists(QString::fromLatin1(lib)))
+            return QString::fromLatin1(lib);
+    }
+    return name;
 }
 
 enum class TxKind { None, Begin, Commit, Rollback };
@@ -246,7 +273,7 @@ void Connection::openOdbc()
                             .arg(m_spec.server),
                         QStringLiteral("IM002"), QStringLiteral("platform.ado")});
     }
-    QString cs = QStringLiteral("DRIVER=") + odbcQuote(m_spec.odbcDriver) + QLatin1Char(';');
+    QString cs = QStringLiteral("DRIVER=") + odbcQuote(odbcDriverFor(m_spec.odbcDriver)) + QLatin1Char(';');
     if (m_spec.engine == Engine::Oracle) {
         cs += QStringLiteral("DBQ=") + odbcQuote(m_spec.server.isEmpty() ? m_spec.database : m_spec.server) + QLatin1Char(';');
     } else {
