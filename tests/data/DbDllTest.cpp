@@ -409,6 +409,21 @@ TEST_F(DbDllTest, ReconnectionImpossibleAsksAndNoEndsTheProgram)
     EXPECT_TRUE(prompt.seen.isEmpty());
 }
 
+TEST_F(DbDllTest, RepeatedLossInOneCallEndsInTheErrorBox)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    o->EjecutaConsultaSQL(QStringLiteral("SELECT * FROM NO_EXISTE"));  // leaves a provider error behind
+    platform::Connection cerrada;                                     // an active connection that never opens
+    prompt.answers.enqueue(platform::vbAbort);
+    Recordset rs;
+    EXPECT_FALSE(o->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_DEPOSITO"), rs, &cerrada));
+    // The automatic reconnections are bounded: one box, and the routine's name on it.
+    ASSERT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_TRUE(prompt.seen[0].title.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
+    EXPECT_EQ(finesPedidos, 0);
+    EXPECT_TRUE(o->gOpenFlag);
+}
+
 // ---- Statements ------------------------------------------------------------------------
 
 TEST_F(DbDllTest, FailingStatementLeavesItsErrorReadable)
@@ -466,6 +481,67 @@ TEST_F(DbDllTest, OracleScriptRunsStatementByStatement)
                                        &n));
     EXPECT_EQ(n, 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave IN ('Z2','Z3')"), 1);
+}
+
+TEST_F(DbDllTest, OracleTranslationOnlyGoesToTheOpen)
+{
+    DB_Dll* o = g_DB_Dll();
+    preparar(o, QStringLiteral("ADMIN"));
+    o->gExtended = QStringLiteral("Application Name=ORACLE;");
+    o->OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(o->gOpenFlag);
+
+    const QString texto = QStringLiteral("SELECT ISNULL(Descripcion, '') AS D FROM V_TA_DEPOSITO WHERE ID = 1");
+    QString sql = texto;
+    Recordset rs;
+    // Not allowed to translate: the engine gets the text as written.
+    EXPECT_TRUE(o->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, false));
+    EXPECT_EQ(rs.value("D").toString(), "CASA CENTRAL");
+    // Allowed: the engine gets NVL (unknown here), the caller keeps the untranslated text.
+    prompt.answers.enqueue(platform::vbAbort);
+    EXPECT_FALSE(o->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true));
+    EXPECT_EQ(sql, texto);
+    EXPECT_EQ(prompt.count("msgbox"), 1);
+}
+
+TEST_F(DbDllTest, StatementReturnsItsRecordsetAndClosingMidEditIsSilent)
+{
+    DB_Dll* o = abrir(QStringLiteral("ADMIN"));
+    std::unique_ptr<Recordset> devuelto;
+    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("SELECT COUNT(*) AS N FROM V_TA_DEPOSITO"), nullptr, &devuelto));
+    ASSERT_TRUE(devuelto);
+    EXPECT_EQ(devuelto->value("N").toInt(), contar("SELECT COUNT(*) FROM V_TA_DEPOSITO"));
+
+    Recordset rs;
+    ASSERT_TRUE(o->AbrirRecordset(QStringLiteral("SELECT * FROM TA_MENU"), rs, nullptr, platform::adOpenDynamic,
+                                  platform::adLockOptimistic, -1, true));
+    rs.AddNew();
+    rs.Fields("Clave").setValue(QStringLiteral("NUEVA"));
+    o->CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), platform::adStateClosed);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave = 'NUEVA'"), 0);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(DbDllTest, OpenLocalADODB)
+{
+    DB_Dll* o = g_DB_DllInterno();
+    o->gProveedor = DB_Dll::pJETOLEDB40();
+    o->gConnString = QStringLiteral("antes");
+    // No file named and the file dialog cancelled: nothing opened.
+    o->OpenLocalADODB(QString(), QStringLiteral("User ID"), QStringLiteral("Password"));
+    EXPECT_EQ(o->gCnn->State(), platform::adStateClosed);
+    EXPECT_EQ(o->gConnString, "antes");
+    ASSERT_EQ(prompt.count("open"), 1);
+    EXPECT_EQ(prompt.seen[0].title, "Buscar Base de Datos");
+
+    // The file chosen in the dialog is opened.
+    prompt.texts.enqueue(db.file());
+    o->OpenLocalADODB(QString(), QStringLiteral("User ID"), QStringLiteral("Password"));
+    EXPECT_EQ(o->gCnn->State(), platform::adStateOpen);
+    EXPECT_EQ(o->gDBName, db.file());
+    EXPECT_EQ(o->gConnString,
+              "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =" + db.file() + ";User ID=;Password=;");
 }
 
 // ---- Schema tests ----------------------------------------------------------------------
