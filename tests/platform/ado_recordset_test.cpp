@@ -70,6 +70,8 @@ TEST_F(AdoFixture, FieldsCarryAdoTypesAndNulls)
     for (const auto& [name, type] : expected)
         EXPECT_EQ(rs.Fields(QString::fromLatin1(name)).Type(), type) << name;
     EXPECT_EQ(rs.Fields(QStringLiteral("CODIGO")).DefinedSize(), 25);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ID")).DefinedSize(), 4);
+    EXPECT_EQ(rs.Fields(QStringLiteral("TXT")).DefinedSize(), 255);  // an expression: no declared length
     EXPECT_TRUE(rs.Fields(QStringLiteral("ALTA")).isNull());
     EXPECT_FALSE(rs.Fields(QStringLiteral("NOMBRE")).isNull());
     EXPECT_DOUBLE_EQ(rs.Fields(QStringLiteral("PRECIO")).Value().toDouble(), 10.5);

@@ -32,6 +32,8 @@ ErrorInfo stateError(long number);
 int adoTypeFromDecl(const QString& decl);
 // The length in a declared type ("VARCHAR(25)" -> 25), 0 when none.
 int sizeFromDecl(const QString& decl);
+// ADO's DefinedSize for a type whose declaration gives no length.
+int defaultSize(int adoType);
 // ADO type for a value whose column has no declared type.
 int adoTypeFromValue(const QVariant& v);
 // ADO type for a Qt metatype (ODBC columns).

@@ -220,6 +220,45 @@ int adoTypeFromDecl(const QString& declIn)
     return adtype::Numeric;
 }
 
+int defaultSize(int t)
+{
+    switch (t) {
+    case adtype::Boolean:
+    case adtype::SmallInt:
+        return 2;
+    case adtype::Integer:
+    case adtype::Single:
+        return 4;
+    case adtype::BigInt:
+    case adtype::Double:
+    case adtype::Currency:
+    case adtype::Date:
+        return 8;
+    case adtype::UnsignedTinyInt:
+    case adtype::TinyInt:
+        return 1;
+    case adtype::DBTimeStamp:
+        return 16;
+    case adtype::DBDate:
+        return 6;
+    case adtype::DBTime:
+        return 6;
+    case adtype::Numeric:
+    case adtype::Decimal:
+        return 19;
+    case adtype::LongVarChar:
+    case adtype::LongVarWChar:
+        return 2147483647;
+    case adtype::VarChar:
+    case adtype::VarWChar:
+    case adtype::Char:
+    case adtype::WChar:
+        return 255;  // an expression or a column declared without a length
+    default:
+        return 0;
+    }
+}
+
 int adoTypeFromValue(const QVariant& v)
 {
     switch (v.typeId()) {

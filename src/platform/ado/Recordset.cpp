@@ -63,6 +63,7 @@ struct Recordset::Impl {
 
     QList<Field> fields;
     std::vector<int> declTypes;  // 0 where the column has no declared type
+    std::vector<int> declSizes;  // declared length of text columns, 0 when none
     std::vector<QVariantList> rows;
     long pos = -1;  // -1 = BOF, rows.size() with done = EOF
     bool done = false;
@@ -91,6 +92,7 @@ struct Recordset::Impl {
         staticRows = false;
         fields.clear();
         declTypes.clear();
+        declSizes.clear();
         rows.clear();
         pos = -1;
         done = false;
@@ -247,12 +249,18 @@ struct Recordset::Impl {
         const int n = sqlite3_column_count(stmt);
         fields.clear();
         declTypes.assign(static_cast<size_t>(n), 0);
+        declSizes.assign(static_cast<size_t>(n), 0);
         for (int i = 0; i < n; ++i) {
             const char* decl = sqlite3_column_decltype(stmt, i);
             const QString d = decl ? QString::fromUtf8(decl) : QString();
             const int type = adoTypeFromDecl(d);
             declTypes[static_cast<size_t>(i)] = type;
-            fields.append(Field(QString::fromUtf8(sqlite3_column_name(stmt, i)), type, sizeFromDecl(d)));
+            const int size = sizeFromDecl(d);
+            if (isTextType(type))
+                declSizes[static_cast<size_t>(i)] = size;
+            fields.append(Field(QString::fromUtf8(sqlite3_column_name(stmt, i)), type,
+                                size > 0 && type != adtype::Numeric && type != adtype::Decimal ? size
+                                                                                              : defaultSize(type)));
         }
     }
 
@@ -265,7 +273,7 @@ struct Recordset::Impl {
             int type = adtype::VarWChar;
             if (!rows.empty() && !rows.front().at(i).isNull())
                 type = adoTypeFromValue(rows.front().at(i));
-            fields[i] = Field(fields[i].Name(), type, fields[i].DefinedSize());
+            fields[i] = Field(fields[i].Name(), type, defaultSize(type));
         }
     }
 
@@ -287,9 +295,10 @@ struct Recordset::Impl {
                 if (pkIndex > 0)
                     pk.append({pkIndex, name});
                 // declared size of the base column, for the length check
-                for (Field& f : fields) {
-                    if (f.Name().compare(name, Qt::CaseInsensitive) == 0 && f.DefinedSize() == 0)
-                        f.setDefinedSize(sizeFromDecl(columnValue(st, 2).toString()));
+                const int size = sizeFromDecl(columnValue(st, 2).toString());
+                for (int i = 0; i < fields.size() && i < static_cast<int>(declSizes.size()); ++i) {
+                    if (fields[i].Name().compare(name, Qt::CaseInsensitive) == 0 && isTextType(fields[i].Type()) && size > 0)
+                        declSizes[static_cast<size_t>(i)] = size;
                 }
             }
             std::sort(pk.begin(), pk.end());
@@ -681,16 +690,17 @@ void Recordset::Update()
     const bool sqlite = m.sqlite;
     QStringList changedNames;
     QVariantList values;
-    for (const Field& f : m.fields) {
+    for (int i = 0; i < m.fields.size(); ++i) {
+        const Field& f = m.fields[i];
         if (!f.changed())
             continue;
         // The server refuses text longer than the column; the embedded engine would keep it.
-        if (isTextType(f.Type()) && f.DefinedSize() > 0 && !f.isNull() &&
-            f.Value().toString().size() > f.DefinedSize()) {
+        const int declared = i < static_cast<int>(m.declSizes.size()) ? m.declSizes[static_cast<size_t>(i)] : 0;
+        if (declared > 0 && !f.isNull() && f.Value().toString().size() > declared) {
             m.raise(ErrorInfo{ErrTruncation, adoerr::NativeTruncation,
                               QStringLiteral("String or binary data would be truncated (%1.%2 holds %3 characters).")
                                   .arg(m.table, f.Name())
-                                  .arg(f.DefinedSize()),
+                                  .arg(declared),
                               QStringLiteral("22001"), QStringLiteral("Microsoft OLE DB Provider for SQL Server")});
         }
         changedNames << quoteName(f.Name(), sqlite);
