@@ -256,6 +256,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             return Accion::Salir;
         }
         platform::prompt().MsgBox(dbtexts::sinClave(e.Description), 0, QString());
+        // Usable only if the connection did open (the failure may have come after it).
+        gOpenFlag = gOpenFlag && gCnn->State() == platform::adStateOpen;
         return Accion::Salir;
     });
 }
