@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Concatenation, TsqlTranslation, ::testing::Values(
     Case{"SELECT CONVERT(NVARCHAR, a) + b FROM T", "SELECT CAST(a AS TEXT) || b FROM T"},
     Case{"SELECT a + 1, b + 0 FROM T WHERE c + 2 > 'x'", "SELECT a + 1, b + 0 FROM T WHERE c + 2 > 'x'"},
     Case{"SELECT 'a' + b, c + 1 FROM T", "SELECT 'a' || b, c + 1 FROM T"},
+    Case{"SELECT '1' + 1, 'a' + b + 2 FROM T", "SELECT '1' + 1, 'a' || b + 2 FROM T"},
+    Case{"SELECT getDate() + 1 FROM T", "SELECT getDate() + 1 FROM T"},
     Case{"SELECT a FROM T WHERE x = '+'", "SELECT a FROM T WHERE x = '+'"}));
 // clang-format on
 

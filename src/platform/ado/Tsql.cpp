@@ -410,7 +410,7 @@ bool isTextFunction(const Tokens& tk, int name)
 {
     const Token& t = tk.t[name];
     if (isOneOf(t, {"LTRIM", "RTRIM", "TRIM", "UPPER", "LOWER", "SUBSTRING", "SUBSTR", "REPLACE", "LEFT", "RIGHT",
-                    "REPLICATE", "SPACE", "STR", "NCHAR", "CHAR", "GETDATE"}))
+                    "REPLICATE", "SPACE", "STR", "NCHAR", "CHAR"}))
         return true;
     const int open = tk.nextSig(name);
     if (open < 0 || !isPunct(tk.t[open], QLatin1StringView("(")) || tk.match[open] < 0) return false;
@@ -434,7 +434,9 @@ bool isTextFunction(const Tokens& tk, int name)
 // Without column types the rule is syntactic: a "+" is concatenation when an
 // operand next to it is a text literal or a call that yields text (LTRIM,
 // RTRIM, UPPER, SUBSTRING, CONVERT/CAST to a text type, ...), and every later
-// "+" of the same chain is one too ('a' + x + y). Other "+" stay additions.
+// "+" of the same chain is one too ('a' + x + y). A "+" next to a number, and
+// every other "+", stays an addition (a text column added to a text column
+// cannot be told from numbers here: write such a sum with a text function).
 void concatenation(Tokens& tk)
 {
     QVector<bool> chain{false};
@@ -464,7 +466,13 @@ void concatenation(Tokens& tk)
         if (isPunct(t, QLatin1StringView("("))) { chain.push_back(false); continue; }
         if (isPunct(t, QLatin1StringView(")"))) { if (chain.size() > 1) chain.pop_back(); continue; }
         if (isPunct(t, QLatin1StringView("+"))) {
-            if (chain.last() || leftIsText(tk.prevSig(i)) || rightIsText(tk.nextSig(i))) {
+            // A number on either side makes it an addition, as on the server ('1' + 1 is 2).
+            const int l = tk.prevSig(i), r = tk.nextSig(i);
+            if ((l >= 0 && tk.t[l].kind == Kind::Number) || (r >= 0 && tk.t[r].kind == Kind::Number)) {
+                chain.last() = false;
+                continue;
+            }
+            if (chain.last() || leftIsText(l) || rightIsText(r)) {
                 tk.t[i].text = QStringLiteral("||");
                 chain.last() = true;
             }

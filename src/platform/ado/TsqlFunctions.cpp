@@ -68,35 +68,66 @@ void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**)
 }
 
 // Reads the date texts the database holds: 'yyyy-mm-dd[ hh:mm[:ss[.fff]]]'
-// (also with 'T'), 'dd/mm/yyyy[ hh:mm[:ss]]' and 'dd/mm/yy[ hh:mm]'.
+// (also with 'T'), 'dd/mm/yyyy[ hh:mm[:ss]]', 'dd/mm/yy[ hh:mm[:ss]]' and a
+// bare 'hh:mm[:ss]'. Two-digit years 00-49 are 20xx, 50-99 19xx (the
+// server's cut-off). Anything else is no date.
 QDateTime readDate(const QString& text)
 {
     const QString s = text.trimmed();
-    static const char* const formats[] = {
-        "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss.zzz",
-        "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy",
-        "d/M/yy H:mm:ss", "d/M/yy H:mm", "d/M/yy", "H:mm:ss", "H:mm"};
-    for (const char* f : formats) {
-        const QString fmt = QString::fromLatin1(f);
-        QDateTime dt;
-        if (!fmt.contains(QLatin1Char('d'))) {
-            const QTime t = QTime::fromString(s, fmt);
-            if (t.isValid()) dt = QDateTime(QDate(1900, 1, 1), t);
-        } else if (!fmt.contains(QLatin1Char('H'))) {
-            const QDate d = QDate::fromString(s, fmt);
-            if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
-        } else {
-            dt = QDateTime::fromString(s, fmt);
+    int num[7] = {0, 0, 0, 0, 0, 0, 0};
+    int len[7] = {0, 0, 0, 0, 0, 0, 0};
+    QChar sep[7];
+    int n = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        if (!s[i].isDigit() || n == 7) return {};
+        while (i < s.size() && s[i].isDigit()) {
+            if (len[n] >= 4 && n != 6) return {};
+            num[n] = num[n] * 10 + s[i].digitValue();
+            ++len[n];
+            ++i;
         }
-        if (!dt.isValid()) continue;
-        // Two-digit years: 00-49 are 20xx, 50-99 are 19xx (the server's cut-off).
-        if (fmt.contains(QLatin1String("/yy")) && !fmt.contains(QLatin1String("yyyy"))) {
-            int y = dt.date().year() % 100;
-            dt.setDate(QDate(y < 50 ? 2000 + y : 1900 + y, dt.date().month(), dt.date().day()));
+        if (n == 6) while (i < s.size() && s[i].isDigit()) ++i;  // fractions beyond milliseconds
+        sep[n] = i < s.size() ? s[i] : QChar();
+        ++n;
+        if (i < s.size()) {
+            const QChar c = s[i++];
+            if (c == QLatin1Char(' ')) while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+            if (i == s.size()) return {};
         }
-        return dt;
     }
-    return {};
+    auto time = [&](int from, QTime* t) {
+        if (from == n) { *t = QTime(0, 0); return true; }
+        const int parts = n - from;
+        if (parts < 2) return false;
+        for (int k = from; k < n - 1; ++k)
+            if (sep[k] != QLatin1Char(':') && !(k == from + 2 && sep[k] == QLatin1Char('.'))) return false;
+        int ms = 0;
+        if (parts == 4) {
+            ms = num[from + 3];
+            for (int l = len[from + 3]; l < 3; ++l) ms *= 10;
+            while (ms > 999) ms /= 10;
+        }
+        *t = QTime(num[from], num[from + 1], parts >= 3 ? num[from + 2] : 0, ms);
+        return t->isValid();
+    };
+    QDate d;
+    int timeFrom = 3;
+    if (n >= 3 && len[0] == 4 && sep[0] == QLatin1Char('-') && sep[1] == QLatin1Char('-')) {
+        d = QDate(num[0], num[1], num[2]);
+    } else if (n >= 3 && len[0] <= 2 && sep[0] == QLatin1Char('/') && sep[1] == QLatin1Char('/')
+               && (len[2] == 4 || len[2] == 2)) {
+        int y = num[2];
+        if (len[2] == 2) y += y < 50 ? 2000 : 1900;
+        d = QDate(y, num[1], num[0]);
+    } else if (n >= 2 && sep[0] == QLatin1Char(':')) {
+        d = QDate(1900, 1, 1);
+        timeFrom = 0;
+    }
+    if (!d.isValid()) return {};
+    if (timeFrom == 3 && n > 3 && !(sep[2] == QLatin1Char(' ') || sep[2] == QLatin1Char('T'))) return {};
+    QTime t;
+    if (!time(timeFrom, &t)) return {};
+    return QDateTime(d, t);
 }
 
 QString styled(const QDateTime& dt, int style)
