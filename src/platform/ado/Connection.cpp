@@ -191,6 +191,8 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
         m_spec.password = password;
     m_transLevel = 0;
     m_defaultDatabase.clear();
+    if (Provider.isEmpty())
+        Provider = m_spec.provider.isEmpty() ? QStringLiteral("SQLOLEDB") : m_spec.provider;
     if (m_spec.engine == Engine::Sqlite)
         openSqlite();
     else

@@ -369,8 +369,9 @@ void Recordset::Open(const QString& source, Connection& activeConnection, int cu
 {
     if (d->open)
         d->raiseState(adoerr::ObjectOpen);
+    // Recorded on the connection too: callers treat 3709 with provider errors as a lost connection.
     if (activeConnection.State() != adStateOpen)
-        throw AdoError(stateError(adoerr::ConnectionClosed));
+        activeConnection.raise(stateError(adoerr::ConnectionClosed));
     openPrepared(source, activeConnection.prepareSql(source), activeConnection, cursorType, lockType);
 }
 
@@ -380,7 +381,7 @@ void Recordset::openPrepared(const QString& source, const QString& engineSqlIn, 
     if (d->open)
         d->raiseState(adoerr::ObjectOpen);
     if (conn.State() != adStateOpen)
-        throw AdoError(stateError(adoerr::ConnectionClosed));
+        conn.raise(stateError(adoerr::ConnectionClosed));
     Impl& m = *d;
     m.reset();
     m.conn = &conn;
@@ -461,6 +462,10 @@ void Recordset::openPrepared(const QString& source, const QString& engineSqlIn, 
     m.open = true;
     conn.attachRecordset(this);
     try {
+        // Over ODBC the rows are read at once, as ADO's client cursor does: a TDS
+        // connection cannot run another statement while a result is pending.
+        if (!m.sqlite)
+            m.fetchAll();
         m.rowAvailable(0);
     } catch (...) {
         conn.detachRecordset(this);
