@@ -10,6 +10,27 @@
 // [bracketed] and "quoted" names and comments are single tokens that no pass
 // looks into. Every pass is one walk over the tokens (plus the matching-paren
 // table), so the cost is linear in the length of the statement.
+//
+// What changes:
+//   table hints WITH (NOLOCK, ...)            removed
+//   SELECT [DISTINCT] TOP n [PERCENT]         LIMIT n at the end of that SELECT's scope;
+//                                             TOP ... PERCENT removed (meant: every row)
+//   ISNULL( / SUBSTRING(                      IFNULL( / substr(
+//   CONVERT(type, x[, style])                 CAST / ROUND(CAST .. REAL) / TSQL_CONVERT_STYLE
+//   dbo.name, [dbo].name                      name
+//   N'text'                                   'text'
+//   #dd/mm/yyyy[ hh:mm[:ss]]#                 'yyyy-mm-dd[ hh:mm:ss]' (day first, as the
+//                                             program writes dates)
+//   text + text                               text || text (rule at concatenation())
+//   DELETE t [WHERE]                          DELETE FROM t [WHERE]
+//   SET NOCOUNT ON/OFF                        blank
+//   BEGIN/COMMIT/ROLLBACK TRAN[S]             BEGIN TRANSACTION / COMMIT / ROLLBACK
+//   GO on its own line                        ;
+//   IF [NOT] EXISTS (q) stmt                  folded into stmt where SQLite allows (foldIfExists)
+//   ALTER TABLE t ADD c type [CONSTRAINT n] DEFAULT (v)
+//                                             ALTER TABLE t ADD COLUMN c type DEFAULT (v)
+// LEN, CHARINDEX, GETDATE and TSQL_CONVERT_STYLE are functions registered on
+// the handle (TsqlFunctions.cpp); they keep their T-SQL names and arguments.
 
 namespace platform {
 
@@ -44,7 +65,8 @@ QString hashDateLiteral(const QString& content)
     const QStringList parts = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString out;
     if (!parts.isEmpty()) {
-        const QStringList d = parts[0].split(QRegularExpression(QStringLiteral("[/.-]")));
+        static const QRegularExpression separators(QStringLiteral("[/.-]"));
+        const QStringList d = parts[0].split(separators);
         if (d.size() == 3) {
             bool ok0 = false, ok1 = false, ok2 = false;
             int a = d[0].toInt(&ok0), b = d[1].toInt(&ok1), c = d[2].toInt(&ok2);
@@ -320,7 +342,7 @@ std::vector<Stmt> statements(const Tokens& tk)
                     cont = p && isOneOf(*p, {"TABLE", "VIEW", "INDEX", "TRIGGER"});
                 } else if (kind == QLatin1String("ALTER")) {
                     cont = isOneOf(t, {"DROP", "ALTER", "SET"});
-                } else if (kind == QLatin1String("CREATE") && p && isOneOf(*p, {"ON", "OF", "FOR", "INSTEAD"})) {
+                } else if (kind == QLatin1String("CREATE") && p && isOneOf(*p, {"ON", "OF", "FOR", "INSTEAD", "AFTER", "BEFORE"})) {
                     cont = true;  // trigger events, ON DELETE ...
                 }
                 if (!cont) {
@@ -738,7 +760,7 @@ bool statementForms(Tokens& tk, int begin, int end)
                                                                     : first.text.toUpper();
             tk.clear(s);
             if (s - 1 > f && tk.t[s - 1].kind == Kind::Space) tk.clear(s - 1);
-            if (n >= 0 && tk.t[n].kind == Kind::Ident) tk.clear(n);  // a transaction name
+            if (n >= 0 && tk.t[n].kind == Kind::Ident && tk.nextSig(n, end) < 0) tk.clear(n);  // a transaction name
         }
         return true;
     }
