@@ -569,6 +569,8 @@ bool DB_Dll::ejecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, std::
                              bool muestraErrores)
 {
     gUltimoError = ErrorInfo{};
+    // The error list then tells about this statement only, not about an earlier failure.
+    gCnn->errors().Clear();
     try {
         const bool drop = SentenciaSQL.contains(QStringLiteral("DROP"), CI);
         const bool create = SentenciaSQL.contains(QStringLiteral("CREATE"), CI);

@@ -8,7 +8,8 @@
 //    reference and write the rewritten text back (restricted-user views, "@Admin_"
 //    marker removed). A const/temporary text is accepted too (nothing written back).
 //  - EjecutaConsultaSQL never throws. It returns false when the statement failed;
-//    the failure stays in gCnn->errors() of g_DB_Dll and in gUltimoError.
+//    the failure stays in gCnn->errors() and in gUltimoError. The error list is
+//    cleared when a statement starts, so afterwards it tells about that statement.
 //  - AbrirRecordset returns true when Lrcs is open afterwards.
 //  - Values typed by an operator go into SQL text only through SQLValue or the
 //    look-up members, which double apostrophes; table and column names must come

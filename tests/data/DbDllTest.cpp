@@ -439,11 +439,12 @@ TEST_F(DbDllTest, FailingStatementLeavesItsErrorReadable)
     EXPECT_EQ(o->gUltimoError.Number, platform::adoerr::Constraint);
     EXPECT_TRUE(prompt.seen.isEmpty());
 
-    // A success clears the last error.
+    // A success clears the last error, and the list tells about that statement only.
     long n = 0;
     EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("UPDATE TA_USUARIOS SET NombreCompleto = 'A' WHERE Nombre = 'ADMIN'"), &n));
     EXPECT_EQ(n, 1);
     EXPECT_EQ(o->gUltimoError.Number, 0);
+    EXPECT_EQ(o->gCnn->errors().Count(), 0);
 
     // Errors outside the known set are shown by the showing member, unless the text holds "TRANS".
     o->gCnn->Close();
