@@ -615,6 +615,22 @@ TEST_F(DbDllTest, ErrorBoxAndLogLines)
     EXPECT_EQ(o->TratamientoErrores(e), 5);
 }
 
+TEST_F(DbDllTest, EmptyLogPathWritesInTheProgramFolder)
+{
+    const QByteArray antes = qgetenv("SM_PROGRAM_DIR");
+    qputenv("SM_PROGRAM_DIR", (logDir.path() + "/").toUtf8());
+    DB_Dll* o = g_DB_DllInterno();
+    o->gLogErr.clear();
+    prompt.answers.enqueue(platform::vbRetry);
+    EXPECT_EQ(o->TratamientoErrores(platform::ErrorInfo{5, 0, "x", QString(), "s"}, std::nullopt, QStringLiteral("R")), 4);
+    if (antes.isNull())
+        qunsetenv("SM_PROGRAM_DIR");
+    else
+        qputenv("SM_PROGRAM_DIR", antes);
+    ASSERT_EQ(lineasLog().size(), 1);
+    EXPECT_TRUE(lineasLog()[0].endsWith(" Rutina: - R Mensaje Ha ocurrido el Siguiente Error (5) x Respondió : Reintentar"));
+}
+
 TEST_F(DbDllTest, FailedReadIsLoggedWithTheAnswerAndNoPassword)
 {
     DB_Dll* o = abrir(QStringLiteral("ADMIN"));
