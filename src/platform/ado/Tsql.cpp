@@ -192,10 +192,10 @@ QVector<Token> tokenize(const QString& s)
     return out;
 }
 
+// A token that counts: not a blank, not a comment, not removed by a pass.
 bool sig(const Token& t)
 {
-    return t.kind != Kind::Space && t.kind != Kind::Comment && !(t.kind == Kind::Punct && t.text.isEmpty())
-           && !(t.kind == Kind::Ident && t.text.isEmpty());
+    return t.kind != Kind::Space && t.kind != Kind::Comment && !t.text.isEmpty();
 }
 
 bool isWord(const Token& t, QLatin1StringView w)
