@@ -2,6 +2,8 @@
 
 #include "platform/ado/Recordset.h"
 
+#include <QElapsedTimer>
+
 using namespace platform;
 
 TEST_F(AdoFixture, StateErrorsCarryAdoNumbers)
@@ -182,4 +184,51 @@ TEST_F(AdoFixture, OpenSchemaListsTablesAndColumnsWithCriteria)
 
     auto viewCols = cn.OpenSchema(adSchemaColumns, {QString(), QString(), QStringLiteral("V_ART")});
     EXPECT_EQ(viewCols->RecordCount(), 3);
+}
+
+TEST_F(AdoFixture, ProgramsTsqlRunsOnTheEmbeddedEngine)
+{
+    cn.Open(connString());
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT TOP 1 * FROM dbo.ART with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='A2' "), cn);
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_EQ(rs.Fields(QStringLiteral("NOMBRE")).Value().toString(), QStringLiteral("Pinza"));
+    rs.Close();
+
+    // The error log's pattern: an updatable "top 1" open used to append a row.
+    Recordset log;
+    log.Open(QStringLiteral("select  top 1 * from LOGROW  with(nolock) "), cn, adOpenKeyset, adLockOptimistic);
+    log.AddNew();
+    log.Fields(QStringLiteral("usuario")).setValue(QStringLiteral("err"));
+    log.Fields(QStringLiteral("texto")).setValue(QStringLiteral("can't open"));
+    log.Update();
+    log.Close();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT texto FROM LOGROW WHERE usuario = 'err'")), QStringLiteral("can't open"));
+}
+
+TEST_F(AdoFixture, SecondConnectionWaitsThenReportsBusyInsteadOfHanging)
+{
+    cn.Open(connString());
+    Connection other;
+    other.CommandTimeout = 1;
+    other.Open(connString());
+    auto mode = other.Execute(QStringLiteral("PRAGMA journal_mode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->Fields(0).Value().toString().toLower(), QStringLiteral("wal"));
+    mode.reset();
+
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("INSERT INTO LOGROW VALUES ('a', 'pendiente')"));
+    // Readers are not blocked by the open write.
+    auto count = other.Execute(QStringLiteral("SELECT COUNT(*) FROM LOGROW"));
+    EXPECT_EQ(count->Fields(0).Value().toInt(), 2);
+    count.reset();
+    QElapsedTimer t;
+    t.start();
+    const ErrorInfo busy = adoFailure([&] { other.Execute(QStringLiteral("INSERT INTO LOGROW VALUES ('b', 'x')")); });
+    EXPECT_EQ(busy.Number, adoerr::Generic);
+    EXPECT_LT(t.elapsed(), 30000);
+    cn.CommitTrans();
+    other.Execute(QStringLiteral("INSERT INTO LOGROW VALUES ('b', 'x')"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOGROW")), QStringLiteral("4"));
 }

@@ -386,7 +386,7 @@ std::unique_ptr<Recordset> Connection::executeSqlite(const QString& commandText,
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(m_sqlite, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail);
-        if (rc == SQLITE_OK && stmt && wantRows && sqlite3_column_count(stmt) > 0 && sqlite3_stmt_readonly(stmt)) {
+        if (rc == SQLITE_OK && stmt && wantRows && sqlite3_column_count(stmt) > 0) {
             sqlite3_finalize(stmt);
             auto rs = std::make_unique<Recordset>();
             rs->openPrepared(n == 1 ? commandText : sql, sql, *this, adOpenForwardOnly, adLockReadOnly);
