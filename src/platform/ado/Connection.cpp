@@ -552,7 +552,8 @@ void Connection::CommitTrans()
     if (!m_open)
         raise(stateError(adoerr::ConnectionClosed));
     if (m_transLevel == 0)
-        raise(ErrorInfo{3724, 0, QStringLiteral("No transaction is active."), QString(), QStringLiteral("ADODB.Connection")});
+        raise(ErrorInfo{adoerr::Generic, 3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."),
+                        QStringLiteral("25000"), QStringLiteral("Microsoft OLE DB Provider for SQL Server")});
     if (m_spec.engine == Engine::Sqlite) {
         if (m_transLevel == 1)
             execSqliteSimple(QStringLiteral("COMMIT"));
@@ -571,7 +572,8 @@ void Connection::RollbackTrans()
     if (!m_open)
         raise(stateError(adoerr::ConnectionClosed));
     if (m_transLevel == 0)
-        raise(ErrorInfo{3724, 0, QStringLiteral("No transaction is active."), QString(), QStringLiteral("ADODB.Connection")});
+        raise(ErrorInfo{adoerr::Generic, 3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."),
+                        QStringLiteral("25000"), QStringLiteral("Microsoft OLE DB Provider for SQL Server")});
     const int level = m_transLevel--;
     if (m_spec.engine == Engine::Sqlite) {
         if (level == 1)
