@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
