@@ -170,6 +170,12 @@ TEST(TsqlSplit, SplitsOnSemicolonsGoLinesAndStatementKeywords)
     EXPECT_EQ(split("SELECT 'GO' AS GO FROM T"), (Texts{"SELECT 'GO' AS GO FROM T"}));
     EXPECT_EQ(split("UPDATE T SET a = 'x; DELETE FROM T' WHERE [update] = 1"),
               (Texts{"UPDATE T SET a = 'x; DELETE FROM T' WHERE [update] = 1"}));
+    // a BEGIN ... END block stays whole (CASE ... END inside it too); BEGIN TRANSACTION is no block
+    EXPECT_EQ(split("IF NOT EXISTS (SELECT * FROM T) BEGIN INSERT INTO T (a) VALUES (1); "
+                    "UPDATE T SET b = CASE WHEN a = 1 THEN 'x' ELSE 'y' END END DELETE U BEGIN TRAN"),
+              (Texts{"IF NOT EXISTS (SELECT * FROM T) BEGIN INSERT INTO T (a) VALUES (1); "
+                     "UPDATE T SET b = CASE WHEN a = 1 THEN 'x' ELSE 'y' END END",
+                     "DELETE U", "BEGIN TRAN"}));
     EXPECT_TRUE(splitBatch("  \r\n ; ").isEmpty());
 }
 

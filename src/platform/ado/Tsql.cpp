@@ -296,6 +296,7 @@ std::vector<Stmt> statements(const Tokens& tk)
     QString kind;          // first keyword of the statement (or of the guarded statement of an IF)
     bool any = false, seenValues = false, seenSelect = false, seenSet = false, ifInner = false;
     int prev = -1;         // previous significant token in this statement
+    int block = 0, cases = 0;  // open BEGIN ... END blocks and CASE ... END expressions
     auto finish = [&](int end, int sep) {
         out.push_back({begin, end, sep});
         begin = end + (sep >= 0 ? 1 : 0);
@@ -303,6 +304,7 @@ std::vector<Stmt> statements(const Tokens& tk)
         kind.clear();
         any = seenValues = seenSelect = seenSet = ifInner = false;
         prev = -1;
+        block = cases = 0;
     };
     auto startKind = [&](const Token& t) {
         kind = t.text.toUpper();
@@ -313,6 +315,22 @@ std::vector<Stmt> statements(const Tokens& tk)
         if (!sig(t)) continue;
         if (isPunct(t, QLatin1StringView("("))) { ++depth; prev = i; any = true; continue; }
         if (isPunct(t, QLatin1StringView(")"))) { if (depth > 0) --depth; prev = i; any = true; continue; }
+        // A BEGIN ... END block (not BEGIN TRANSACTION) is one statement, whatever it holds.
+        if (isWord(t, QLatin1StringView("CASE"))) {
+            ++cases;
+        } else if (isWord(t, QLatin1StringView("END"))) {
+            if (cases > 0) --cases;
+            else if (block > 0) --block;
+            if (block > 0 || cases > 0 || depth > 0) { prev = i; continue; }
+        } else if (isWord(t, QLatin1StringView("BEGIN"))) {
+            const int n = tk.nextSig(i);
+            if (n >= 0 && !isPunct(tk.t[n], QLatin1StringView(";"))
+                && !isOneOf(tk.t[n], {"TRAN", "TRANS", "TRANSACTION", "DISTRIBUTED", "WORK", "IMMEDIATE",
+                                      "DEFERRED", "EXCLUSIVE"})) {
+                if (block++ > 0) { prev = i; continue; }
+            }
+        }
+        if (block > 0 && !(block == 1 && isWord(t, QLatin1StringView("BEGIN")))) { prev = i; any = true; continue; }
         if (depth == 0 && isPunct(t, QLatin1StringView(";"))) { finish(i, i); continue; }
         if (depth == 0 && isWord(t, QLatin1StringView("GO")) && (i == 0 || lineBreak(tk.t[i - 1]))
             && (i + 1 == tk.size() || lineBreak(tk.t[i + 1])

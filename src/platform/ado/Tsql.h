@@ -24,7 +24,8 @@ QString tsqlToSqlite(const QString& tsql);
 // (CREATE, ALTER, DROP, ...) an executor runs
 //   SELECT EXISTS(<tsqlToSqlite(condition)>)
 // and then tsqlToSqlite(statement) when the answer differs from `negated`.
-// A guarded "BEGIN statement END" block gives the statement inside it.
+// A guarded "BEGIN ... END" block gives the text inside it, which may hold
+// several statements: run it as a batch (splitBatch keeps such a block whole).
 struct ConditionalStatement {
     bool negated = false;   // IF NOT EXISTS
     QString condition;      // the query inside EXISTS ( ... ), T-SQL
@@ -34,7 +35,9 @@ std::optional<ConditionalStatement> parseIfExists(const QString& tsql);
 
 // Splits a batch into statements: on ";" outside quotes, brackets and comments,
 // on "GO" lines, and between statements written one after another without ";"
-// ("BEGIN TRANSACTION INSERT ... INSERT ..."). Empty statements are dropped.
+// ("BEGIN TRANSACTION INSERT ... INSERT ..."). Empty statements are dropped;
+// the texts come back trimmed, without their ";". A BEGIN ... END block (not
+// BEGIN TRANSACTION) and "IF ... statement" stay one statement each.
 QStringList splitBatch(const QString& sql);
 
 // Registers ISNULL-compatible and other T-SQL functions (LEN, GETDATE,
