@@ -40,8 +40,10 @@ std::optional<ConditionalStatement> parseIfExists(const QString& tsql);
 // BEGIN TRANSACTION) and "IF ... statement" stay one statement each.
 QStringList splitBatch(const QString& sql);
 
-// Registers ISNULL-compatible and other T-SQL functions (LEN, GETDATE,
-// CHARINDEX, ...) on the handle, with the T-SQL argument order.
+// Registers the T-SQL functions SQLite lacks on the handle, with T-SQL's
+// names, argument order and results: LEN, CHARINDEX, GETDATE, and
+// TSQL_CONVERT_STYLE (what tsqlToSqlite makes of CONVERT(NVARCHAR, x, style)).
+// ISNULL cannot be registered (an SQLite keyword): the translation rewrites it.
 void registerTsqlFunctions(sqlite3* db);
 
 } // namespace platform
