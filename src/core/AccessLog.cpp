@@ -104,7 +104,7 @@ void ModGlobal_RegistrarAcceso(const QString& programa)
         ModGlobal_AgregarCampoValor(QStringLiteral("Formulario"), clave.trimmed().toUpper(), QStringLiteral("'"), false);
         ModGlobal_AgregarCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), QStringLiteral("'"), false);
         ModGlobal_AgregarCampoValor(QStringLiteral("Ingreso"), core::marcaFechaHora(), QStringLiteral("'"), false);
-        ModGlobal_AgregarCampoValor(QStringLiteral("NombreUsuario"), g_UsuarioLogeado, QStringLiteral("'"), false);
+        ModGlobal_AgregarCampoValor(QStringLiteral("NombreUsuario"), QString(g_UsuarioLogeado), QStringLiteral("'"), false);
         QString condicion;
         ModGlobal_ArmarSentenciaSQL(g_CamposValores, g_Sentencias, QStringLiteral("Control_Acceso"), false, condicion,
                                     false);

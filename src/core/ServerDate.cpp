@@ -18,6 +18,14 @@ QDateTime parseFechaConfig(const QString& text)
                                     "d/M/yyyy HH:mm",      "d/M/yyyy",         "dd/MM/yy HH:mm", "dd/MM/yy",
                                     "d/M/yy",              "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
                                     "yyyy-MM-dd HH:mm",    "yyyy-MM-dd"};
+    {
+        QString iso = t;
+        if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+            iso[10] = QLatin1Char('T');
+        const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
+        if (dt.isValid() && iso.size() >= 19)
+            return dt;
+    }
     for (const char* f : formats) {
         const QString format = QString::fromLatin1(f);
         QDateTime dt = QDateTime::fromString(t, format);

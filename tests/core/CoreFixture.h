@@ -7,6 +7,8 @@
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "platform/ui/ScriptedPrompt.h"
+#include "platform/utillib/Globals.h"
+#include "core/CoreSettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

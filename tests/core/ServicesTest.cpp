@@ -1,0 +1,167 @@
+// Access log, server date, progress bar, launching, skin and icon.
+
+#include "CoreFixture.h"
+
+#include "core/AccessLog.h"
+#include "core/Config.h"
+#include "core/Launch.h"
+#include "core/Progress.h"
+#include "core/ServerDate.h"
+#include "core/Skin.h"
+
+#include <QFile>
+#include <QLabel>
+
+class ServicesTest : public CoreDbTest {};
+
+TEST_F(ServicesTest, AccessLogEntryAndExitLandInTheRunsOwnRow)
+{
+    DB_Dll* o = open(QStringLiteral("o'neil"));
+    db.exec("INSERT INTO Control_Acceso (Maquina, Usuario, Formulario, Ingreso, EGRESO) "
+            "VALUES ('OTRA', 'X', 'Y', '01/01/24 08:00', NULL)");
+    ModGlobal_RegistrarAcceso(QString());
+    EXPECT_EQ(g_UsuarioLogeado, "o'neil");
+    ASSERT_GT(g_IdAcceso, 0);
+    auto rows = db.rows(QStringLiteral("SELECT Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario, EGRESO "
+                                       "FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_FALSE(rows[0][0].toString().isEmpty());
+    EXPECT_EQ(rows[0][0].toString(), rows[0][0].toString().trimmed().toUpper());
+    EXPECT_EQ(rows[0][1].toString(), "ONEIL");  // the apostrophe is removed
+    EXPECT_EQ(rows[0][2].toString(), core::executableName().toUpper());
+    EXPECT_EQ(rows[0][3].toString(), "");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$"))
+                    .match(rows[0][4].toString()).hasMatch());
+    EXPECT_EQ(rows[0][5].toString(), "oneil");
+    EXPECT_TRUE(rows[0][6].isNull());
+
+    ModGlobal_RegistrarEgreso();
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).isNull());
+    EXPECT_TRUE(db.scalar("SELECT EGRESO FROM Control_Acceso WHERE Maquina = 'OTRA'").isNull());
+    // A closed row is never changed again.
+    db.exec(QStringLiteral("UPDATE Control_Acceso SET EGRESO = 'cerrado' WHERE Id = %1").arg(g_IdAcceso));
+    ModGlobal_RegistrarEgreso();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).toString(),
+              "cerrado");
+    (void)o;
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(ServicesTest, AccessLogRecordsTheUsersTask)
+{
+    open(QStringLiteral("ana"));
+    db.exec(QStringLiteral("INSERT INTO TA_MENU (Clave, Nombre, Proceso) VALUES ('T1', 'Stock mínimos', '%1.exe')")
+                .arg(core::executableName()));
+    db.exec("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ANA', 'T1')");
+    ModGlobal_RegistrarAcceso(QString());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Tarea FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).toString(),
+              "STOCK MÍNIMOS");
+    EXPECT_EQ(core::tareaSinFila("crelvat", "x", "y"), "Menu Principal");
+    EXPECT_EQ(core::tareaSinFila("prog", "GESTION", "gestion"), "prog");
+    EXPECT_EQ(core::tareaSinFila("prog", "ana", "gestion"), "");
+}
+
+TEST_F(ServicesTest, ServerDateWithFallbacks)
+{
+    // No connection: the local clock, without failing.
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    QDateTime d = ModGlobal_FechaServidor();
+    EXPECT_GE(d, before);
+    EXPECT_EQ(d.time().msec(), 0);
+
+    open();
+    d = ModGlobal_FechaServidor();
+    EXPECT_LE(qAbs(d.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(d.time().msec(), 0);
+
+    EXPECT_EQ(core::parseFechaConfig("31/12/2025"), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(core::parseFechaConfig("05/03/24 14:07"), QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+    EXPECT_FALSE(core::parseFechaConfig(" ").isValid());
+    EXPECT_EQ(core::toServerDateTime(QStringLiteral("2024-03-05 14:07:09.250")), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+}
+
+TEST(Progress, CaptionAndBar)
+{
+    EXPECT_EQ(core::progressCaption("Exportando", 0), "Exportando %");
+    EXPECT_EQ(core::progressCaption("Exportando", 45.6), "Exportando 46%");
+    EXPECT_EQ(core::progressCaption("Exportando", 100), "Exportando 100%");
+    EXPECT_EQ(core::progressCaption("x", 2.5), "x 3%");
+
+    const QImage half = core::renderProgreso(QSize(100, 10), 50, 0xFF, QString(), QFont());
+    EXPECT_EQ(half.pixelColor(10, 1), QColor(255, 0, 0));   // red bar (blue-green-red 0xFF) on the left half
+    EXPECT_EQ(half.pixelColor(90, 1), QColor(255, 255, 255));
+    const QImage none = core::renderProgreso(QSize(100, 10), 0, 0xFF, QString(), QFont());
+    EXPECT_EQ(none.pixelColor(1, 1), QColor(255, 255, 255));
+
+    QLabel picture;
+    picture.resize(200, 20);
+    ModGlobal_DibujarProgreso(&picture, 30, 0xFF, QStringLiteral("Exportando"));
+    EXPECT_FALSE(picture.pixmap().isNull());
+}
+
+TEST_F(ServicesTest, MenuExesStartsTheProgramWithTheConnectionKeys)
+{
+    DB_Dll* o = open(QStringLiteral("ana"));
+    g_UsuarioLogeado = QStringLiteral("ana");
+    g_Caja = QStringLiteral("1");
+    QString parametro = QStringLiteral("x y z");
+    qint64 id = 0;
+    ModGlobal_MenuExes(QStringLiteral("SHELL:articulos"), parametro, id);
+    EXPECT_EQ(parametro, "y z");
+    EXPECT_EQ(id, 4242);
+    ASSERT_EQ(prompt.count(QStringLiteral("program")), 1);
+    const auto& started = prompt.seen.last();
+    EXPECT_EQ(started.text, core::programFolder() + QStringLiteral("articulos"));
+    ASSERT_EQ(started.arguments.size(), 1);
+    EXPECT_EQ(started.arguments[0], QStringLiteral(" ; @server=") + o->gServidor + QStringLiteral("; @dbname=") +
+                                        o->gDBName + QStringLiteral("; @usuario=ana; @Password=clave-secreta; "
+                                                                    "@ParametroAdicional=y z; zorvan@ ; "
+                                                                    "@UsuarioLogeado = ana; @Caja=1;"));
+
+    prompt.nextProcessId = 0;
+    parametro = QStringLiteral("p");
+    ModGlobal_MenuExes(QStringLiteral("nada"), parametro, id = 0);
+    EXPECT_EQ(id, 0);
+    ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
+    EXPECT_EQ(prompt.messages().last(), QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
+    EXPECT_EQ(prompt.seen.last().title, "Atención");
+    EXPECT_EQ(prompt.seen.last().style, 16);
+}
+
+TEST_F(ServicesTest, SkinFromTheStationsStyleAndTheIcon)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "Styles/Vista.qss"}, {"2.6", "Styles/WinXP.Royale.qss"}, {"2.5", "Styles/WinXP.Luna.qss"},
+        {"3.5", "Styles/iTunes.qss"}, {"x", "Styles/Office2007.qss"}, {"99999", "Styles/Office2007.qss"},
+    };
+    for (const auto& [text, path] : cases)
+        EXPECT_EQ(core::skinFile(core::skinNumber(QString::fromUtf8(text))).path, QString::fromUtf8(path)) << text;
+    EXPECT_EQ(core::skinFile(4).settingsFile, "Normalitunes.ini");
+
+    // The style sheet comes from the program folder's Styles folder.
+    QDir(programDir.path()).mkpath(QStringLiteral("Styles"));
+    QFile qss(programDir.filePath(QStringLiteral("Styles/WinXP.Luna.qss")));
+    ASSERT_TRUE(qss.open(QIODevice::WriteOnly));
+    qss.write("QWidget { color: #123456; }");
+    qss.close();
+    QFile ini(programDir.filePath(QStringLiteral("crelvat.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[%1Styles]\r\nStyles=2\r\n")
+                  .arg(platform::g_LibSistema().NombreUsuarioSistema().toUpper())
+                  .toUtf8());
+    ini.close();
+    QWidget window;
+    ModGlobal_AplicarSkin(&window);
+    EXPECT_EQ(window.styleSheet(), "QWidget { color: #123456; }");
+
+    ModGlobal_AsignarIconoFormulario(&window);
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_FALSE(window.windowIcon().availableSizes().isEmpty());
+}
+
+TEST(Skin, RepositoryStyleSheetsExistForEveryStyle)
+{
+    const QString source = qEnvironmentVariable("SM_SOURCE_DIR", QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../.."));
+    for (int style : {1, 2, 3, 4, 0})
+        EXPECT_TRUE(QFile::exists(source + QLatin1Char('/') + core::skinFile(style).path)) << style;
+}
