@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Top, TsqlTranslation, ::testing::Values(
     Case{"SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 idfamilia FROM v_ta_familias a   Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia",
          "SELECT     IdFamilia, Descripcion, (SELECT     idfamilia FROM v_ta_familias a   Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC LIMIT 1) AS [relative] FROM V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia"},
     Case{"SELECT TOP 1 a FROM T UNION SELECT b FROM U", "SELECT a FROM T LIMIT 1 UNION SELECT b FROM U"},
-    Case{"SELECT 'SELECT TOP 1' AS x", "SELECT 'SELECT TOP 1' AS x"}));
+    Case{"SELECT 'SELECT TOP 1' AS x", "SELECT 'SELECT TOP 1' AS x"},
+    Case{"SELECT TOP FROM T", "SELECT TOP FROM T"}));
 
 INSTANTIATE_TEST_SUITE_P(Functions, TsqlTranslation, ::testing::Values(
     Case{"SELECT ISNULL(a, 0) FROM T WHERE b ISNULL", "SELECT IFNULL(a, 0) FROM T WHERE b ISNULL"},

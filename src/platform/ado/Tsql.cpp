@@ -634,7 +634,8 @@ void topToLimit(Tokens& tk, int stmtEnd, int from)
         if (isPunct(tk.t[cnt], QLatin1StringView("(")) && tk.match[cnt] > 0) {
             count = tk.render(cnt + 1, tk.match[cnt]).trimmed();
             last = tk.match[cnt];
-        } else if (tk.t[cnt].kind == Kind::Number || tk.t[cnt].kind == Kind::Ident) {
+        } else if (tk.t[cnt].kind == Kind::Number
+                   || (tk.t[cnt].kind == Kind::Ident && tk.t[cnt].text.startsWith(QLatin1Char('@')))) {
             count = tk.t[cnt].text;
         } else {
             continue;
