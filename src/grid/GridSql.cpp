@@ -469,7 +469,7 @@ QString commandLineSinClave(const QString& commandLine)
 
 QString ajustarLargo(const QString& text, int width)
 {
-    return text.left(width).leftJustified(width, QLatin1Char(' '));
+    return text.left(width);
 }
 
 QString valorDesdeCamposSel(const QString& camposSel)

@@ -125,6 +125,7 @@ SelectList buildSelectList(const SelectListInput& in);
 // ---- stored column choice ------------------------------------------------------------------
 // The command line as it goes into the key: the "@Password" value blanked out.
 QString commandLineSinClave(const QString& commandLine);
+// Cut to at most width characters (never padded), as the suite fits its keys.
 QString ajustarLargo(const QString& text, int width);
 QString valorDesdeCamposSel(const QString& camposSel);  // "," -> "|", blanks removed
 QString camposSelDesdeValor(const QString& valor);      // "|" -> ","
@@ -132,9 +133,9 @@ QString camposSelDesdeValor(const QString& valor);      // "|" -> ","
 QString sqlTexto(const QString& value);
 
 struct ConfigFormKey {
-    QString formulario;  // fitted to 100
-    QString usuario;     // fitted to 50
-    QString nombre;      // fitted to 50
+    QString formulario;  // cut to 100
+    QString usuario;     // cut to 50
+    QString nombre;      // cut to 50
 };
 ConfigFormKey configFormKey(const QString& programName, const QString& commandLine, const QString& usuario);
 QString leerCamposSql(const ConfigFormKey& key);

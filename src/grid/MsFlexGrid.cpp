@@ -20,9 +20,9 @@ class FlexModel : public QAbstractTableModel {
 public:
     int rows = 1;
     int cols = 1;
-    std::vector<QString> text;
-    std::vector<quint32> back;   // colour number, 0 = default
-    std::vector<quint8> bold;
+    std::vector<QString> text = std::vector<QString>(1);
+    std::vector<quint32> back = std::vector<quint32>(1, 0);  // colour number, 0 = default
+    std::vector<quint8> bold = std::vector<quint8>(1, 0);
     QFont boldFont;
 
     size_t at(int r, int c) const { return size_t(r) * size_t(cols) + size_t(c); }
@@ -52,9 +52,21 @@ public:
         endResetModel();
     }
 
+    bool bulk = false;
+
+    void allChanged()
+    {
+        if (rows > 1 && cols > 1)
+            emit dataChanged(index(0, 0), index(rows - 2, cols - 2));
+        if (cols > 1)
+            emit headerDataChanged(Qt::Horizontal, 0, cols - 2);
+        if (rows > 1)
+            emit headerDataChanged(Qt::Vertical, 0, rows - 2);
+    }
+
     void cellChanged(int r, int c)
     {
-        if (r == 0 && c == 0)
+        if (bulk || (r == 0 && c == 0))
             return;
         if (r == 0)
             emit headerDataChanged(Qt::Horizontal, c - 1, c - 1);
@@ -196,6 +208,20 @@ void MsFlexGrid::bind(const QStringList& headers, std::vector<QStringList>&& row
     m_row = m_rowSel = newRows > 1 ? 1 : 0;
     m_col = m_colSel = newCols > 1 ? 1 : 0;
     syncView();
+}
+
+void MsFlexGrid::beginBulk()
+{
+    ++m_bulk;
+    m_model->bulk = true;
+}
+
+void MsFlexGrid::endBulk()
+{
+    if (m_bulk > 0 && --m_bulk == 0) {
+        m_model->bulk = false;
+        m_model->allChanged();
+    }
 }
 
 // ---- current cell --------------------------------------------------------------------------

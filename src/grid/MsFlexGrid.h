@@ -61,6 +61,10 @@ public:
     // Cols = headers+1, current cell (1,1), no cell events.
     void bind(const QStringList& headers, std::vector<QStringList>&& rows);
 
+    // Many cell changes in one step: views refresh once at endBulk().
+    void beginBulk();
+    void endBulk();
+
     // ---- current cell, selection, scrolling ----
     int Row() const { return m_row; }
     void setRow(int row);
@@ -155,6 +159,7 @@ private:
     bool m_syncing = false;
     bool m_focused = false;
     bool m_dragging = false;
+    int m_bulk = 0;
     std::vector<int> m_colWidthTw;  // -1 = default
 };
 

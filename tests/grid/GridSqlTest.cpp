@@ -1,7 +1,7 @@
 // The grid's SQL texts against their worked examples, byte for byte.
 
 #include "grid/GridSql.h"
-#include "QStringPrint.h"
+#include "grid/QStringPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -275,15 +275,15 @@ TEST(GridSqlStorage, KeyValueAndStatements)
     const ConfigFormKey b = configFormKey("stockminmax", "@Usuario=ana;@Password=dos", "o'brien");
     EXPECT_EQ(a.formulario, b.formulario);
     EXPECT_FALSE(a.formulario.contains("uno"));
-    EXPECT_EQ(a.formulario.size(), 100);
-    EXPECT_EQ(a.usuario.size(), 50);
+    EXPECT_EQ(configFormKey(QString(120, 'p'), "", "u").formulario.size(), 100);
+    EXPECT_EQ(configFormKey("p", "", QString(60, 'u')).usuario.size(), 50);
     EXPECT_NE(configFormKey("stockminmax", "@Usuario=luis", "x").formulario,
               configFormKey("stockminmax", "@Usuario=ana", "x").formulario);
 
     const QString sel = leerCamposSql(a);
     EXPECT_TRUE(sel.startsWith("SELECT * FROM TA_CONFIG_FORM WHERE FORMULARIO = 'stockminmax@Usuario=ana;@Password"));
-    EXPECT_TRUE(sel.contains("' AND USUARIO= 'o''brien "));
-    EXPECT_TRUE(sel.endsWith("' and Nombre = '@QVDBGRID" + QString(41, ' ') + "'"));
+    EXPECT_TRUE(sel.contains("' AND USUARIO= 'o''brien'"));
+    EXPECT_TRUE(sel.endsWith("' and Nombre = '@QVDBGRID'"));
     EXPECT_TRUE(borrarCamposSql(a).startsWith("DELETE TA_CONFIG_FORM WHERE FORMULARIO = '"));
     const QString ins = grabarCamposSql(a, "[A], [B's]");
     EXPECT_TRUE(ins.startsWith("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) "

@@ -1,0 +1,292 @@
+#pragma once
+// QvDbGrid: shows the rows of any SELECT in pages.
+//
+// Use from a host window:
+//     grid->setSQL(sql);            // stored with one blank appended
+//     grid->setPrimaryKey("ID");    // unique, non-null key of the first table after FROM
+//     grid->setColumnas(false);
+//     grid->LoadQvDBGrid();         // count, page list, first page, GridCargado
+//     grid->AjustarColumnas();
+// The host works on cells through the public variables MsFlexGrid (the inner
+// grid) and txtEdit (the in-cell editor); see MsFlexGrid.h and TxtEdit.h for
+// their members.
+//
+// COORDINATES AND UNITS
+//   Flex coordinates: row 0 = header row (field names), column 0 = fixed
+//   ordinal column (row numbers in the whole result); data in rows
+//   1..Rows()-1 and columns 1..Cols()-1.
+//   Positions and sizes are pixels: MsFlexGrid->Left()/Top() is the inner grid's
+//   place in this control, CellLeft()/CellTop() the current cell's place in the
+//   inner grid; txtEdit->Move(MsFlexGrid->Left() + MsFlexGrid->CellLeft(),
+//   MsFlexGrid->Top() + MsFlexGrid->CellTop(), MsFlexGrid->CellWidth(),
+//   MsFlexGrid->CellHeight()) puts the editor over the current cell.
+//   Column widths (MsFlexGrid->ColWidth) are twips, 15 per pixel.
+//   Colours are Windows RGB numbers (blue in the high byte): 0xFFFF00 cyan,
+//   0x00FFFF yellow, 0xFFFFFF white.
+//
+// EVENTS
+//   Qt signals, every argument by reference (int& / float&). They are delivered
+//   synchronously: connect them directly (the default for objects of the one
+//   UI thread; never Qt::QueuedConnection), so a handler's change of KeyCode or
+//   KeyAscii is what the inner grid or the editor then processes:
+//     KeyCode = 0 in MSFlexGridKeyDown: the grid neither turns pages nor moves;
+//     KeyAscii = 0 in txtEditKeyPress: the character is dropped; another
+//     code: that character is typed instead.
+//   Key codes are Windows virtual-key numbers, Shift a mask 1 Shift, 2 Ctrl,
+//   4 Alt; mouse Button 1 left, 2 right, 4 middle; X/Y pixels.
+//   MSFlexGridKeyDown reaches the host before the control's own keys
+//   (PgDn/PgUp pages, Down on the last row twice / Up on row 1 twice turn the
+//   page, Left/Right skip hidden columns) and before the grid's navigation.
+//   The inner grid raises MSFlexGridLeaveCell / MsFlexGridEnterCell /
+//   MSFlexGridRowColChange whenever its current cell changes, also when code
+//   sets MsFlexGrid->setRow()/setCol() (the control itself does so while loading
+//   a page: it visits the header cell of the sort column and comes back to row 1).
+//   GridCargado(PageNumber) ends every page load, after the rows, the row
+//   numbers and the progress bar; PageNumber refers to PaginaActual itself.
+//
+// PROPERTIES
+//   Every setter stores and then emits propertyChanged(name). A newly created
+//   control has the "new" defaults (PageSize 4000, AnchoColFijo false, ...);
+//   readProperties() applies a host's stored values with the read-back defaults
+//   (a missing PageSize reads as 5, a missing AnchoColFijo as true).
+//
+// The control is disabled until the first LoadQvDBGrid(). Destroying it
+// releases the shared database object g_DB_Dll (the next use creates a new,
+// unconnected one).
+
+#include "grid/GridSql.h"
+#include "grid/MsFlexGrid.h"
+#include "grid/TxtEdit.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace platform {
+class Recordset;
+}
+
+class QvDbGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit QvDbGrid(QWidget* parent = nullptr);
+    ~QvDbGrid() override;
+
+    // ---- public variables ----
+    grid::MsFlexGrid* MsFlexGrid = nullptr;  // "MSFlexGrid1"
+    grid::TxtEdit* txtEdit = nullptr;        // "txtEdit1"
+    QString pConnString;
+    bool pColorIntercalado = false;          // colour every second row of a page
+    bool pPintaFilaSel = false;              // highlight the current cell (cyan, bold)
+
+    // ---- properties ----
+    QString ConString() const { return pConnString; }
+    void setConString(const QString& connectionText);  // opens g_DB_Dll when it is not open
+    QString SQL() const { return m_SQL; }
+    void setSQL(const QString& sql);                    // stores sql + " "
+    QString PrimaryKey() const { return m_PrimaryKey; }
+    void setPrimaryKey(const QString& key);
+    int Find() const { return m_Find; }
+    void setFind(int find);                             // 1 page, 2 all pages; marks the menu
+    int Order() const { return m_Order; }
+    void setOrder(int order);                           // 1 single, 2 several; marks the menu
+    long AlignCommandBar() const { return m_AlignCommandBar; }
+    void setAlignCommandBar(long align);
+    long AlignFilterBar() const { return m_AlignFilterBar; }
+    void setAlignFilterBar(long align);
+    long PageSize() const { return m_PageSize; }
+    void setPageSize(long size);
+    void setPageSize(const QString& size);              // the number the text holds
+    bool AnchoColFijo() const { return m_AnchoColFijo; }
+    void setAnchoColFijo(bool fixed);
+    QString CamposSel() const { return m_CamposSel; }
+    void setCamposSel(const QString& campos);
+    QString Campos() const { return m_Campos; }
+    void setCampos(const QString& campos);
+    QString OrdinalSel() const { return m_OrdinalSel; }
+    void setOrdinalSel(const QString& ordinales);
+    bool Columnas() const { return m_Columnas; }
+    void setColumnas(bool offered);
+    bool OcultarOrdenar() const { return m_OcultarOrdenar; }
+    void setOcultarOrdenar(bool hidden);
+    QString OrderBy() const { return m_OrderBy; }
+    void setOrderBy(const QString& orderBy);
+    int OrdenSent() const { return m_OrdenSent; }
+    void setOrdenSent(int sentido);
+    int PaginaActual() const { return m_PaginaActual; }
+    int UltimaPagina() const { return m_UltimaPagina; }
+    int FormatDate() const { return m_FormatDate; }
+    void setFormatDate(int style);
+
+    // Stored properties: the defaults of a newly placed control, the reading of a
+    // host's stored values (missing names take their read-back defaults) and the
+    // writing, in the stored order, without the values equal to their defaults.
+    void initNewDefaults();
+    void readProperties(const QVariantMap& stored);
+    QList<QPair<QString, QVariant>> writeProperties() const;
+
+    // ---- methods ----
+    void LoadQvDBGrid();
+    QString EquiCampo(const QString& Campo, bool Equivalencia) const;
+    void Inicializa();
+    void LeerCampos();
+    void GrabaCampos();
+    void ImgOrdenAsc_Click();
+    void ImgOrdenDesc_Click();
+    void CargarGrid();
+    void AsignarOrdinal();
+    void AjustarColumnas();
+    void CargarPagina(int Cual);
+    void CargarPaginas();
+    void CargarCampos();
+
+    // Page buttons and the cancel button, as their clicks run them.
+    void cmdPrimero_Click();
+    void cmdAnterior_Click();
+    void cmdSiguiente_Click();
+    void cmdUltimo_Click();
+    void CmdCancel_Click() { m_CancelarCarga = true; }
+
+    // ---- state for the toolbar commands and checks ----
+    long cantidadRegistros() const { return m_CantidadRegistros; }
+    QString textoContado() const { return m_TextoContado; }
+    QString filtroBusqueda() const { return m_FiltroBusqueda; }
+    void setFiltroBusqueda(const QString& filtro) { m_FiltroBusqueda = filtro; }
+    QString condicionWhere() const { return m_CondicionWhere; }
+    QString tablaConsulta() const { return m_TablaConsulta; }
+    QString columnasFecha() const { return m_ColumnasFecha; }
+    QString camposOriginales() const { return m_CamposOriginales; }
+    QString camposSelOriginales() const { return m_CamposSelOriginales; }
+    void setCamposSelOriginales(const QString& s) { m_CamposSelOriginales = s; }
+    bool cancelarCarga() const { return m_CancelarCarga; }
+    int columnaOrden() const { return m_ColumnaOrden; }
+    const grid::AliasTable& equivalencias() const { return m_Equivalencias; }
+    // The last page query text, as built.
+    QString ultimaConsulta() const { return m_UltimaConsulta; }
+    // Width in twips of a run of n letters "X" in the control's font.
+    int anchoTexto(int n) const;
+
+signals:
+    void propertyChanged(const QString& name);
+
+    void GridCargado(int& PageNumber);
+    void ColumnasAjustadas();
+    void MsFlexGridClick();
+    void MsFlexGridDblClick();
+    void MsFlexGridGotFocus();
+    void MsFlexGridLostFocus();
+    void MsFlexGridEnterCell();
+    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
+    void MSFlexGridKeyPress(int& KeyAscii);
+    void MSFlexGridLeaveCell();
+    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MSFlexGridRowColChange();
+    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
+    void txtEditChange();
+    void txtEditClick();
+    void txtEditDblClick();
+    void txtEditGotFocus();
+    void txtEditLostFocus();
+    void txtEditKeyDown(int& KeyCode, int& Shift);
+    void txtEditKeyPress(int& KeyAscii);
+    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildUi();
+    void wireEvents();
+    void layoutControls();
+    void markMenu(QMenu* menu, int item);
+    void notify(const char* name) { emit propertyChanged(QString::fromLatin1(name)); }
+
+    void MostrarPagina();
+    void ActualizarControles();
+    void cboPagSelect_Click();
+    void flexEnterCell();
+    void flexKeyDown(int& KeyCode, int& Shift);
+    grid::Dialect dialect() const;
+    // Opens sql through the shared database object; false when it did not open.
+    bool abrir(QString& sql, platform::Recordset& rs);
+    void cerrar(platform::Recordset& rs);
+    // Header-only grid from a recordset's fields (no rows).
+    void mostrarSoloEncabezados(platform::Recordset* rs, bool fijarColumnas);
+    void yieldUi();
+    void setProgress(int value);
+
+    // properties
+    QString m_SQL;
+    QString m_PrimaryKey = QStringLiteral("ID");
+    int m_Find = 2;
+    int m_Order = 1;
+    long m_AlignCommandBar = 2;
+    long m_AlignFilterBar = 1;
+    long m_PageSize = 4000;
+    bool m_AnchoColFijo = false;
+    QString m_CamposSel;
+    QString m_Campos;
+    QString m_OrdinalSel;
+    bool m_Columnas = false;
+    bool m_OcultarOrdenar = false;
+    QString m_OrderBy;
+    int m_OrdenSent = 0;
+    int m_PaginaActual = 1;
+    int m_UltimaPagina = 0;
+    int m_FormatDate = 103;
+
+    // loading state
+    long m_CantidadRegistros = 0;
+    QString m_TextoContado;
+    QString m_FiltroBusqueda;
+    QString m_CondicionWhere;
+    int m_ColumnaOrden = 0;
+    QString m_TablaConsulta;
+    QString m_ColumnasFecha;
+    QString m_CamposOriginales;
+    QString m_CamposSelOriginales;
+    bool m_CancelarCarga = false;
+    bool m_ActualizandoControles = false;
+    grid::AliasTable m_Equivalencias;
+    QString m_UltimaConsulta;
+    int m_downCount = 0;
+    int m_upCount = 0;
+
+    // constituent controls
+    QPushButton* m_CmdCancel = nullptr;
+    QProgressBar* m_Pbar = nullptr;
+    QStatusBar* m_StatusBar1 = nullptr;
+    QLabel* m_StatusOrden = nullptr;
+    QFrame* m_FrmFiltros = nullptr;
+    QComboBox* m_CboRegistros = nullptr;
+    QComboBox* m_CboFiltroCampo = nullptr;
+    QLineEdit* m_txtBuscar = nullptr;
+    QToolBar* m_Toolbar1 = nullptr;
+    QMenu* m_menuBuscar = nullptr;
+    QFrame* m_FrmComandos = nullptr;
+    QToolButton* m_cmdPrimero = nullptr;
+    QToolButton* m_cmdAnterior = nullptr;
+    QToolButton* m_cmdSiguiente = nullptr;
+    QToolButton* m_cmdUltimo = nullptr;
+    QLabel* m_lblPaginas = nullptr;
+    QComboBox* m_cboPagSelect = nullptr;
+    QPushButton* m_cmdColumnas = nullptr;
+    QToolBar* m_Toolbar2 = nullptr;
+    QMenu* m_menuOrden = nullptr;
+    QLabel* m_ImgOrdenN = nullptr;
+    QLabel* m_ImgOrdenAsc = nullptr;
+    QLabel* m_ImgOrdenDesc = nullptr;
+};

@@ -1,0 +1,402 @@
+// The grid control as a host drives it, over the demo database.
+
+#include "grid/QvDbGrid.h"
+
+#include "grid/QStringPrint.h"
+#include "common/TestDb.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "platform/ui/ScriptedPrompt.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kSql = QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Deposito FROM VT_SEFRINO");
+
+class GridHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        releaseDB_Dll();
+        g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
+        ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
+        grid = std::make_unique<QvDbGrid>();
+        grid->resize(900, 500);
+        grid->show();
+        QObject::connect(grid.get(), &QvDbGrid::GridCargado, [this](int& page) { loaded << page; });
+    }
+    void TearDown() override { grid.reset(); }
+
+    void load(const QString& sql, long pageSize)
+    {
+        grid->setSQL(sql);
+        grid->setPrimaryKey(QStringLiteral("ID"));
+        grid->setColumnas(false);
+        grid->setAnchoColFijo(true);
+        grid->setPageSize(pageSize);
+        grid->LoadQvDBGrid();
+    }
+    // The ID column of the loaded page (the key the select list appends last).
+    QList<qlonglong> pageIds() const
+    {
+        QList<qlonglong> ids;
+        const grid::MsFlexGrid* g = grid->MsFlexGrid;
+        int idCol = -1;
+        for (int c = 1; c < g->Cols(); ++c)
+            if (g->TextMatrix(0, c) == QStringLiteral("ID"))
+                idCol = c;
+        for (int r = 1; r < g->Rows(); ++r)
+            ids << g->TextMatrix(r, idCol).toLongLong();
+        return ids;
+    }
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return grid->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    TestDb db{TestDb::Demo};
+    platform::ScriptedPrompt prompt;
+    std::unique_ptr<QvDbGrid> grid;
+    QList<int> loaded;
+};
+
+} // namespace
+
+TEST_F(GridHost, PagesComeInOrderAndButtonsMoveBetweenThem)
+{
+    const qlonglong total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM VT_SEFRINO")).toLongLong();
+    ASSERT_GT(total, 60);
+    const int size = 400;
+    const int pages = int((total + size - 1) / size);
+    EXPECT_FALSE(grid->isEnabled());
+    load(kSql, size);
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(grid->cantidadRegistros(), total);
+    EXPECT_EQ(grid->UltimaPagina(), pages);
+    EXPECT_EQ(loaded, QList<int>({1}));
+    EXPECT_EQ(child<QComboBox>("cboPagSelect")->count(), pages);
+    EXPECT_EQ(child<QLabel>("lblPaginas")->text(), QStringLiteral("        Página        1 de ") + QString::number(pages));
+    EXPECT_EQ(grid->MsFlexGrid->Rows(), size + 1);
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("IDARTICULO"));
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid->Campos(), QStringLiteral("[IDARTICULO]| [DESCRIPCION]| [Deposito]| ID"));
+
+    // Walking forward gives every row exactly once.
+    QList<qlonglong> all = pageIds();
+    for (int p = 2; p <= pages; ++p) {
+        child<QToolButton>("cmdSiguiente")->click();
+        ASSERT_EQ(grid->PaginaActual(), p);
+        ASSERT_EQ(loaded.last(), p);
+        EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, 0), QString::number((p - 1) * size + 1));
+        all += pageIds();
+    }
+    QList<qlonglong> expected;
+    for (const QVariantList& r : db.rows(QStringLiteral("SELECT ID FROM VT_SEFRINO")))
+        expected << r.at(0).toLongLong();
+    EXPECT_EQ(all.size(), total);
+    EXPECT_EQ(QSet<qlonglong>(all.begin(), all.end()), QSet<qlonglong>(expected.begin(), expected.end()));
+    EXPECT_EQ(QSet<qlonglong>(all.begin(), all.end()).size(), total);
+    EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, int(total - (pages - 1) * size));
+
+    // At the ends the buttons do nothing.
+    const int before = int(loaded.size());
+    child<QToolButton>("cmdSiguiente")->click();
+    child<QToolButton>("cmdUltimo")->click();
+    EXPECT_EQ(loaded.size(), before);
+
+    child<QToolButton>("cmdPrimero")->click();
+    EXPECT_EQ(loaded.last(), 1);
+    child<QToolButton>("cmdAnterior")->click();
+    EXPECT_EQ(loaded.size(), before + 1);
+    child<QToolButton>("cmdUltimo")->click();
+    EXPECT_EQ(loaded.last(), pages);
+    child<QToolButton>("cmdAnterior")->click();
+    EXPECT_EQ(loaded.last(), pages - 1);
+
+    // The page box loads the page chosen in it; CargarPagina goes through it.
+    child<QComboBox>("cboPagSelect")->setCurrentIndex(2);
+    EXPECT_EQ(loaded.last(), 3);
+    EXPECT_EQ(child<QLabel>("lblPaginas")->text(),
+              QStringLiteral("        Página        3 de ") + QString::number(pages));
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, 0), QString::number(2 * size + 1));
+    const int n = int(loaded.size());
+    grid->CargarPagina(pages + 1);
+    EXPECT_EQ(loaded.size(), n);
+    grid->CargarPagina(2);
+    EXPECT_EQ(loaded.size(), n + 1);
+    EXPECT_EQ(loaded.last(), 2);
+}
+
+TEST_F(GridHost, FilteredQueryPagesAndEmptyQuery)
+{
+    const QString where = QStringLiteral(" WHERE Deposito = '   1'");
+    const qlonglong total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM VT_SEFRINO") + where).toLongLong();
+    ASSERT_GT(total, 10);
+    load(kSql + where, 100);
+    EXPECT_EQ(grid->cantidadRegistros(), total);
+    QList<qlonglong> all = pageIds();
+    while (grid->PaginaActual() < grid->UltimaPagina()) {
+        child<QToolButton>("cmdSiguiente")->click();
+        all += pageIds();
+    }
+    EXPECT_EQ(all.size(), total);
+    EXPECT_EQ(QSet<qlonglong>(all.begin(), all.end()).size(), total);
+
+    loaded.clear();
+    load(kSql + QStringLiteral(" WHERE 1 = 0"), 10);
+    EXPECT_EQ(loaded, QList<int>({1}));
+    EXPECT_EQ(grid->PaginaActual(), 1);
+    EXPECT_EQ(grid->UltimaPagina(), 1);
+    EXPECT_EQ(child<QComboBox>("cboPagSelect")->count(), 1);
+    EXPECT_EQ(child<QComboBox>("cboPagSelect")->itemText(0), QStringLiteral("1"));
+    EXPECT_EQ(child<QLabel>("lblPaginas")->text(), QStringLiteral("        Página        1 de 1"));
+    EXPECT_EQ(grid->MsFlexGrid->Rows(), 2);
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("IDARTICULO"));
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, 1), QString());
+}
+
+TEST_F(GridHost, KeysReachTheHostFirstAndItsAnswerCounts)
+{
+    load(kSql, 5);
+    ASSERT_GE(grid->UltimaPagina(), 3);
+    QStringList log;
+    bool swallow = false;
+    QObject::connect(grid.get(), &QvDbGrid::MSFlexGridKeyDown, [&](int& key, int& shift) {
+        log << QStringLiteral("host %1/%2 on page %3").arg(key).arg(shift).arg(grid->PaginaActual());
+        if (swallow)
+            key = 0;
+    });
+    QObject::connect(grid.get(), &QvDbGrid::GridCargado, [&](int& page) { log << QStringLiteral("page %1").arg(page); });
+
+    QTest::keyClick(grid->MsFlexGrid, Qt::Key_PageDown);
+    EXPECT_EQ(log, QStringList({"host 34/0 on page 1", "page 2"}));
+    log.clear();
+    swallow = true;
+    QTest::keyClick(grid->MsFlexGrid, Qt::Key_PageDown);
+    EXPECT_EQ(log, QStringList({"host 34/0 on page 2"}));
+    EXPECT_EQ(grid->PaginaActual(), 2);
+    swallow = false;
+
+    // Down on the last row: the first press arms, the second turns the page.
+    grid->MsFlexGrid->setRow(grid->MsFlexGrid->Rows() - 1);
+    log.clear();
+    QTest::keyClick(grid->MsFlexGrid, Qt::Key_Down);
+    EXPECT_EQ(grid->PaginaActual(), 2);
+    QTest::keyClick(grid->MsFlexGrid, Qt::Key_Down);
+    EXPECT_EQ(grid->PaginaActual(), 3);
+    EXPECT_EQ(log.last(), QStringLiteral("page 3"));
+
+    // Cell events follow moves made by keys and by code.
+    QStringList cells;
+    QObject::connect(grid.get(), &QvDbGrid::MSFlexGridLeaveCell,
+                     [&] { cells << QStringLiteral("leave %1,%2").arg(grid->MsFlexGrid->Row()).arg(grid->MsFlexGrid->Col()); });
+    QObject::connect(grid.get(), &QvDbGrid::MsFlexGridEnterCell,
+                     [&] { cells << QStringLiteral("enter %1,%2").arg(grid->MsFlexGrid->Row()).arg(grid->MsFlexGrid->Col()); });
+    grid->MsFlexGrid->setRow(2);
+    grid->MsFlexGrid->setCol(1);
+    cells.clear();
+    grid->MsFlexGrid->setCol(2);
+    EXPECT_EQ(cells, QStringList({"leave 2,1", "enter 2,2"}));
+    cells.clear();
+    QTest::keyClick(grid->MsFlexGrid, Qt::Key_Down);
+    EXPECT_EQ(cells, QStringList({"leave 2,2", "enter 3,2"}));
+}
+
+TEST_F(GridHost, EditorTakesTheHostsKeyPressAnswer)
+{
+    load(kSql, 5);
+    grid::TxtEdit* ed = grid->txtEdit;
+    EXPECT_EQ(ed->Name(), QStringLiteral("txtEdit1"));
+    EXPECT_FALSE(ed->Visible());
+    QStringList log;
+    QObject::connect(grid.get(), &QvDbGrid::txtEditKeyDown, [&](int& key, int&) { log << QStringLiteral("down %1").arg(key); });
+    QObject::connect(grid.get(), &QvDbGrid::txtEditKeyPress, [&](int& ascii) {
+        log << QStringLiteral("press %1").arg(ascii);
+        if (ascii == '.')
+            ascii = ',';  // the host's decimal separator
+        else if (ascii == 'x' || ascii == 13)
+            ascii = 0;
+    });
+    bool gotFocus = false;
+    QObject::connect(grid.get(), &QvDbGrid::txtEditGotFocus, [&] { gotFocus = true; });
+
+    grid::MsFlexGrid* g = grid->MsFlexGrid;
+    g->setRow(2);
+    g->setCol(2);
+    ed->Move(g->Left() + g->CellLeft(), g->Top() + g->CellTop(), g->CellWidth(), g->CellHeight());
+    ed->setText(QString());
+    ed->show();
+    ed->SetFocus();
+    EXPECT_TRUE(gotFocus);
+    EXPECT_EQ(ed->BackColor(), 0xFFFF00);
+    EXPECT_EQ(g->CellBackColor(), 0xFFFFFF);
+    // The editor sits over the current cell.
+    EXPECT_EQ(ed->mapTo(grid.get(), QPoint(0, 0)), QPoint(g->Left() + g->CellLeft(), g->Top() + g->CellTop()));
+
+    QTest::keyClicks(ed, QStringLiteral("1.5x"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_EQ(ed->Text(), QStringLiteral("1,5"));
+    EXPECT_EQ(log.first(), QStringLiteral("down 49"));
+    EXPECT_TRUE(log.contains(QStringLiteral("press 46")));
+    EXPECT_TRUE(log.contains(QStringLiteral("down 13")));
+    ed->setSelStart(1000);
+    EXPECT_EQ(ed->SelStart(), 3);
+
+    grid->Inicializa();
+    EXPECT_FALSE(ed->Visible());
+    EXPECT_TRUE(ed->Text().isEmpty());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(grid->OrdenSent(), 3);
+}
+
+TEST_F(GridHost, CancelFlagStopsTheNextCount)
+{
+    load(kSql, 50);
+    grid->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+    EXPECT_TRUE(grid->cancelarCarga());
+    loaded.clear();
+    grid->CargarPaginas();
+    EXPECT_TRUE(loaded.isEmpty());
+    // A new load clears the flag.
+    grid->LoadQvDBGrid();
+    EXPECT_EQ(loaded, QList<int>({1}));
+    EXPECT_FALSE(grid->cancelarCarga());
+    // Each load adds one blank to the stored SQL.
+    EXPECT_TRUE(grid->SQL().endsWith(QStringLiteral("VT_SEFRINO   ")));
+}
+
+TEST_F(GridHost, ColumnChoiceIsStoredPerUserWithoutPassword)
+{
+    grid->setCamposSel(QStringLiteral("[DESCRIPCION], [IDARTICULO], ID"));
+    grid->GrabaCampos();
+    grid->setCamposSel(QStringLiteral("[O'Brien]"));
+    grid->GrabaCampos();
+    const auto rows = db.rows(QStringLiteral("SELECT FORMULARIO, USUARIO, NOMBRE, VALOR FROM TA_CONFIG_FORM WHERE NOMBRE = '@QVDBGRID'"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][3].toString(), QStringLiteral("[O'Brien]"));
+    EXPECT_FALSE(rows[0][0].toString().contains(QStringLiteral("admin"), Qt::CaseInsensitive) &&
+                 rows[0][0].toString().contains(QStringLiteral("Password"), Qt::CaseInsensitive));
+
+    grid->setCamposSel(QStringLiteral("[DESCRIPCION], [IDARTICULO], ID"));
+    grid->GrabaCampos();
+    grid->setCamposSel(QString());
+    grid->LeerCampos();
+    EXPECT_EQ(grid->CamposSel(), QStringLiteral("[DESCRIPCION],[IDARTICULO],ID"));
+
+    // With Columnas the load reads the stored choice and shows those columns.
+    grid->setCamposSel(QString());
+    grid->setSQL(kSql);
+    grid->setColumnas(true);
+    grid->setPageSize(10);
+    grid->LoadQvDBGrid();
+    EXPECT_EQ(grid->CamposSel(), QStringLiteral("[DESCRIPCION]|[IDARTICULO]|ID"));
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("DESCRIPCION"));
+    EXPECT_EQ(grid->MsFlexGrid->Cols(), 4);
+}
+
+TEST(QvDbGridProperties, DefaultsStoredAndReadBack)
+{
+    platform::ScriptedPrompt prompt;
+    QvDbGrid g;
+    EXPECT_EQ(g.PageSize(), 4000);
+    EXPECT_FALSE(g.AnchoColFijo());
+    EXPECT_FALSE(g.isEnabled());
+    QStringList changed;
+    QObject::connect(&g, &QvDbGrid::propertyChanged, [&](const QString& n) { changed << n; });
+    g.setSQL(QStringLiteral("SELECT A FROM T"));
+    EXPECT_EQ(g.SQL(), QStringLiteral("SELECT A FROM T "));
+    g.setSQL(g.SQL());
+    EXPECT_EQ(g.SQL(), QStringLiteral("SELECT A FROM T  "));
+    g.setPageSize(QStringLiteral("250"));
+    EXPECT_EQ(g.PageSize(), 250);
+    EXPECT_EQ(changed, QStringList({"SQL", "SQL", "PageSize"}));
+
+    QList<QPair<QString, QVariant>> w = g.writeProperties();
+    QStringList names;
+    for (const auto& p : w)
+        names << p.first;
+    EXPECT_EQ(names, QStringList({"SQL", "PrimaryKey", "PageSize", "AnchoColFijo", "CamposSel", "Campos", "OrdinalSel",
+                                  "Columnas", "OcultarOrdenar", "OrderBy", "OrdenSent", "FormatDate"}));
+
+    g.setOcultarOrdenar(true);
+    g.readProperties({{QStringLiteral("SQL"), QStringLiteral("SELECT B FROM U ")}, {QStringLiteral("Find"), 1}});
+    EXPECT_EQ(g.SQL(), QStringLiteral("SELECT B FROM U "));
+    EXPECT_EQ(g.PageSize(), 5);
+    EXPECT_TRUE(g.AnchoColFijo());
+    EXPECT_EQ(g.Find(), 1);
+    EXPECT_EQ(g.Order(), 1);
+    g.setFind(1);
+    QMenu* menu = g.findChild<QToolButton*>(QStringLiteral("BUSCAR"))->menu();
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("» Buscar en Página Actual"));
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Buscar en todas las Páginas"));
+    g.setFind(2);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Buscar en Página Actual"));
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("» Buscar en todas las Páginas"));
+}
+
+TEST(MsFlexGridCells, CoordinatesTextsColoursWidths)
+{
+    grid::MsFlexGrid g;
+    g.resize(400, 300);
+    g.show();
+    g.bind({QStringLiteral("A"), QStringLiteral("B")},
+           std::vector<QStringList>{{"a1", "b1"}, {"a2", "b2"}, {"a3", "b3"}});
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.Cols(), 3);
+    EXPECT_EQ(g.FixedRows(), 1);
+    EXPECT_EQ(g.Name(), QStringLiteral("MSFlexGrid1"));
+    EXPECT_EQ(g.TextArray(1), QStringLiteral("A"));
+    EXPECT_EQ(g.TextArray(2 * 3 + 2), QStringLiteral("b2"));
+    EXPECT_EQ(g.TextMatrix(3, 1), QStringLiteral("a3"));
+
+    QStringList ev;
+    QObject::connect(&g, &grid::MsFlexGrid::LeaveCell, [&] { ev << QStringLiteral("L%1%2").arg(g.Row()).arg(g.Col()); });
+    QObject::connect(&g, &grid::MsFlexGrid::EnterCell, [&] { ev << QStringLiteral("E%1%2").arg(g.Row()).arg(g.Col()); });
+    QObject::connect(&g, &grid::MsFlexGrid::RowColChange, [&] { ev << QStringLiteral("C"); });
+    g.setRow(2);
+    g.setRow(2);
+    EXPECT_EQ(ev, QStringList({"L11", "E21", "C"}));
+    EXPECT_EQ(g.Text(), QStringLiteral("a2"));
+    g.setText(QStringLiteral("x"));
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("x"));
+    g.setCellBackColor(0x00FFFF);
+    EXPECT_EQ(g.CellBackColor(), 0x00FFFF);
+    EXPECT_EQ(grid::MsFlexGrid::oleColor(0x00FFFF), QColor(255, 255, 0));
+    EXPECT_EQ(grid::MsFlexGrid::oleColor(0xFFFF00), QColor(0, 255, 255));
+    g.setRow(3);
+    EXPECT_EQ(g.CellBackColor(), 0);
+    g.setRowSel(1);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.RowSel(), 1);
+    g.setRow(2);
+    EXPECT_EQ(g.RowSel(), 2);
+
+    g.setColWidth(2, 1500);
+    EXPECT_EQ(g.ColWidth(2), 1500);
+    EXPECT_EQ(g.columnWidth(1), 100);
+    g.setColWidth(2, 15);
+    EXPECT_TRUE(g.isColumnHidden(1));
+    g.setColWidth(2, 0);
+    EXPECT_EQ(g.ColWidth(2), 0);
+
+    g.setCol(1);
+    const int top2 = g.CellTop();
+    g.setRow(3);
+    EXPECT_EQ(g.CellTop(), top2 + g.CellHeight());
+    EXPECT_GT(g.CellLeft(), 0);
+    g.Clear();
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_TRUE(g.TextMatrix(1, 1).isEmpty());
+}
