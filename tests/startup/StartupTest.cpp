@@ -1,0 +1,174 @@
+#include "common/TestDb.h"
+#include "core/Config.h"
+#include "core/CoreSettings.h"
+#include "core/Globals.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "platform/ui/ScriptedPrompt.h"
+#include "startup/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest() : db(TestDb::Demo) {}
+
+    void SetUp() override
+    {
+        qputenv("TEMP", "x");
+        qputenv("TMP", QFile::encodeName(logDir.path()));
+        qputenv("SM_PROGRAM_DIR", QFile::encodeName(programDir.path()));
+        startup::setTerminateHook([this](int code) {
+            ++terminated;
+            exitCode = code;
+        });
+        g_TablaConfiguracion.clear();
+        g_IdAcceso = 0;
+        g_Caja = QStringLiteral("1");
+    }
+
+    void TearDown() override
+    {
+        startup::setTerminateHook(nullptr);
+        releaseDB_Dll();
+        releaseDB_Auxiliar();
+        releaseLib_ClsCons3();
+        qunsetenv("TEMP");
+        qunsetenv("TMP");
+        qunsetenv("SM_PROGRAM_DIR");
+    }
+
+    QString argumentText(const QString& server, const QString& dbName) const
+    {
+        return QStringLiteral("@Server=%1;@DbName=%2;@Usuario=ADMIN;@Password=clave-secreta;@Caja=3;").arg(server, dbName);
+    }
+
+    TestDb db;
+    QTemporaryDir logDir;
+    QTemporaryDir programDir;
+    platform::ScriptedPrompt prompt;
+    int terminated = 0;
+    int exitCode = -1;
+};
+
+TEST_F(StartupTest, StartsOnTheDemoDatabaseAndRecordsTheRun)
+{
+    QString cadena;
+    ASSERT_TRUE(ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3));
+    EXPECT_EQ(terminated, 0);
+    DB_Dll* main = g_DB_Dll();
+    ASSERT_TRUE(main->gOpenFlag);
+    EXPECT_EQ(main->gServidor, db.server());  // the embedded engine's folder passes unchanged
+    EXPECT_EQ(g_UsuarioLogeado, "ADMIN");
+    EXPECT_EQ(g_Caja, "3");
+    EXPECT_EQ(main->gCnn->CommandTimeout, 30);  // "TimeOut" of the auxiliary database
+    EXPECT_EQ(g_TiempoEspera, 30);
+    EXPECT_TRUE(g_DB_Auxiliar()->gOpenFlag);
+
+    // Configuration loaded.
+    EXPECT_EQ(g_TablaConfiguracion, "ta_configuracion");
+    EXPECT_EQ(g_ColorFondo, 12648447);
+    EXPECT_TRUE(g_MostrarStockenConsultas);
+    EXPECT_EQ(g_CarpetaPrograma, core::programFolder());
+
+    // The lookup service and its definition file.
+    ASSERT_TRUE(hasLib_ClsCons3());
+    EXPECT_TRUE(g_Lib_ClsCons3()->gUsarMascarasConsultas);
+    EXPECT_EQ(g_Lib_ClsCons3()->gConnString, main->gConnString);
+    EXPECT_EQ(g_Lib_ClsCons3()->gRutaMascaraConsultas, core::programFolder() + "consultas.zrk");
+    EXPECT_EQ(QFileInfo(programDir.filePath("consultas.zrk")).size(), 13222);
+
+    // One access-log row with its entry time, still open.
+    ASSERT_GT(g_IdAcceso, 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Control_Acceso").toInt(), 1);
+    const auto row = db.rows(QStringLiteral("SELECT Usuario, Ingreso, EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row[0][0].toString(), "ADMIN");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(row[0][1].toString()).hasMatch());
+    EXPECT_TRUE(row[0][2].isNull());
+    EXPECT_TRUE(prompt.seen.isEmpty());
+
+    ModGlobal_FinalizarSistema();
+    EXPECT_FALSE(hasDB_Dll());
+    const QVariant egreso = db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(egreso.toString()).hasMatch());
+    EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(StartupTest, ExistingDefinitionFileIsKeptAndMissingTimeOutIsWritten)
+{
+    QFile own(programDir.filePath("consultas.zrk"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+    db.exec("DELETE FROM TA_CONFIGURACION", db.auxFile());
+
+    QString cadena;
+    ASSERT_TRUE(ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3));
+    EXPECT_EQ(QFileInfo(programDir.filePath("consultas.zrk")).size(), 4);
+    EXPECT_EQ(g_TiempoEspera, 360);
+    const auto rows = db.rows("SELECT GRUPO, CLAVE, VALOR FROM TA_CONFIGURACION", db.auxFile());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "BaseDeDatos");
+    EXPECT_EQ(rows[0][1].toString(), "TIMEOUT");
+    EXPECT_EQ(rows[0][2].toString(), "0");
+}
+
+TEST_F(StartupTest, UnwritableProgramFolderStillLoadsAndRecords)
+{
+    qputenv("SM_PROGRAM_DIR", "/nonexistent-folder/stock");
+    QString cadena;
+    ASSERT_TRUE(ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3));
+    EXPECT_EQ(g_ColorFondo, 12648447);
+    EXPECT_GT(g_IdAcceso, 0);
+}
+
+TEST_F(StartupTest, DatabaseThatCannotOpenEndsTheProcess)
+{
+    prompt.answers << platform::vbNo;  // "Desea Intentarlo Nuevamente???": no
+    QString cadena;
+    EXPECT_FALSE(ModGlobal_InicializarSistema(false, argumentText(db.server(), QStringLiteral("NO_SUCH_DB")), cadena, 3));
+    EXPECT_EQ(terminated, 1);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(g_DB_Dll()->gOpenFlag);
+    EXPECT_FALSE(hasLib_ClsCons3());
+    EXPECT_EQ(g_IdAcceso, 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Control_Acceso").toInt(), 0);
+    EXPECT_FALSE(QFile::exists(programDir.filePath("consultas.zrk")));
+}
+
+TEST_F(StartupTest, OracleServerFillsTheConnectionText)
+{
+    prompt.answers << platform::vbNo << platform::vbNo;
+    QString cadena;
+    ModGlobal_InicializarSistema(false, QStringLiteral("@Server=#ORCL;@DbName=XE;@Usuario=u;@Password=p;"), cadena, 3);
+    EXPECT_EQ(cadena, "Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;");
+    EXPECT_EQ(g_DB_Dll()->gServidor, "ORCL");
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(StartupTest, IniTextWhenAskedAndNoneGiven)
+{
+    const QString section = startup::stationSection() + QStringLiteral("BaseDeDatos");
+    QFile ini(programDir.filePath("Crelvat.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[%1]\r\nServidor=%2\r\nDbName=%3\r\n[%4]\r\nFlatToolbars=2.5x\r\n")
+                  .arg(section, db.server(), db.dbName(), startup::stationSection())
+                  .toUtf8());
+    ini.close();
+    QString cadena;
+    // No user and password stored: the suite's defaults (settings) are used.
+    ASSERT_TRUE(ModGlobal_InicializarSistema(true, QStringLiteral("   "), cadena, 3));
+    EXPECT_TRUE(g_DB_Dll()->gOpenFlag);
+    EXPECT_EQ(g_DB_Dll()->gUsuario, core::iniDefaultUser());
+    EXPECT_EQ(g_DB_Dll()->gDBName, db.dbName());
+    EXPECT_DOUBLE_EQ(g_BarrasPlanas, 2.5);
+    EXPECT_EQ(g_Caja, "1");
+}
