@@ -1,6 +1,7 @@
 #include "core/ErrorHandler.h"
 
 #include "data/DB_Dll.h"
+#include "data/DbTexts.h"
 #include "data/Globals.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Steps.h"
@@ -27,30 +28,17 @@ QString errorLogFolder()
 
 QString answerWord(int answer)
 {
-    switch (answer) {
-    case 4: return QStringLiteral("Reintentar");
-    case 5: return QStringLiteral("Ignorar");
-    case 3: return QStringLiteral("Abortar");
-    case 2: return QStringLiteral("Cancelar");
-    case 6: return QStringLiteral("Sí");
-    case 7: return QStringLiteral("No");
-    default: return {};
-    }
+    return dbtexts::palabraRespuesta(answer);
 }
 
-QString errorLogLine(const QDateTime& when, const QString& routinePart, const QString& message, int answer)
+QString errorLogLine(const QDateTime& when, const std::optional<QString>& rutina, const QString& message, int answer)
 {
-    return when.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ") + routinePart.trimmed() +
-           QStringLiteral(" Mensaje ") + message.trimmed() + QStringLiteral(" Respondió : ") + answerWord(answer);
+    return dbtexts::lineaLog(when, rutina ? (rutina->isNull() ? QStringLiteral("") : *rutina) : QString(), message, answer);
 }
 
 bool appendErrorLogLine(const QString& file, const QString& line)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray bytes = line.toLatin1() + "\r\n";
-    return f.write(bytes) == bytes.size();
+    return dbtexts::agregarLineaLog(file, line);
 }
 
 } // namespace core
@@ -60,7 +48,7 @@ int ModGlobal_ManejarError(const platform::ErrorInfo& objeto, std::optional<int>
 {
     if (objeto.Number == 0)
         return 0;
-    QString description = objeto.Description.trimmed();
+    QString description = dbtexts::sinClave(objeto.Description).trimmed();
     // A password never reaches the operator's box or the log.
     if (hasDB_Dll()) {
         const QString pwd = g_DB_Dll()->gUserPassWord;
@@ -73,7 +61,7 @@ int ModGlobal_ManejarError(const platform::ErrorInfo& objeto, std::optional<int>
     const QString title = objeto.Source + routinePart + QStringLiteral(" Aviso al operador!!! - 2 ");
     const int answer = platform::prompt().MsgBox(message, botones.value_or(18), title);
     core::appendErrorLogLine(core::errorLogFolder() + QStringLiteral("QVERR.LOG"),
-                             core::errorLogLine(QDateTime::currentDateTime(), routinePart, message, answer));
+                             core::errorLogLine(QDateTime::currentDateTime(), rutina, message, answer));
     return answer;
 }
 

@@ -28,11 +28,11 @@ QString errorLogFolder();
 // The answer word written to the log for an answer code.
 QString answerWord(int answer);
 
-// One log line (without the line end): "MM-dd-yyyy HH:mm:ss Rutina: <routine part>
-// Mensaje <message> Respondió : <word>".
-QString errorLogLine(const QDateTime& when, const QString& routinePart, const QString& message, int answer);
+// One log line (without the line end), the data layer's format: "MM-dd-yyyy HH:mm:ss Rutina: - <rutina>
+// Mensaje <message> Respondió : <word>" ("Rutina:  Mensaje" when no routine is given).
+QString errorLogLine(const QDateTime& when, const std::optional<QString>& rutina, const QString& message, int answer);
 
-// Appends the line and CR LF to the file (Latin-1, the suite's code page); false when it could not.
+// Appends the line and CR LF to the file, as the data layer's log does; false when it could not.
 bool appendErrorLogLine(const QString& file, const QString& line);
 
 } // namespace core

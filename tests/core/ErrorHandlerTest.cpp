@@ -27,7 +27,7 @@ QStringList logLines(const QString& folder)
     QFile f(QDir(folder).filePath(QStringLiteral("QVERR.LOG")));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 } // namespace
