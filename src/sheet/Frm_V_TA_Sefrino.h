@@ -1,0 +1,154 @@
+#pragma once
+// The program's one working window: the stock-level sheet. The operator picks
+// warehouses and filters, loads the matching articles into the paged grid,
+// edits the level columns cell by cell (each accepted cell validated and
+// written at once), fills a value down a selection, and drives it all from
+// the toolbar and its function keys.
+//
+// The window is the program's start-up object: constructing it runs the
+// start-up (connection, configuration, access log); closing it saves the
+// layout, writes the access-log exit and ends the program.
+//
+// The handlers keep the names the rest of the suite knows them by; they are
+// split by concern over Frm_V_TA_Sefrino.cpp (life cycle, list, commands),
+// SheetLoad.cpp (the sheet query), SheetEditing.cpp (the in-cell editor and
+// navigation), SheetWriteBack.cpp (validation, writing, marks) and
+// SheetFill.cpp (fill-down, column finder).
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QvDbGrid;
+class UtilBrim;
+
+namespace grid {
+class MsFlexGrid;
+class TxtEdit;
+} // namespace grid
+
+class Frm_V_TA_Sefrino : public QWidget {
+    Q_OBJECT
+public:
+    // Colours of the level marks (Windows RGB numbers): marked and unmarked.
+    static constexpr long ColorMarcado = 65535;      // yellow
+    static constexpr long ColorSinMarca = 16777215;  // white
+
+    explicit Frm_V_TA_Sefrino(QWidget* parent = nullptr);
+    ~Frm_V_TA_Sefrino() override;
+
+    // False when the start-up found no connection: the window must not be shown.
+    bool cargado() const { return m_cargado; }
+
+    // ---- controls (object names as the layout store and the tests know them) ----
+    UtilBrim* UtilBrim1 = nullptr;
+    QvDbGrid* QvDbGrid1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QCheckBox* chkStockMinimo = nullptr;
+    QCheckBox* chkMuestraStock = nullptr;
+    QCheckBox* ChkAbajo = nullptr;
+    QListWidget* lstDepositos = nullptr;
+    QPushButton* cmdTodo = nullptr;
+    QPushButton* cmdNada = nullptr;
+    QPushButton* CmdCargar = nullptr;
+    QPushButton* CmdCompletar = nullptr;
+    QPushButton* CmdExcel = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* LblUsuario = nullptr;
+    // The filter boxes by index (0..11; 6 is not used and stays null) and their captions.
+    QList<QLineEdit*> txtfields;
+    QList<QLabel*> Label1;
+
+    // The grid's inner grid and in-cell editor, read once at load.
+    grid::MsFlexGrid* Grilla = nullptr;
+    grid::TxtEdit* Editor = nullptr;
+    // The control that last took part in editing: the editor or a filter box.
+    QPointer<QWidget> ControlActual;
+    // The last validated value was refused.
+    bool CampoConError = false;
+
+    // ---- public operations ----
+    // Number of selected items of lstBox; iVector receives their codes formatted to
+    // eTamanoCodigo (from the item's last eTamanoCodigo characters).
+    int ObtenerElementosSeleccionados2(QListWidget* lstBox, QStringList& iVector, int eTamanoCodigo);
+    // Index of the first grid column whose header equals ColumnName (case ignored), -1 when none.
+    int ColId(const QString& ColumnName) const;
+    void TextPropiedades(QWidget* Texto, int Columna);
+    void MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* Edt, int KeyAscii);
+    void EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* Edt, int KeyCode, int Shift);
+    void InicializaGrids();
+    // Checks the text of Texto for its column; the outcome is in CampoConError.
+    void CampoValida(QWidget* Texto);
+    // Writes the text of Txt into its column for the current row's warehouse and article.
+    // True when the cell may be left: written, or nothing to write for that column.
+    // False when the write failed or the row names no warehouse or article: the
+    // operator was told and the typed text stays in the editor.
+    bool UpdateaCampo(QWidget* Txt);
+    void PintarFila(long Cual, long Color);
+    // The lookup of the current field (the lookup windows are not part of this window yet).
+    void CmdConsultar(bool LSinKeyDown);
+
+    // ---- handlers (public so that the fill-down and the tests reach them as the grid would) ----
+    void CmdCargar_Click();
+    void CmdCompletar_Click();
+    void CmdExcel_Click();
+    void cmdTodo_Click();
+    void cmdNada_Click();
+    void chkMuestraStock_Click();
+    void chkStockMinimo_Click();
+    void ChkAbajo_Click();
+    void UtilBrim1_click(QString& BTag);
+    void Form_KeyDown(int KeyCode, int Shift);
+
+    void QvDbGrid1_GridCargado(int& PageNumber);
+    void QvDbGrid1_MsFlexGridClick();
+    void QvDbGrid1_MsFlexGridDblClick();
+    void QvDbGrid1_MsFlexGridGotFocus();
+    void QvDbGrid1_MsFlexGridEnterCell();
+    void QvDbGrid1_MSFlexGridKeyDown(int& KeyCode, int& Shift);
+    void QvDbGrid1_MSFlexGridKeyPress(int& KeyAscii);
+    void QvDbGrid1_MSFlexGridLeaveCell();
+    void QvDbGrid1_txtEditGotFocus();
+    void QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift);
+    void QvDbGrid1_txtEditKeyPress(int& KeyAscii);
+
+    // The year the day/month values are checked against (the computer's clock unless set).
+    void setAnioActual(int year) { m_anioActual = year; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void construirControles();
+    void conectarEventos();
+    void conectarGrilla();
+    void Form_Load();
+    void AsignarDatos();
+    void SeleccionarDepositos(bool Seleccionar);
+    bool EsColumnaEditable(int Columna) const;
+    void avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor);
+    void desplazar(grid::MsFlexGrid* MsFlexGrid);
+    int anioActual() const;
+    bool escribirNivel(const QString& columna, const QString& deposito, const QString& articulo,
+                       const QString& valorSql, bool conMarca, long& colorNuevo);
+    void pedirCierre();
+
+    bool m_cargado = false;
+    bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped
+    bool m_pintando = false;        // the page painting is running
+    bool m_repintar = false;        // a page was loaded while painting: start over
+    bool m_completando = false;     // the fill-down is running
+    int m_generacionGrilla = 0;     // counts page loads, so a loop notices the grid changed under it
+    int m_anioActual = 0;
+};

@@ -1,0 +1,106 @@
+#include "sheet/LevelRules.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace sheet {
+
+namespace {
+bool in(const QString& name, std::initializer_list<const char*> list)
+{
+    const QString n = name.trimmed();
+    for (const char* c : list)
+        if (n.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool allDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+} // namespace
+
+bool esNombreEditable(const QString& columna)
+{
+    return in(columna, {"MINIMO", "MAXIMO", "DDMM_DESDE", "DDMM_HASTA", "MINIMO_DDMM", "MAXIMO_DDMM"});
+}
+
+bool esColumnaNivel(const QString& columna)
+{
+    return in(columna, {"MINIMO", "MAXIMO", "MINIMO_DDMM", "MAXIMO_DDMM"});
+}
+
+bool esColumnaDiaMes(const QString& columna) { return in(columna, {"DDMM_DESDE", "DDMM_HASTA"}); }
+
+QString tagDeColumna(const QString& encabezado)
+{
+    static const struct {
+        const char* header;
+        const char* tag;
+    } table[] = {
+        {"IDARTICULO", "ARTICULOS"}, {"PROVEEDORCODIGO", "PROVEEDORES"}, {"Deposito", "Deposito"},
+        {"MINIMO", "MINIMO"},        {"MAXIMO", "MAXIMO"},               {"DDMM_DESDE", "DDMM_DESDE"},
+        {"DDMM_HASTA", "DDMM_HASTA"}, {"MINIMO_DDMM", "MINIMO_DDMM"},    {"MAXIMO_DDMM", "MAXIMO_DDMM"},
+        {"IdRubro", "Rubros"},       {"Tipo", "Tipos"},                  {"IdFamilia", "Familias"},
+    };
+    for (const auto& row : table)
+        if (encabezado.compare(QLatin1String(row.header), Qt::CaseInsensitive) == 0)
+            return QLatin1String(row.tag);
+    return {};
+}
+
+std::optional<double> numeroNivel(const QString& texto, const QLocale& locale)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // A sign may stand apart from the digits ("- 5"), as the platform's numeric test allowed.
+    if ((t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) && t.size() > 1)
+        t = t.left(1) + t.mid(1).trimmed();
+    QLocale strict = locale;
+    strict.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = strict.toDouble(t, &ok);
+    if (ok)
+        return value;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    const double cValue = c.toDouble(t, &ok);
+    if (ok)
+        return cValue;
+    return std::nullopt;
+}
+
+QString formatoDiaMes(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (!allDigits(t))
+        return t;
+    QString digits = t;
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits == QLatin1String("0"))
+        return QStringLiteral("/");
+    if (digits.size() <= 2)
+        return QLatin1Char('/') + digits;
+    return digits.left(digits.size() - 2) + QLatin1Char('/') + digits.right(2);
+}
+
+bool esDiaMesValido(const QString& texto, int year)
+{
+    const QStringList parts = (texto.trimmed() + QLatin1Char('/') + QString::number(year)).split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return false;
+    for (const QString& p : parts)
+        if (!allDigits(p.trimmed()))
+            return false;
+    return QDate(parts.at(2).toInt(), parts.at(1).trimmed().toInt(), parts.at(0).trimmed().toInt()).isValid();
+}
+
+} // namespace sheet

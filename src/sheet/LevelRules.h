@@ -1,0 +1,36 @@
+#pragma once
+// The rules of the sheet's editable columns, without a window: which columns
+// the operator may edit, the lookup key of each column, and how a typed level
+// or day/month is read.
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace sheet {
+
+// The six editable columns, compared without regard to case.
+bool esNombreEditable(const QString& columna);
+// The four level columns written as numbers ("MINIMO", "MAXIMO", "MINIMO_DDMM", "MAXIMO_DDMM").
+bool esColumnaNivel(const QString& columna);
+// The two day/month columns ("DDMM_DESDE", "DDMM_HASTA").
+bool esColumnaDiaMes(const QString& columna);
+
+// The lookup key of a column by its header ("" when it has none).
+QString tagDeColumna(const QString& encabezado);
+
+// The number a level text stands for: the locale's decimal separator, an
+// optional sign and outer blanks accepted, group separators refused (so that
+// "12.00" never reads as 1200). A text in the C form ("12.5") is also read, as
+// the grid shows stored numbers that way. Nothing for an empty or non-numeric text.
+std::optional<double> numeroNivel(const QString& texto, const QLocale& locale = QLocale());
+
+// The text through the picture "##/##": an all-digit text gets "/" before its
+// last two digits, leading zeros dropped ("1503" -> "15/03", "0503" -> "5/03");
+// any other text is returned trimmed and unchanged.
+QString formatoDiaMes(const QString& texto);
+// True when "<texto>/<year>" is a real day/month/year date.
+bool esDiaMesValido(const QString& texto, int year);
+
+} // namespace sheet

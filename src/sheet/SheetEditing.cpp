@@ -1,0 +1,287 @@
+// The in-cell editor over the sheet: which column it edits, opening it over a
+// cell, the characters it accepts, confirming a cell and moving on by row or
+// by column.
+
+#include "sheet/Frm_V_TA_Sefrino.h"
+
+#include "controls/UtilBrim.h"
+#include "grid/MsFlexGrid.h"
+#include "grid/QvDbGrid.h"
+#include "grid/TxtEdit.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Steps.h"
+#include "platform/utillib/Globals.h"
+#include "platform/utillib/LibControles.h"
+#include "sheet/LevelRules.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+
+int tratarError(const platform::ErrorInfo& e, const QString& rutina)
+{
+    return platform::g_LibUtilidades().TratarError(e, 18, rutina);
+}
+
+} // namespace
+
+void Frm_V_TA_Sefrino::conectarGrilla()
+{
+    QvDbGrid* g = QvDbGrid1;
+    connect(g, &QvDbGrid::GridCargado, this, [this](int& p) { QvDbGrid1_GridCargado(p); }, Qt::DirectConnection);
+    connect(g, &QvDbGrid::MsFlexGridClick, this, [this] { QvDbGrid1_MsFlexGridClick(); }, Qt::DirectConnection);
+    connect(g, &QvDbGrid::MsFlexGridDblClick, this, [this] { QvDbGrid1_MsFlexGridDblClick(); },
+            Qt::DirectConnection);
+    connect(g, &QvDbGrid::MsFlexGridGotFocus, this, [this] { QvDbGrid1_MsFlexGridGotFocus(); },
+            Qt::DirectConnection);
+    connect(g, &QvDbGrid::MsFlexGridEnterCell, this, [this] { QvDbGrid1_MsFlexGridEnterCell(); },
+            Qt::DirectConnection);
+    connect(g, &QvDbGrid::MSFlexGridKeyDown, this, [this](int& k, int& s) { QvDbGrid1_MSFlexGridKeyDown(k, s); },
+            Qt::DirectConnection);
+    connect(g, &QvDbGrid::MSFlexGridKeyPress, this, [this](int& k) { QvDbGrid1_MSFlexGridKeyPress(k); },
+            Qt::DirectConnection);
+    connect(g, &QvDbGrid::MSFlexGridLeaveCell, this, [this] { QvDbGrid1_MSFlexGridLeaveCell(); },
+            Qt::DirectConnection);
+    connect(g, &QvDbGrid::txtEditGotFocus, this, [this] { QvDbGrid1_txtEditGotFocus(); }, Qt::DirectConnection);
+    connect(g, &QvDbGrid::txtEditKeyDown, this, [this](int& k, int& s) { QvDbGrid1_txtEditKeyDown(k, s); },
+            Qt::DirectConnection);
+    connect(g, &QvDbGrid::txtEditKeyPress, this, [this](int& k) { QvDbGrid1_txtEditKeyPress(k); },
+            Qt::DirectConnection);
+}
+
+// ---- column of the editor -----------------------------------------------------------------------
+
+void Frm_V_TA_Sefrino::TextPropiedades(QWidget* Texto, int Columna)
+{
+    if (!Texto || Texto->objectName().trimmed().compare(QLatin1String("TxtEdit1"), Qt::CaseInsensitive) != 0)
+        return;
+    auto* editor = qobject_cast<grid::TxtEdit*>(Texto);
+    if (!editor || !Grilla)
+        return;
+    editor->setDataField(Grilla->TextArray(Columna));
+    editor->setTag(sheet::tagDeColumna(editor->DataField()));
+}
+
+bool Frm_V_TA_Sefrino::EsColumnaEditable(int Columna) const
+{
+    for (const char* nombre : {"Minimo", "Maximo", "DDMM_DESDE", "DDMM_HASTA", "Minimo_DDMM", "Maximo_DDMM"})
+        if (Columna == ColId(QLatin1String(nombre)))
+            return true;
+    return false;
+}
+
+// ---- opening the editor -------------------------------------------------------------------------
+
+void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* Edt, int KeyAscii)
+{
+    if (!sheet::esNombreEditable(Edt->DataField())) {
+        avanzar(MsFlexGrid, false);
+        return;
+    }
+    if (KeyAscii >= 0 && KeyAscii <= 32) {
+        Edt->setText(MsFlexGrid->Text());
+        Edt->setSelStart(1000);
+    } else {
+        Edt->setText(QString(QChar(KeyAscii)));
+        Edt->setSelStart(1);
+    }
+    Edt->Move(MsFlexGrid->Left() + MsFlexGrid->CellLeft(), MsFlexGrid->Top() + MsFlexGrid->CellTop(),
+              MsFlexGrid->CellWidth(), MsFlexGrid->CellHeight());
+    Edt->setVisible(true);
+    Edt->raise();
+    TextPropiedades(Edt, MsFlexGrid->Col());
+    desplazar(MsFlexGrid);
+    Edt->SetFocus();
+}
+
+// ---- moving on ----------------------------------------------------------------------------------
+
+void Frm_V_TA_Sefrino::avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor)
+{
+    const int filas = Grilla->Rows();
+    const int columnas = Grilla->Cols();
+    if (ChkAbajo->isChecked()) {
+        if (MsFlexGrid->Row() != filas - 1)
+            platform::prompt().SendKeys(QStringLiteral("{DOWN}"));
+        return;
+    }
+    if (MsFlexGrid->Col() == columnas - 2) {
+        if (MsFlexGrid->Row() != filas - 1) {
+            // From the last level column back to the first one of the next row.
+            MsFlexGrid->setCol(desdeEditor ? MsFlexGrid->Col() - 1 : 1);
+            platform::prompt().SendKeys(QStringLiteral("{DOWN}"));
+        }
+        return;
+    }
+    platform::prompt().SendKeys(QStringLiteral("{RIGHT}"));
+}
+
+void Frm_V_TA_Sefrino::desplazar(grid::MsFlexGrid* MsFlexGrid)
+{
+    if (MsFlexGrid->Height() < MsFlexGrid->CellTop() + MsFlexGrid->CellHeight())
+        MsFlexGrid->setTopRow(MsFlexGrid->TopRow() + 1);
+}
+
+void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* Edt, int KeyCode, int /*Shift*/)
+{
+    platform::Steps pasos(QStringLiteral("EditKeyCode"), [](const platform::ErrorInfo& e, const QString& rutina) {
+        return e.Number == 5 ? 5 : tratarError(e, rutina);
+    });
+    // Focus on the grid puts the editor's text into the cell and hides the editor;
+    // done here as well, as focus events do not always arrive (an inactive window).
+    auto focoGrilla = [&] {
+        MsFlexGrid->SetFocus();
+        if (Edt->isVisible() && Edt == Editor)
+            QvDbGrid1_MsFlexGridGotFocus();
+    };
+    switch (KeyCode) {
+    case 13:
+        if (!pasos.run(focoGrilla) || !pasos.run([] { platform::prompt().DoEvents(); }))
+            return;
+        if (m_cerrando)
+            return;
+        if (!pasos.run([&] {
+                if (MsFlexGrid->Col() == MsFlexGrid->Cols() - 2
+                    || MsFlexGrid->Name().trimmed().compare(QLatin1String("MsFlexGrid1"), Qt::CaseInsensitive) == 0)
+                    avanzar(MsFlexGrid, true);
+            }))
+            return;
+        break;
+    case 27:
+        if (!pasos.run([&] { Edt->setVisible(false); }) || !pasos.run([&] { MsFlexGrid->SetFocus(); }))
+            return;
+        break;
+    case 38:
+        if (!pasos.run(focoGrilla) || !pasos.run([] { platform::prompt().DoEvents(); }))
+            return;
+        if (m_cerrando)
+            return;
+        if (!pasos.run([&] {
+                if (MsFlexGrid->Row() > MsFlexGrid->FixedRows())
+                    MsFlexGrid->setRow(MsFlexGrid->Row() - 1);
+            }))
+            return;
+        break;
+    case 40:
+        if (!pasos.run(focoGrilla) || !pasos.run([] { platform::prompt().DoEvents(); }))
+            return;
+        if (m_cerrando)
+            return;
+        if (!pasos.run([&] {
+                if (MsFlexGrid->Row() < MsFlexGrid->Rows() - 1) {
+                    MsFlexGrid->setRow(MsFlexGrid->Row() + 1);
+                    MsFlexGrid->setCol(0);
+                }
+            }))
+            return;
+        break;
+    default:
+        break;
+    }
+    pasos.run([&] { desplazar(MsFlexGrid); });
+}
+
+void Frm_V_TA_Sefrino::InicializaGrids()
+{
+    platform::Steps pasos(QStringLiteral("InicializaGrids"), tratarError);
+    if (!pasos.run([&] { Grilla->Clear(); }) || !pasos.run([&] { Grilla->setCols(1); }))
+        return;
+    pasos.run([&] { Grilla->setRows(2); });
+}
+
+// ---- grid events --------------------------------------------------------------------------------
+
+void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridClick()
+{
+    ControlActual = Editor;
+    TextPropiedades(Editor, Grilla->Col());
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridDblClick()
+{
+    ControlActual = Editor;
+    MsflexGridEdt(Grilla, Editor, 32);
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridGotFocus()
+{
+    ControlActual = Editor;
+    TextPropiedades(Editor, Grilla->Col());
+    if (!EsColumnaEditable(Grilla->Col()))
+        CmdCompletar->setEnabled(false);
+    if (Editor->Tag().toString().isEmpty())
+        UtilBrim1->setConsultaEnabled(false);
+    if (Editor->isVisible()) {
+        Grilla->setText(Editor->Text());
+        Editor->setVisible(false);
+    }
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridEnterCell()
+{
+    ControlActual = Editor;
+    TextPropiedades(Editor, Grilla->Col());
+    UtilBrim1->setConsultaEnabled(Editor->Tag().toString().size() > 0);
+    const int col = Grilla->Col();
+    CmdCompletar->setEnabled(EsColumnaEditable(col) && col != ColId(QStringLiteral("DDMM_HASTA"))
+                             && col != ColId(QStringLiteral("DDMM_DESDE")));
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_MSFlexGridKeyDown(int& /*KeyCode*/, int& /*Shift*/)
+{
+    ControlActual = Editor;
+    TextPropiedades(Editor, Grilla->Col());
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_MSFlexGridKeyPress(int& KeyAscii)
+{
+    ControlActual = Editor;
+    MsflexGridEdt(Grilla, Editor, KeyAscii);
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_MSFlexGridLeaveCell()
+{
+    if (Editor->isVisible()) {
+        Grilla->setText(Editor->Text());
+        Editor->setVisible(false);
+    }
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_txtEditGotFocus()
+{
+    TextPropiedades(Editor, Grilla->Col());
+    ControlActual = Editor;
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_txtEditKeyDown(int& KeyCode, int& /*Shift*/)
+{
+    ControlActual = Editor;
+    if (!platform::LibControles::EsTeclaAvance(KeyCode))
+        return;
+    CampoValida(ControlActual);
+    if (CampoConError)
+        return;
+    // A value that could not be stored keeps the editor open with the typed text.
+    if (!UpdateaCampo(Editor) || m_cerrando)
+        return;
+    EditKeyCode(Grilla, Editor, KeyCode, 0);
+}
+
+void Frm_V_TA_Sefrino::QvDbGrid1_txtEditKeyPress(int& KeyAscii)
+{
+    if (KeyAscii == 13)
+        KeyAscii = 0;
+    ControlActual = Editor;
+    if (Grilla->Col() > 0 && (KeyAscii == ',' || KeyAscii == '.')) {
+        const QString separador = platform::LibControles::SeparadorDecimal();
+        if (!separador.isEmpty())
+            KeyAscii = separador.at(0).unicode();
+        const QString texto = Editor->Text().trimmed();
+        for (QChar c : texto)
+            if (c.unicode() == KeyAscii) {
+                KeyAscii = 0;
+                break;
+            }
+    }
+}

@@ -1,0 +1,61 @@
+// Fill-down: the current cell's value copied into every selected row below it,
+// each row confirmed as if typed; and the column finder the sheet uses.
+
+#include "sheet/Frm_V_TA_Sefrino.h"
+
+#include "grid/MsFlexGrid.h"
+#include "grid/TxtEdit.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Steps.h"
+#include "platform/utillib/Globals.h"
+
+int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
+{
+    if (!Grilla)
+        return -1;
+    for (int i = 0; i < Grilla->Cols(); ++i)
+        if (ColumnName.compare(Grilla->TextArray(i), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Frm_V_TA_Sefrino::CmdCompletar_Click()
+{
+    // One fill-down at a time: a click or key while it yields between rows does not start another.
+    if (m_completando || !m_cargado)
+        return;
+    const int respuesta = platform::prompt().MsgBox(
+        QStringLiteral("Muy importante...\r\nEsta opcion copia el contenido el primer campo seleccionado, al resto de "
+                       "los campos seleccionados\r\n-Esta seguro de Continuar...?"),
+        36, QStringLiteral("Atención!"));
+    if (respuesta != platform::vbYes)
+        return;
+    m_completando = true;
+    platform::Steps pasos(QStringLiteral("Aviso al operador"), [](const platform::ErrorInfo& e, const QString& r) {
+        return platform::g_LibUtilidades().TratarError(e, 18, r);
+    });
+    QString valor;
+    int columna = 0, desde = 0, hasta = -1;
+    const int generacion = m_generacionGrilla;
+    const bool preparado = pasos.run([&] {
+        valor = Grilla->Text();
+        Editor->setDataField(Grilla->TextArray(Grilla->Col()));
+        columna = Grilla->Col();
+        desde = Grilla->Row();
+        hasta = Grilla->RowSel();
+    });
+    for (int i = desde; preparado && i <= hasta; ++i) {
+        const bool seguir = pasos.run([&] {
+            Grilla->setRow(i);
+            Grilla->setCol(columna);
+        }) && pasos.run([&] { Grilla->setTextMatrix(i, columna, valor); })
+                            && pasos.run([&] { QvDbGrid1_MsFlexGridDblClick(); }) && pasos.run([&] {
+                                   int tecla = 13, shift = 0;
+                                   QvDbGrid1_txtEditKeyDown(tecla, shift);
+                               }) && pasos.run([] { platform::prompt().DoEvents(); });
+        // Stop when the window is closing or another page replaced the rows being filled.
+        if (!seguir || m_cerrando || generacion != m_generacionGrilla)
+            break;
+    }
+    m_completando = false;
+}

@@ -1,0 +1,62 @@
+// Loading the sheet: the filter boxes, the chosen warehouses and the stock
+// boxes turned into the sheet's SELECT and handed to the grid.
+
+#include "sheet/Frm_V_TA_Sefrino.h"
+
+#include "grid/MsFlexGrid.h"
+#include "grid/QvDbGrid.h"
+#include "platform/ui/Prompt.h"
+#include "platform/utillib/LibControles.h"
+#include "sheet/SheetQuery.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+int Frm_V_TA_Sefrino::ObtenerElementosSeleccionados2(QListWidget* lstBox, QStringList& iVector, int eTamanoCodigo)
+{
+    QStringList items;
+    QList<bool> seleccionados;
+    for (int i = 0; i < lstBox->count(); ++i) {
+        items << lstBox->item(i)->text();
+        seleccionados << lstBox->item(i)->isSelected();
+    }
+    return sheet::elementosSeleccionados(items, seleccionados, iVector, eTamanoCodigo);
+}
+
+void Frm_V_TA_Sefrino::CmdCargar_Click()
+{
+    if (!m_cargado)
+        return;
+    Grilla->setEnabled(true);
+
+    QList<QObject*> cajas;
+    for (QLineEdit* box : txtfields)
+        if (box)
+            cajas << box;
+    sheet::SheetFilters filtros;
+    for (const QString& clave : sheet::filterKeys()) {
+        const int indice = platform::LibControles::IndiceControl(clave, cajas);
+        if (indice >= 0 && indice < txtfields.size() && txtfields.at(indice))
+            filtros.insert(clave, txtfields.at(indice)->text());
+    }
+
+    QStringList depositos;
+    if (ObtenerElementosSeleccionados2(lstDepositos, depositos, 4) == 0) {
+        platform::prompt().MsgBox(QStringLiteral("Debe Selecionar al menos un Deposito"), 70,
+                                  QStringLiteral("Atención!"));
+        return;
+    }
+
+    const QString sql = sheet::armarConsultaPlanilla(filtros, depositos, chkStockMinimo->isChecked(),
+                                                     chkMuestraStock->isChecked());
+    QvDbGrid1->setSQL(sql);
+    QvDbGrid1->setCampos(QString());
+    QvDbGrid1->setCamposSel(QString());
+    QvDbGrid1->setPrimaryKey(QStringLiteral("ID"));
+    QvDbGrid1->setColumnas(false);
+    QvDbGrid1->setOrderBy(QStringLiteral("IDARTICULO"));
+    QvDbGrid1->setAnchoColFijo(true);
+    QvDbGrid1->LoadQvDBGrid();
+    QvDbGrid1->AjustarColumnas();
+}

@@ -1,0 +1,109 @@
+// Loading the sheet into the grid on the demo database.
+
+#include "SheetFixture.h"
+
+TEST_F(SheetTest, LoadsTwoWarehousesFilteredByCategory)
+{
+    EXPECT_EQ(w->windowTitle(), "Planilla Edición de Articulos - Stock Minimos y Maximos");
+    // After load every warehouse is listed and selected, four commands are off.
+    EXPECT_EQ(w->lstDepositos->count(), 5);
+    EXPECT_EQ(w->lstDepositos->selectedItems().size(), 5);
+    EXPECT_FALSE(w->UtilBrim1->ReporteEnabled());
+    EXPECT_FALSE(w->UtilBrim1->GrabarEnabled());
+
+    elegirDepositos({"1", "2"});
+    filtro(4, "4");
+    filtro(5, "4");
+    cargar();
+
+    EXPECT_EQ(w->QvDbGrid1->SQL().trimmed(),
+              "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO FROM "
+              "VT_SEFRINO  WHERE  IDRUBRO >= '   4' AND  IDRUBRO <= '   4' AND ( deposito ='   1' OR  deposito ='   2' "
+              "OR  deposito  is null )");
+    const int esperadas = contar("SELECT COUNT(*) FROM VT_SEFRINO WHERE IDRUBRO = '   4' AND Deposito IN ('   1','   2')");
+    ASSERT_GT(esperadas, 10);
+    EXPECT_EQ(filas(), esperadas);
+    for (int r = 1; r <= filas(); ++r) {
+        const QString dep = celda(r, "Deposito").trimmed();
+        EXPECT_TRUE(dep == "1" || dep == "2") << r;
+    }
+    // Cells whose mark is stored are painted; others are not.
+    int marcadas = 0;
+    for (int r = 1; r <= filas(); ++r) {
+        const QVariantList v = nivel(celda(r, "Deposito").trimmed(), celda(r, "IDARTICULO").trimmed(), "minvisto, maxvisto");
+        const bool minSi = !v.isEmpty() && v.at(0).toString().compare("SI", Qt::CaseInsensitive) == 0;
+        const bool maxSi = !v.isEmpty() && v.at(1).toString().compare("SI", Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(grilla()->cellBackColorAt(r, col("MINIMO")) == Frm_V_TA_Sefrino::ColorMarcado, minSi) << r;
+        EXPECT_EQ(grilla()->cellBackColorAt(r, col("MAXIMO")) == Frm_V_TA_Sefrino::ColorMarcado, maxSi) << r;
+        marcadas += minSi + maxSi;
+    }
+    EXPECT_GT(marcadas, 0);
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+}
+
+TEST_F(SheetTest, LoadWithoutWarehouseChangesNothing)
+{
+    elegirDepositos({"3"});
+    cargar();
+    const QString sql = w->QvDbGrid1->SQL();
+    const int antes = filas();
+    ASSERT_GT(antes, 0);
+    prompt.seen.clear();
+
+    w->cmdNada->click();
+    EXPECT_TRUE(w->lstDepositos->selectedItems().isEmpty());
+    cargar();
+    ASSERT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_EQ(prompt.seen.first().text, "Debe Selecionar al menos un Deposito");
+    EXPECT_EQ(prompt.seen.first().style, 70);
+    EXPECT_EQ(prompt.seen.first().title, "Atención!");
+    EXPECT_EQ(w->QvDbGrid1->SQL(), sql);
+    EXPECT_EQ(filas(), antes);
+
+    // Select all again: every warehouse, and the current item where it was.
+    w->lstDepositos->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    w->cmdTodo->click();
+    EXPECT_EQ(w->lstDepositos->selectedItems().size(), 5);
+    EXPECT_EQ(w->lstDepositos->currentRow(), 2);
+}
+
+TEST_F(SheetTest, StockBelowMinimumLoad)
+{
+    w->chkMuestraStock->setChecked(true);
+    w->chkStockMinimo->setChecked(true);
+    EXPECT_FALSE(w->chkMuestraStock->isChecked());  // the boxes exclude each other
+    elegirDepositos({"1"});
+    cargar();
+    EXPECT_TRUE(w->QvDbGrid1->SQL().contains("FROM VT_SEFRINO_stock WHERE  ( deposito ='   1' OR  deposito  is null ) "
+                                             "AND  (STOCK < MINIMO )"));
+    const int esperadas = contar("SELECT COUNT(*) FROM VT_SEFRINO_STOCK WHERE Deposito = '   1' AND STOCK < MINIMO");
+    ASSERT_GT(esperadas, 0);
+    EXPECT_EQ(filas(), esperadas);
+    for (int r = 1; r <= filas(); ++r)
+        EXPECT_LT(celda(r, "Stock").toDouble(), celda(r, "MINIMO").toDouble()) << r;
+    // The sheet has no "PuntoPedido": the page tells so, clears both boxes and paints nothing.
+    ASSERT_GE(prompt.count("msgbox"), 1);
+    EXPECT_TRUE(prompt.messages().first().startsWith("Imposible mostrar Stock.\r\n"));
+    EXPECT_FALSE(w->chkStockMinimo->isChecked());
+    EXPECT_FALSE(w->chkMuestraStock->isChecked());
+    for (int r = 1; r <= filas(); ++r)
+        EXPECT_NE(grilla()->cellBackColorAt(r, col("MINIMO")), Frm_V_TA_Sefrino::ColorMarcado);
+}
+
+TEST_F(SheetTest, DescriptionWithApostropheLoadsWithoutHarm)
+{
+    db.exec("INSERT INTO MA_ARTICULOS (ID, IDARTICULO, DESCRIPCION, IdRubro) VALUES "
+            "(99001, '                  9990001', 'LLAVE O''BRIEN 10MM', '   4')");
+    const int niveles = contar("SELECT COUNT(*) FROM V_TA_SEFRINO");
+    elegirDepositos({"1"});
+    filtro(7, "*O'BRIEN*");
+    cargar();
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+    ASSERT_EQ(filas(), 1);
+    EXPECT_EQ(celda(1, "DESCRIPCION"), "LLAVE O'BRIEN 10MM");
+
+    filtro(7, "x'; DELETE FROM V_TA_SEFRINO; --");
+    cargar();
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM V_TA_SEFRINO"), niveles);
+}

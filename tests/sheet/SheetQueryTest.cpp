@@ -1,0 +1,137 @@
+// The sheet's SELECT as a table of filter inputs and expected texts.
+
+#include "sheet/LevelRules.h"
+#include "sheet/SheetQuery.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace sheet;
+
+namespace {
+const QString kBase = QStringLiteral(
+    "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO FROM VT_SEFRINO ");
+const QString kUno = QStringLiteral("( deposito ='   1' OR  deposito  is null )");
+} // namespace
+
+TEST(SheetQuery, WorkedExampleByteForByte)
+{
+    const QString sql = armarConsultaPlanilla({{"FamiliaDesde", "A"}, {"FamiliaHasta", "C"}}, {"a", "b"}, false, false);
+    EXPECT_EQ(sql, QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, "
+                                  "MAXIMO FROM VT_SEFRINO  WHERE  IDFamilia >= 'A' AND  IDFamilia <= 'C' AND ( "
+                                  "deposito ='a' OR  deposito ='b' OR  deposito  is null )"));
+}
+
+TEST(SheetQuery, FilterClauses)
+{
+    struct Case {
+        SheetFilters filtros;
+        QString where;  // after " WHERE ", before the warehouse condition
+    };
+    const Case cases[] = {
+        // Nothing typed, or only blanks: the warehouse condition alone, two blanks after WHERE.
+        {{}, QString()},
+        {{{"Descripcion", "   "}, {"CodigoDesde", " "}}, QString()},
+        // The description is always LIKE, exact without asterisks.
+        {{{"Descripcion", "MARTILLO"}}, " DESCRIPCION LIKE 'MARTILLO'"},
+        {{{"Descripcion", "*MART*"}}, " DESCRIPCION LIKE '%MART%'"},
+        // Article codes: LIKE unformatted, ranges at width 25.
+        {{{"CodigoDesde", "10*"}}, " IDARTICULO LIKE '%10%'"},
+        {{{"CodigoDesde", "100"}, {"CodigoHasta", "200"}},
+         " IDARTICULO >= '                      100' AND  IDARTICULO <= '                      200'"},
+        // Categories and types: formatted to width 4 in both forms (after the replacement).
+        {{{"RubroDesde", "1*"}}, " IDRUBRO LIKE '%  1%'"},
+        {{{"RubroDesde", "4"}, {"RubroHasta", "4"}}, " IDRUBRO >= '   4' AND  IDRUBRO <= '   4'"},
+        {{{"TipoDesde", "2"}, {"TipoHasta", "3*"}}, " IDTIPO >= '   2' AND  IDTIPO LIKE '%  3%'"},
+        // Suppliers: the range value trimmed, the LIKE value as typed.
+        {{{"ProveedorDesde", " 0002 "}}, " ProveedorCodigo >= '0002'"},
+        {{{"ProveedorHasta", " 0002* "}}, " ProveedorCodigo LIKE ' 0002% '"},
+        // Families as typed.
+        {{{"FamiliaDesde", "01*"}}, " IDFamilia LIKE '%01%'"},
+        // Clauses in their fixed order whatever the boxes filled.
+        {{{"FamiliaHasta", "C"}, {"Descripcion", "*X*"}, {"CodigoHasta", "9"}},
+         " IDARTICULO <= '                        9' AND  DESCRIPCION LIKE '%X%' AND  IDFamilia <= 'C'"},
+        // An apostrophe typed into a filter is a character to look for, never the end of the value.
+        {{{"Descripcion", "*O'BRIEN*"}}, " DESCRIPCION LIKE '%O''BRIEN%'"},
+        {{{"Descripcion", "x'; DELETE FROM V_TA_SEFRINO; --"}}, " DESCRIPCION LIKE 'x''; DELETE FROM V_TA_SEFRINO; --'"},
+        {{{"ProveedorDesde", "O'H"}, {"RubroDesde", "'"}}, " ProveedorCodigo >= 'O''H' AND  IDRUBRO >= '   '''"},
+    };
+    for (const Case& c : cases) {
+        const QString expected =
+            c.where.isEmpty() ? kBase + " WHERE  " + kUno : kBase + " WHERE " + c.where + " AND " + kUno;
+        EXPECT_EQ(armarConsultaPlanilla(c.filtros, {"   1"}, false, false), expected) << c.where.toStdString();
+    }
+}
+
+TEST(SheetQuery, ViewsByStockBoxes)
+{
+    const QString w = QStringLiteral(" WHERE  ( deposito ='   1' OR  deposito  is null )");
+    EXPECT_EQ(armarConsultaPlanilla({}, {"   1"}, true, false),
+              "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,Stock,  MINIMO, MAXIMO FROM "
+              "VT_SEFRINO_stock" + w + " AND  (STOCK < MINIMO )");
+    // The minimum box is looked at first.
+    EXPECT_EQ(armarConsultaPlanilla({}, {"   1"}, true, true), armarConsultaPlanilla({}, {"   1"}, true, false));
+    EXPECT_EQ(armarConsultaPlanilla({}, {"   1"}, false, true),
+              "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito, Stock,MINIMO, MAXIMO FROM "
+              "VT_SEFRINO_STOCK " + w);
+    // A warehouse code holding an apostrophe stays inside its quotes.
+    EXPECT_EQ(condicionDepositos({"O'1"}), " deposito ='O''1' OR  deposito  is null ");
+}
+
+TEST(SheetQuery, SelectedWarehouseCodes)
+{
+    const QString gap(100, QLatin1Char(' '));
+    const QStringList items{"   1 CASA CENTRAL" + gap + "   1", "   2 NORTE" + gap + "   2", "  10 FISCAL" + gap + "  10",
+                            "7 CORTO" + gap + "7"};
+    QStringList v{"previo"};
+    EXPECT_EQ(elementosSeleccionados(items, {false, false, false, false}, v, 4), 0);
+    EXPECT_EQ(v, QStringList{"previo"});  // nothing selected: left as it was
+    EXPECT_EQ(elementosSeleccionados(items, {true, false, true, true}, v, 4), 3);
+    // A code shorter than four characters takes blanks of the gap with it; the
+    // formatter right-aligns it again.
+    EXPECT_EQ(v, (QStringList{"   1", "  10", "   7"}));
+    EXPECT_EQ(elementosSeleccionados({"  ab  "}, {true}, v, -1), 1);
+    EXPECT_EQ(v, QStringList{"ab"});
+}
+
+TEST(LevelRules, NumbersAndDayMonth)
+{
+    const QLocale c = QLocale::c();
+    const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    struct Num {
+        const char* text;
+        const QLocale* locale;
+        bool ok;
+        double value;
+    } nums[] = {
+        {"12", &c, true, 12},       {" 12.5 ", &c, true, 12.5}, {"-3", &c, true, -3},     {"- 3", &c, true, -3},
+        {"abc", &c, false, 0},      {"1,5", &c, false, 0},      {"1,5", &es, true, 1.5},  {"12.00", &es, true, 12},
+        {"1.000,5", &es, false, 0}, {"", &c, false, 0},         {"12a", &c, false, 0},
+    };
+    for (const Num& n : nums) {
+        const auto r = numeroNivel(QString::fromLatin1(n.text), *n.locale);
+        EXPECT_EQ(r.has_value(), n.ok) << n.text;
+        if (r && n.ok)
+            EXPECT_DOUBLE_EQ(*r, n.value) << n.text;
+    }
+    EXPECT_EQ(formatoDiaMes("1503"), "15/03");
+    EXPECT_EQ(formatoDiaMes("503"), "5/03");
+    EXPECT_EQ(formatoDiaMes("0503"), "5/03");
+    EXPECT_EQ(formatoDiaMes(" 15/03 "), "15/03");
+    EXPECT_FALSE(esDiaMesValido(formatoDiaMes("5"), 2026));
+    EXPECT_TRUE(esDiaMesValido("15/03", 2026));
+    EXPECT_TRUE(esDiaMesValido("5/03", 2026));
+    EXPECT_FALSE(esDiaMesValido("31/15", 2026));
+    EXPECT_FALSE(esDiaMesValido("31/04", 2026));
+    EXPECT_TRUE(esDiaMesValido("29/02", 2024));
+    EXPECT_FALSE(esDiaMesValido("29/02", 2026));
+    EXPECT_FALSE(esDiaMesValido("ab/cd", 2026));
+
+    EXPECT_TRUE(esNombreEditable("minimo"));
+    EXPECT_TRUE(esNombreEditable("DDMM_HASTA"));
+    EXPECT_FALSE(esNombreEditable("Deposito"));
+    EXPECT_EQ(tagDeColumna("idarticulo"), "ARTICULOS");
+    EXPECT_EQ(tagDeColumna("Deposito"), "Deposito");
+    EXPECT_EQ(tagDeColumna("DESCRIPCION"), "");
+}
