@@ -141,6 +141,9 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // A typed character never moves the cursor to a matching cell: the host opens
+    // its editor on the current cell with that character.
+    void keyboardSearch(const QString&) override {}
 
 private:
     void moveCurrent(int row, int col);

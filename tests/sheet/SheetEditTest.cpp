@@ -1,0 +1,218 @@
+// Editing level cells through the in-cell editor: validation, write-back,
+// marks, navigation by row and by column.
+
+#include "SheetFixture.h"
+
+namespace {
+const char* kSinNivel = "SELECT COUNT(*) FROM V_TA_SEFRINO";
+}
+
+class SheetEditTest : public SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        elegirDepositos({"2"});
+        filtro(4, "4");
+        filtro(5, "4");
+        cargar();
+        ASSERT_GT(filas(), 5);
+        prompt.seen.clear();
+    }
+    QString dep(int r) const { return celda(r, "Deposito").trimmed(); }
+    QString art(int r) const { return celda(r, "IDARTICULO").trimmed(); }
+};
+
+TEST_F(SheetEditTest, EditsMinimoThenMaximoAndRefusesANonNumber)
+{
+    ASSERT_FALSE(w->ChkAbajo->isChecked());  // column mode
+    const int r = 2;
+    irA(r, "MINIMO");
+    teclear("12");
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->Text(), "12");
+    enter();
+    EXPECT_EQ(nivel(dep(r), art(r), "MINIMO").value(0).toDouble(), 12.0);
+    EXPECT_EQ(nivel(dep(r), art(r), "minvisto").value(0).toString(), "SI");
+    EXPECT_EQ(celda(r, "MINIMO"), "12");
+    EXPECT_EQ(grilla()->cellBackColorAt(r, col("MINIMO")), Frm_V_TA_Sefrino::ColorMarcado);
+    EXPECT_FALSE(editor()->isVisible());
+    // Column mode: on to the maximum of the same row.
+    EXPECT_EQ(grilla()->Row(), r);
+    EXPECT_EQ(grilla()->Col(), col("MAXIMO"));
+
+    teclear("30");
+    enter();
+    EXPECT_EQ(nivel(dep(r), art(r), "MAXIMO").value(0).toDouble(), 30.0);
+    EXPECT_EQ(nivel(dep(r), art(r), "maxvisto").value(0).toString(), "SI");
+    EXPECT_EQ(grilla()->cellBackColorAt(r, col("MAXIMO")), Frm_V_TA_Sefrino::ColorMarcado);
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+
+    // A text that is no number is refused: nothing is written, the editor keeps it.
+    const QVariantList antes = nivel(dep(r), art(r), "MINIMO, MAXIMO, minvisto, maxvisto");
+    const int total = contar(kSinNivel);
+    irA(r, "MINIMO");
+    teclear("abc");
+    enter();
+    ASSERT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_EQ(prompt.seen.last().text, "Debe ingresar un valor numérico.");
+    EXPECT_EQ(prompt.seen.last().style, 16);
+    EXPECT_EQ(prompt.seen.last().title, "Aviso al operador...");
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->Text(), "abc");
+    EXPECT_EQ(grilla()->Row(), r);
+    EXPECT_EQ(nivel(dep(r), art(r), "MINIMO, MAXIMO, minvisto, maxvisto"), antes);
+    EXPECT_EQ(contar(kSinNivel), total);
+}
+
+TEST_F(SheetEditTest, ColumnModeNavigation)
+{
+    // From the maximum (the second-to-last column) to the minimum of the next row.
+    ASSERT_EQ(col("MAXIMO"), grilla()->Cols() - 2);
+    irA(3, "MAXIMO");
+    teclear("40");
+    enter();
+    EXPECT_EQ(grilla()->Row(), 4);
+    EXPECT_EQ(grilla()->Col(), col("MINIMO"));
+    // On the last row the maximum stays where it is.
+    irA(filas(), "MAXIMO");
+    teclear("41");
+    enter();
+    EXPECT_EQ(grilla()->Row(), filas());
+    EXPECT_EQ(grilla()->Col(), col("MAXIMO"));
+    EXPECT_EQ(nivel(dep(filas()), art(filas()), "MAXIMO").value(0).toDouble(), 41.0);
+    // Typing on a column that cannot be edited enters nothing and moves right.
+    irA(2, "DESCRIPCION");
+    const QString descripcion = celda(2, "DESCRIPCION");
+    teclear("z");
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(celda(2, "DESCRIPCION"), descripcion);
+    EXPECT_EQ(grilla()->Col(), col("DESCRIPCION") + 1);
+    EXPECT_EQ(grilla()->Row(), 2);
+}
+
+TEST_F(SheetEditTest, RowModeNavigation)
+{
+    w->ChkAbajo->setChecked(true);
+    EXPECT_EQ(w->ChkAbajo->text(), "&Próxima Fila");
+    irA(2, "MINIMO");
+    teclear("5");
+    enter();
+    EXPECT_EQ(grilla()->Row(), 3);
+    EXPECT_EQ(grilla()->Col(), col("MINIMO"));
+    teclear("6");
+    enter();
+    EXPECT_EQ(grilla()->Row(), 4);
+    EXPECT_EQ(nivel(dep(2), art(2), "MINIMO").value(0).toDouble(), 5.0);
+    EXPECT_EQ(nivel(dep(3), art(3), "MINIMO").value(0).toDouble(), 6.0);
+    // The last row stays.
+    irA(filas(), "MINIMO");
+    teclear("7");
+    enter();
+    EXPECT_EQ(grilla()->Row(), filas());
+    // A non-editable column moves down.
+    irA(2, "DESCRIPCION");
+    teclear("q");
+    EXPECT_EQ(grilla()->Row(), 3);
+    EXPECT_EQ(grilla()->Col(), col("DESCRIPCION"));
+    w->ChkAbajo->setChecked(false);
+    EXPECT_EQ(w->ChkAbajo->text(), "&Próxima Columna");
+}
+
+TEST_F(SheetEditTest, EditorOpensWithCellTextAndFiltersSeparators)
+{
+    const int r = 2;
+    grilla()->setTextMatrix(r, col("MINIMO"), "12.5");
+    irA(r, "MINIMO");
+    w->QvDbGrid1_MsFlexGridDblClick();  // as a double-click: the cell's text, caret at the end
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->Text(), "12.5");
+    EXPECT_EQ(editor()->SelStart(), 4);
+    teclear(",");  // a second separator is dropped; "," becomes the locale's "."
+    EXPECT_EQ(editor()->Text(), "12.5");
+    enter();
+    EXPECT_EQ(nivel(dep(r), art(r), "MINIMO").value(0).toDouble(), 12.5);
+    // Enter never reaches the editor as a character.
+    EXPECT_FALSE(editor()->Text().contains('\r'));
+}
+
+TEST_F(SheetEditTest, NewLevelRowIsCreatedMarkedAndNumbersUsePointInSql)
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    // A row of the sheet without its level row yet.
+    int r = -1;
+    for (int i = 1; i <= filas() && r < 0; ++i)
+        if (nivel(dep(i), art(i), "MINIMO").isEmpty())
+            r = i;
+    ASSERT_GT(r, 0);
+    irA(r, "MINIMO");
+    teclear("1.5");  // the "." typed becomes the system separator ","
+    EXPECT_EQ(editor()->Text(), "1,5");
+    enter();
+    const QVariantList v = nivel(dep(r), art(r), "MINIMO, minvisto, IDDEPOSITO");
+    ASSERT_FALSE(v.isEmpty());
+    EXPECT_DOUBLE_EQ(v.at(0).toDouble(), 1.5);
+    EXPECT_EQ(v.at(1).toString(), "SI");
+    EXPECT_EQ(v.at(2).toString(), "   2");  // the stored code keeps its width
+    // An empty maximum stores 0.
+    irA(r, "MAXIMO");
+    grilla()->setText("9");
+    w->QvDbGrid1_MsFlexGridDblClick();
+    editor()->clear();
+    enter();
+    EXPECT_EQ(nivel(dep(r), art(r), "MAXIMO").value(0).toDouble(), 0.0);
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+}
+
+TEST_F(SheetEditTest, FailedWriteLeavesOldStateAndKeepsTypedValue)
+{
+    // The value statement fails after the mark was set: nothing of it may stay.
+    db.exec("CREATE TRIGGER no_666 BEFORE UPDATE OF MINIMO ON V_TA_SEFRINO WHEN NEW.MINIMO = 666 "
+            "BEGIN SELECT RAISE(ABORT, 'valor no permitido'); END");
+    int r = -1;
+    for (int i = 1; i <= filas() && r < 0; ++i)
+        if (nivel(dep(i), art(i), "MINIMO").isEmpty())
+            r = i;
+    ASSERT_GT(r, 0);
+    const int total = contar(kSinNivel);
+    irA(r, "MINIMO");
+    const long color = grilla()->CellBackColor();
+    prompt.answers.enqueue(platform::vbAbort);
+    teclear("666");
+    enter();
+    ASSERT_GE(prompt.count("msgbox"), 1);
+    EXPECT_TRUE(prompt.messages().last().contains("valor no permitido")) << prompt.messages().join("|").toStdString();
+    EXPECT_EQ(contar(kSinNivel), total);  // no row, no mark
+    EXPECT_TRUE(nivel(dep(r), art(r), "MINIMO").isEmpty());
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->Text(), "666");
+    EXPECT_EQ(grilla()->Row(), r);
+    EXPECT_NE(grilla()->CellBackColor(), Frm_V_TA_Sefrino::ColorMarcado);
+    (void)color;
+
+    // On an existing row the mark stays as it was.
+    const int s = r == 1 ? 2 : 1;
+    const QVariantList antes = nivel(dep(s), art(s), "MINIMO, minvisto");
+    irA(s, "MINIMO");
+    prompt.answers.enqueue(platform::vbAbort);
+    teclear("666");
+    enter();
+    EXPECT_EQ(nivel(dep(s), art(s), "MINIMO, minvisto"), antes);
+}
+
+TEST_F(SheetEditTest, RowWithoutKeysIsNeverWritten)
+{
+    // A sheet without results shows one empty row; a level typed there has nowhere to go.
+    filtro(7, "NO EXISTE NINGUNO");
+    cargar();
+    ASSERT_EQ(grilla()->Rows(), 2);
+    const int total = contar(kSinNivel);
+    prompt.seen.clear();
+    irA(1, "MINIMO");
+    teclear("3");
+    enter();
+    ASSERT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_TRUE(prompt.messages().first().startsWith("No se puede actualizar.")) << prompt.messages().first().toStdString();
+    EXPECT_EQ(contar(kSinNivel), total);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM V_TA_SEFRINO WHERE trim(IDDEPOSITO) = '' OR trim(IDARTICULO) = ''"), 0);
+}
