@@ -1,0 +1,183 @@
+// Fill-down over a selection, the seasonal columns on a grid that shows them,
+// closing from a key, and the guards against running a loop twice.
+
+#include "SheetFixture.h"
+
+#include <QTimer>
+
+class SheetFillTest : public SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        elegirDepositos({"3"});
+        filtro(4, "1");
+        filtro(5, "1");
+        cargar();
+        ASSERT_GT(filas(), 10);
+        prompt.seen.clear();
+    }
+    QString dep(int r) const { return celda(r, "Deposito").trimmed(); }
+    QString art(int r) const { return celda(r, "IDARTICULO").trimmed(); }
+    // First row r such that rows r..r+2 have, have not, and have a level row.
+    int tresFilas()
+    {
+        for (int r = 1; r + 2 <= filas(); ++r)
+            if (!nivel(dep(r), art(r), "MINIMO").isEmpty() && nivel(dep(r + 1), art(r + 1), "MINIMO").isEmpty()
+                && !nivel(dep(r + 2), art(r + 2), "MINIMO").isEmpty())
+                return r;
+        return -1;
+    }
+    void seleccionar(int desde, int hasta, const QString& columna)
+    {
+        irA(desde, columna);
+        grilla()->setRowSel(hasta);
+    }
+};
+
+TEST_F(SheetFillTest, FillsThreeRowsAnsweredYes)
+{
+    const int r = tresFilas();
+    ASSERT_GT(r, 0);
+    const int total = contar("SELECT COUNT(*) FROM V_TA_SEFRINO");
+    seleccionar(r, r + 2, "MINIMO");
+    grilla()->setText("7");
+    prompt.answers.enqueue(platform::vbYes);
+    w->CmdCompletar->click();
+    QCoreApplication::processEvents();
+
+    ASSERT_GE(prompt.count("msgbox"), 1);
+    EXPECT_EQ(prompt.seen.first().text,
+              "Muy importante...\r\nEsta opcion copia el contenido el primer campo seleccionado, al resto de los "
+              "campos seleccionados\r\n-Esta seguro de Continuar...?");
+    EXPECT_EQ(prompt.seen.first().style, 36);
+    EXPECT_EQ(prompt.count("msgbox"), 1) << prompt.messages().join("|").toStdString();
+    for (int i = r; i <= r + 2; ++i) {
+        const QVariantList v = nivel(dep(i), art(i), "MINIMO, minvisto");
+        ASSERT_FALSE(v.isEmpty()) << i;
+        EXPECT_EQ(v.at(0).toDouble(), 7.0) << i;
+        EXPECT_EQ(v.at(1).toString(), "SI") << i;
+        EXPECT_EQ(celda(i, "MINIMO"), "7") << i;
+        EXPECT_EQ(grilla()->cellBackColorAt(i, col("MINIMO")), Frm_V_TA_Sefrino::ColorMarcado) << i;
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM V_TA_SEFRINO"), total + 1);  // the missing level row was created
+    EXPECT_FALSE(editor()->isVisible());
+}
+
+TEST_F(SheetFillTest, AnsweredNoChangesNothing)
+{
+    const int r = tresFilas();
+    ASSERT_GT(r, 0);
+    const auto antes = db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO");
+    QStringList celdas;
+    for (int i = r; i <= r + 2; ++i)
+        celdas << celda(i, "MINIMO");
+    seleccionar(r, r + 2, "MINIMO");
+    prompt.answers.enqueue(platform::vbNo);
+    w->CmdCompletar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_EQ(db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO"), antes);
+    for (int i = r; i <= r + 2; ++i)
+        EXPECT_EQ(celda(i, "MINIMO"), celdas.at(i - r));
+}
+
+TEST_F(SheetFillTest, RefusedValueIsRefusedOnEveryRowAndUpwardSelectionCopiesNothing)
+{
+    const auto antes = db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO");
+    seleccionar(2, 4, "MAXIMO");
+    grilla()->setText("x1");
+    prompt.answers.enqueue(platform::vbYes);
+    w->CmdCompletar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt.messages().count("Debe ingresar un valor numérico."), 3);
+    EXPECT_EQ(db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO"), antes);
+
+    prompt.seen.clear();
+    irA(6, "MAXIMO");
+    grilla()->setRowSel(4);
+    prompt.answers.enqueue(platform::vbYes);
+    w->CmdCompletar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_EQ(db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO"), antes);
+}
+
+TEST_F(SheetFillTest, FillDownCannotBeStartedAgainWhileItRuns)
+{
+    seleccionar(1, 8, "MINIMO");
+    grilla()->setText("4");
+    prompt.answers.enqueue(platform::vbYes);
+    prompt.answers.enqueue(platform::vbYes);
+    // A second click arrives while the first fill-down yields between rows.
+    QTimer::singleShot(0, w.get(), [this] { w->CmdCompletar->click(); });
+    w->CmdCompletar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt.count("msgbox"), 1) << prompt.messages().join("|").toStdString();
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(nivel(dep(i), art(i), "MINIMO").value(0).toDouble(), 4.0) << i;
+}
+
+TEST_F(SheetFillTest, SeasonalColumnsOnAGridThatShowsThem)
+{
+    w->setAnioActual(2026);
+    w->QvDbGrid1->setSQL("SELECT IDARTICULO, DESCRIPCION, Deposito, MINIMO, MAXIMO, DDMM_DESDE, DDMM_HASTA, "
+                         "MINIMO_DDMM, MAXIMO_DDMM FROM VT_SEFRINO WHERE Deposito = '   3' AND IDRUBRO = '   1'");
+    w->QvDbGrid1->setPrimaryKey("ID");
+    w->QvDbGrid1->setOrderBy("IDARTICULO");
+    w->QvDbGrid1->LoadQvDBGrid();
+    QCoreApplication::processEvents();
+    ASSERT_GT(col("DDMM_DESDE"), 0);
+    ASSERT_GT(filas(), 3);
+    const int r = 2;
+
+    // Day/month: typed as digits, shown and stored as DD/MM.
+    irA(r, "DDMM_HASTA");
+    EXPECT_FALSE(w->CmdCompletar->isEnabled());  // no fill-down on the day/month columns
+    teclear("1503");
+    enter();
+    EXPECT_EQ(celda(r, "DDMM_HASTA"), "15/03");
+    EXPECT_EQ(nivel(dep(r), art(r), "DDMM_HASTA").value(0).toString(), "15/03");
+    // An impossible date is refused and stays in the editor as formatted.
+    irA(r, "DDMM_DESDE");
+    teclear("3115");
+    enter();
+    EXPECT_EQ(prompt.messages().last(), "Debe ingresar un formato valido DDMM.");
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->Text(), "31/15");
+    // Empty stores NULL.
+    editor()->clear();
+    enter();
+    EXPECT_TRUE(nivel(dep(r), art(r), "DDMM_DESDE").value(0).isNull());
+    EXPECT_FALSE(nivel(dep(r), art(r), "DDMM_DESDE").isEmpty());
+    // 29/02 only in a leap year.
+    w->setAnioActual(2028);
+    irA(r + 1, "DDMM_DESDE");
+    teclear("2902");
+    enter();
+    EXPECT_EQ(nivel(dep(r + 1), art(r + 1), "DDMM_DESDE").value(0).toString(), "29/02");
+
+    // A seasonal level carries no mark and fills down.
+    irA(r, "MINIMO_DDMM");
+    EXPECT_TRUE(w->CmdCompletar->isEnabled());
+    const QVariantList marcas = nivel(dep(r), art(r), "minvisto, maxvisto");
+    teclear("9");
+    enter();
+    EXPECT_EQ(nivel(dep(r), art(r), "MINIMO_DDMM").value(0).toDouble(), 9.0);
+    EXPECT_EQ(nivel(dep(r), art(r), "minvisto, maxvisto"), marcas);
+}
+
+TEST_F(SheetFillTest, EscapeClosesTheWindowAndTheKeyGoesNoFurther)
+{
+    irA(2, "MINIMO");
+    teclear("5");
+    ASSERT_TRUE(editor()->isVisible());
+    bool llego = false;
+    QObject::connect(w->QvDbGrid1, &QvDbGrid::txtEditKeyDown, [&](int& k, int&) { llego |= k == 27; });
+    tecla(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(llego);
+    EXPECT_FALSE(w->isVisible());
+    // The run's access-log row got its exit time.
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NOT NULL"), 1);
+}
