@@ -224,6 +224,26 @@ void MsFlexGrid::endBulk()
     }
 }
 
+void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts)
+{
+    rows = qMax(rows, 1);
+    cols = qMax(cols, 1);
+    texts.resize(size_t(rows) * size_t(cols));
+    m_model->resetBegin();
+    m_model->rows = rows;
+    m_model->cols = cols;
+    m_model->text = std::move(texts);
+    m_model->back.assign(m_model->text.size(), 0);
+    m_model->bold.assign(m_model->text.size(), 0);
+    m_model->resetEnd();
+    m_colWidthTw.resize(size_t(cols), -1);
+    for (int c = 0; c < cols; ++c)
+        applyColWidth(c);
+    m_row = m_rowSel = rows > 1 ? 1 : 0;
+    m_col = m_colSel = cols > 1 ? 1 : 0;
+    syncView();
+}
+
 // ---- current cell --------------------------------------------------------------------------
 
 void MsFlexGrid::moveCurrent(int row, int col)

@@ -60,6 +60,9 @@ public:
     // and data rows (each row's values for columns 1..). Rows = rows+1,
     // Cols = headers+1, current cell (1,1), no cell events.
     void bind(const QStringList& headers, std::vector<QStringList>&& rows);
+    // The same from the whole matrix, row-major, Rows x Cols texts (row 0 and
+    // column 0 included; what they hold is kept).
+    void bindMatrix(int rows, int cols, std::vector<QString>&& texts);
 
     // Many cell changes in one step: views refresh once at endBulk().
     void beginBulk();

@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <sqlite3.h>
+
 using namespace grid;
 
 namespace {
@@ -50,6 +52,70 @@ QString textoCelda(const QVariant& v)
     if (v.isNull() || !v.isValid())
         return QString();
     return platform::LibUtilidades::ValorTexto(v);
+}
+
+// The page straight from the embedded engine's handle: the same text the data
+// layer would run (restricted-user rewriting, then the translation), each value
+// turned into the text the recordset path gives it. False when the engine
+// refuses the text; the caller then takes the recordset path, which reports.
+bool leerPaginaSqlite(const QString& consulta, int& filas, int& columnas, std::vector<QString>& celdas, long reserve)
+{
+    DB_Dll* db = g_DB_Dll();
+    if (!db->gOpenFlag || !db->gCnn || !db->gCnn->isSqlite())
+        return false;
+    sqlite3* h = db->gCnn->sqliteHandle();
+    if (!h)
+        return false;
+    QByteArray sql;
+    try {
+        sql = db->gCnn->prepareSql(db->SS_TSinonimos(consulta)).toUtf8();
+    } catch (const std::exception&) {
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const QByteArray resto = QByteArray(tail ? tail : "").trimmed();
+    if (!resto.isEmpty() && resto != ";") {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const int n = sqlite3_column_count(st);
+    columnas = n + 1;
+    celdas.clear();
+    celdas.reserve(size_t(qBound(1L, reserve + 1, 100001L)) * size_t(columnas));
+    // Row 0: the field names; column 0 stays for the row numbers.
+    celdas.emplace_back();
+    for (int i = 0; i < n; ++i)
+        celdas.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+    int rc;
+    filas = 1;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        celdas.emplace_back();
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                celdas.push_back(QString::number(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                celdas.push_back(QVariant(sqlite3_column_double(st, i)).toString());
+                break;
+            case SQLITE_NULL:
+                celdas.emplace_back();
+                break;
+            default:
+                celdas.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                   sqlite3_column_bytes(st, i)));
+                break;
+            }
+        }
+        ++filas;
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
 }
 
 } // namespace
@@ -594,6 +660,15 @@ void QvDbGrid::yieldUi()
 
 void QvDbGrid::setProgress(int value)
 {
+    // Inside a page load the bar is painted once the load is over: a synchronous
+    // repaint per step would also repaint the freshly bound grid every time.
+    if (m_enCarga) {
+        QSignalBlocker b(m_Pbar);
+        m_Pbar->setUpdatesEnabled(false);
+        m_Pbar->setValue(value);
+        m_Pbar->setUpdatesEnabled(true);
+        return;
+    }
     m_Pbar->setValue(value);
 }
 
@@ -656,7 +731,7 @@ void QvDbGrid::LoadQvDBGrid()
     m_FiltroBusqueda.clear();
     m_CondicionWhere.clear();
     m_ColumnasFecha.clear();
-    CargarCampos();
+   CargarCampos();
     m_CancelarCarga = false;
     if (!m_cmdColumnas->isHidden())
         LeerCampos();
@@ -764,7 +839,7 @@ void QvDbGrid::CargarPaginas()
             }
             cerrar(rs);
         });
-        yieldUi();
+       yieldUi();
         QApplication::restoreOverrideCursor();
         if (!seguir) {
             m_CmdCancel->hide();
@@ -812,7 +887,7 @@ void QvDbGrid::CargarPaginas()
         m_cboPagSelect->addItem(QStringLiteral("1"));
         m_cboPagSelect->setCurrentIndex(-1);
     }
-    yieldUi();
+   yieldUi();
     setProgress(100);
     MostrarPagina();
     yieldUi();
@@ -886,6 +961,7 @@ void QvDbGrid::CargarPagina(int Cual)
 void QvDbGrid::CargarGrid()
 {
     platform::Steps steps(QString(), trataError);
+    m_enCarga = true;
     setProgress(10);
     if (!steps.run([&] {
             m_ColumnaOrden = MsFlexGrid->Col();
@@ -897,8 +973,10 @@ void QvDbGrid::CargarGrid()
             o.headerText = MsFlexGrid->TextMatrix(0, m_ColumnaOrden);
             m_OrderBy = armarOrden(m_Equivalencias, o);
             m_StatusOrden->setText(QStringLiteral(" Orden: ") + m_OrderBy);
-        }))
+        })) {
+        m_enCarga = false;
         return;
+    }
     setProgress(20);
     m_CondicionWhere = armarWhere(m_SQL, m_FiltroBusqueda);
     setProgress(30);
@@ -923,7 +1001,18 @@ void QvDbGrid::CargarGrid()
     m_UltimaConsulta = q;
 
     // From here a failing step is skipped and the load goes on.
-    setProgress(50);
+   setProgress(50);
+    if (p.dialect == Dialect::Sqlite) {
+        int filas = 0, columnas = 0;
+        std::vector<QString> celdas;
+        if (leerPaginaSqlite(q, filas, columnas, celdas, m_PageSize) && filas > 1) {
+           
+            setProgress(60);
+            MsFlexGrid->bindMatrix(filas, columnas, std::move(celdas));
+            terminarCarga();
+            return;
+        }
+    }
     platform::Recordset rs;
     bool abierto = false;
     try {
@@ -975,6 +1064,11 @@ void QvDbGrid::CargarGrid()
         }
     }
     cerrar(rs);
+    terminarCarga();
+}
+
+void QvDbGrid::terminarCarga()
+{
     setProgress(70);
     if (!m_AnchoColFijo)
         AjustarColumnas();
@@ -984,6 +1078,7 @@ void QvDbGrid::CargarGrid()
     AsignarOrdinal();
     setProgress(100);
     m_CancelarCarga = false;
+    m_enCarga = false;
     emit GridCargado(m_PaginaActual);
     setProgress(0);
 }

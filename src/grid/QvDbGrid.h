@@ -215,6 +215,7 @@ private:
     void notify(const char* name) { emit propertyChanged(QString::fromLatin1(name)); }
 
     void MostrarPagina();
+    void terminarCarga();  // widths, controls, row numbers, GridCargado
     void ActualizarControles();
     void cboPagSelect_Click();
     void flexEnterCell();
@@ -262,6 +263,7 @@ private:
     bool m_ActualizandoControles = false;
     grid::AliasTable m_Equivalencias;
     QString m_UltimaConsulta;
+    bool m_enCarga = false;
     int m_downCount = 0;
     int m_upCount = 0;
 
