@@ -231,7 +231,7 @@ void Frm_V_TA_Sefrino::construirControles()
     LblUsuario->setObjectName(QStringLiteral("LblUsuario"));
     raiz->addWidget(LblUsuario);
 
-    resize(1280, 820);
+    resize(1380, 860);
 }
 
 void Frm_V_TA_Sefrino::conectarEventos()
