@@ -131,7 +131,9 @@ void Frm_V_TA_Sefrino::construirControles()
         auto* box = new QLineEdit(Frame2);
         box->setObjectName(QStringLiteral("txtfields"));
         box->setProperty("index", f.index);
+        // The key names the box for the query builder and for the stored layout alike.
         box->setProperty("clave", QLatin1String(f.clave));
+        box->setProperty("DataField", QLatin1String(f.clave));
         box->setProperty("Tag", QLatin1String(f.tag));
         auto* label = new QLabel(QString::fromUtf8(f.caption), Frame2);
         label->setObjectName(QStringLiteral("Label1"));

@@ -107,3 +107,34 @@ TEST_F(SheetTest, DescriptionWithApostropheLoadsWithoutHarm)
     EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM V_TA_SEFRINO"), niveles);
 }
+
+TEST_F(SheetTest, FiltersAndBoxesComeBackOnTheNextStart)
+{
+    filtro(7, "*LATEX*");
+    filtro(4, "1");
+    filtro(5, "2");
+    w->ChkAbajo->setChecked(true);
+    w->chkMuestraStock->setChecked(true);
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    w.reset();
+
+    // Next run of the same user.
+    DB_Dll* o = g_DB_Dll();
+    o->gServidor = db.server();
+    o->gDBName = db.dbName();
+    o->gUsuario = QStringLiteral("ADMIN");
+    o->gUserPassWord = QStringLiteral("admin");
+    o->OpenServerADODB(false, 3, QString(), true, false);
+    ASSERT_TRUE(o->gOpenFlag);
+    w = std::make_unique<Frm_V_TA_Sefrino>();
+    EXPECT_EQ(w->txtfields.at(7)->text(), "*LATEX*");
+    EXPECT_EQ(w->txtfields.at(4)->text(), "1");
+    EXPECT_EQ(w->txtfields.at(5)->text(), "2");
+    EXPECT_EQ(w->txtfields.at(0)->text(), "");
+    EXPECT_TRUE(w->ChkAbajo->isChecked());
+    EXPECT_EQ(w->ChkAbajo->text(), "&Próxima Fila");
+    EXPECT_TRUE(w->chkMuestraStock->isChecked());
+    EXPECT_FALSE(w->chkStockMinimo->isChecked());
+}
