@@ -156,7 +156,7 @@ int measure(const QString& folder, long pageSize)
     grid->setPageSize(pageSize);
     // Each figure is the median of several runs, grid and engine taking turns,
     // so a drift of the shared machine's speed hits both alike.
-    const int reps = qEnvironmentVariableIntValue("GRID_REPS") > 0 ? qEnvironmentVariableIntValue("GRID_REPS") : 5;
+    const int reps = qEnvironmentVariableIntValue("GRID_REPS") > 0 ? qEnvironmentVariableIntValue("GRID_REPS") : 9;
     auto median = [](QList<double> v) {
         std::sort(v.begin(), v.end());
         return v.isEmpty() ? 0.0 : v.at(v.size() / 2);

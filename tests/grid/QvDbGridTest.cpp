@@ -400,3 +400,80 @@ TEST(MsFlexGridCells, CoordinatesTextsColoursWidths)
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_TRUE(g.TextMatrix(1, 1).isEmpty());
 }
+
+TEST_F(GridHost, ColumnKeysSkipHiddenColumnsAndCellsPaint)
+{
+    load(kSql, 5);
+    grid::MsFlexGrid* g = grid->MsFlexGrid;
+    ASSERT_EQ(g->Cols(), 5);  // ordinal, IDARTICULO, DESCRIPCION, Deposito, ID
+    g->setColWidth(2, 10);
+    g->setRow(1);
+    g->setCol(2);
+    QTest::keyClick(g, Qt::Key_Right);  // from the hidden column: to 3, then the grid's own step
+    EXPECT_EQ(g->Col(), 4);
+    g->setColWidth(3, 0);
+    QTest::keyClick(g, Qt::Key_Left);  // visible column stays, the grid steps over both hidden ones
+    EXPECT_EQ(g->Col(), 1);
+
+    // The current cell is painted only with pPintaFilaSel.
+    g->setRow(2);
+    EXPECT_EQ(g->cellBackColorAt(2, 1), 0);
+    grid->pPintaFilaSel = true;
+    g->setRow(3);
+    EXPECT_EQ(g->cellBackColorAt(2, 1), 0xFFFFFF);
+    EXPECT_EQ(g->CellBackColor(), 0xFFFF00);
+    EXPECT_TRUE(g->CellFontBold());
+    g->setCol(4);
+    EXPECT_EQ(g->cellBackColorAt(3, 1), 0xFFFFFF);
+    EXPECT_EQ(g->cellBackColorAt(3, 4), 0xFFFF00);
+}
+
+TEST_F(GridHost, WidthsRowColoursAndRowNumbers)
+{
+    grid->pColorIntercalado = true;
+    load(kSql, 5);
+    grid::MsFlexGrid* g = grid->MsFlexGrid;
+    for (int r = 1; r < g->Rows(); ++r)
+        for (int c = 1; c < g->Cols(); ++c)
+            EXPECT_EQ(g->cellBackColorAt(r, c), r % 2 == 0 ? long(0x8000000F) : 0) << r << "," << c;
+    EXPECT_EQ(g->cellBackColorAt(2, 0), 0);
+    child<QToolButton>("cmdSiguiente")->click();
+    EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("6"));
+    EXPECT_EQ(g->cellBackColorAt(1, 1), 0);
+    EXPECT_EQ(g->cellBackColorAt(2, 1), long(0x8000000F));
+    EXPECT_EQ(g->ColWidth(0), grid->anchoTexto(int(QString::number(g->Rows() + 5).size()) + 1));
+
+    for (int r = 0; r < g->Rows(); ++r) {
+        g->setTextMatrix(r, 2, QStringLiteral("x"));
+        g->setTextMatrix(r, 3, QStringLiteral("y"));
+    }
+    g->setTextMatrix(3, 2, QString(19, QLatin1Char('a')));
+    g->setTextMatrix(4, 3, QString(20, QLatin1Char('b')));
+    grid->AjustarColumnas();
+    EXPECT_EQ(g->ColWidth(2), grid->anchoTexto(19) + 500);
+    EXPECT_EQ(g->ColWidth(3), grid->anchoTexto(20) - 600);
+}
+
+TEST_F(GridHost, JoinsAndUnresolvedColumnsLoadUnpaged)
+{
+    // (the warehouses the user may see: the data layer's rewriting applies)
+    load(QStringLiteral("SELECT d.IdDeposito, d.Descripcion, d.ID FROM V_TA_DEPOSITO d join V_TA_DEPOSITO e on e.ID = d.ID"), 3);
+    const long total = grid->cantidadRegistros();
+    ASSERT_GT(total, 3);
+    EXPECT_EQ(grid->UltimaPagina(), int((total + 2) / 3));
+    EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);
+    EXPECT_TRUE(grid->OcultarOrdenar());
+    EXPECT_FALSE(grid->Columnas());
+    EXPECT_TRUE(child<QWidget>("Toolbar2")->isHidden());
+    EXPECT_TRUE(child<QWidget>("cmdColumnas")->isHidden());
+    child<QToolButton>("cmdSiguiente")->click();
+    EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);
+
+    // The alias table cannot give the expression back: the page query names a
+    // column that does not exist, and the plain query is shown instead.
+    loaded.clear();
+    load(QStringLiteral("SELECT UPPER(Descripcion) AS Nombre, ID FROM V_TA_DEPOSITO"), 3);
+    EXPECT_EQ(loaded, QList<int>({1}));
+    EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("Nombre"));
+}
