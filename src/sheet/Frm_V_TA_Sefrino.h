@@ -141,7 +141,7 @@ private:
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
     int anioActual() const;
     bool escribirNivel(const QString& columna, const QString& deposito, const QString& articulo,
-                       const QString& valorSql, bool conMarca, long& colorNuevo);
+                       const QString& valorSql, const QString& campoMarca, long& colorNuevo);
     void pedirCierre();
 
     bool m_cargado = false;

@@ -124,7 +124,7 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
     }
 
     long colorNuevo = 0;
-    const bool escrito = escribirNivel(campo, deposito, articulo, valor, !marca.isEmpty(), colorNuevo);
+    const bool escrito = escribirNivel(campo, deposito, articulo, valor, marca, colorNuevo);
     if (escrito && !marca.isEmpty())
         Grilla->setCellBackColor(colorNuevo);
     platform::prompt().DoEvents();
@@ -134,13 +134,11 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
 // The mark, the row when it is missing and the value, as one unit: after a
 // failure the table holds the old state, never a mark without its value.
 bool Frm_V_TA_Sefrino::escribirNivel(const QString& columna, const QString& deposito, const QString& articulo,
-                                     const QString& valorSql, bool conMarca, long& colorNuevo)
+                                     const QString& valorSql, const QString& campoMarca, long& colorNuevo)
 {
     DB_Dll* db = g_DB_Dll();
     const bool nivel = sheet::esColumnaNivel(columna);
     const QString donde = condicionFila(deposito, articulo);
-    const QString campoMarca = Grilla->Col() == ColId(QStringLiteral("MINIMO")) ? QStringLiteral("minvisto")
-                                                                                : QStringLiteral("maxvisto");
     for (;;) {
         platform::Connection& cnn = *db->gCnn;
         try {
@@ -151,7 +149,7 @@ bool Frm_V_TA_Sefrino::escribirNivel(const QString& columna, const QString& depo
                                         platform::adOpenDynamic, platform::adLockOptimistic, -1, true))
                     throw YaInformado{};
                 if (!rs.BOF()) {
-                    if (conMarca) {
+                    if (!campoMarca.isEmpty()) {
                         const bool marcado = Grilla->CellBackColor() == ColorMarcado;
                         rs.Fields(campoMarca).setValue(marcado ? QStringLiteral("NO") : QStringLiteral("SI"));
                         colorNuevo = marcado ? ColorSinMarca : ColorMarcado;
@@ -161,7 +159,7 @@ bool Frm_V_TA_Sefrino::escribirNivel(const QString& columna, const QString& depo
                     rs.AddNew();
                     rs.Fields(QStringLiteral("IdDeposito")).setValue(deposito);
                     rs.Fields(QStringLiteral("IdArticulo")).setValue(articulo);
-                    if (conMarca) {
+                    if (!campoMarca.isEmpty()) {
                         rs.Fields(campoMarca).setValue(QStringLiteral("SI"));
                         colorNuevo = ColorMarcado;
                     }

@@ -138,3 +138,19 @@ TEST_F(SheetTest, FiltersAndBoxesComeBackOnTheNextStart)
     EXPECT_TRUE(w->chkMuestraStock->isChecked());
     EXPECT_FALSE(w->chkStockMinimo->isChecked());
 }
+
+TEST_F(SheetTest, ToolbarWordsAndKeys)
+{
+    // F5 in a filter box asks for the lookup of that field; nothing else happens here.
+    w->txtfields.at(4)->setFocus();
+    QCoreApplication::processEvents();
+    tecla(Qt::Key_F5);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(prompt.count("msgbox"), 0);
+    // A command word in lower case acts as its upper-case form.
+    QString palabra = QStringLiteral("cerrar");
+    w->UtilBrim1_click(palabra);
+    EXPECT_TRUE(w->isVisible());  // the close runs once the toolbar's event returned
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+}
