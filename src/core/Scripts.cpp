@@ -57,11 +57,12 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
     // The statements run one after another inside one transaction; the first
     // failure stops the script and everything it did is rolled back.
     bool begun = false;
+    platform::ErrorInfo beginError;
     try {
         cnn.BeginTrans();
         begun = true;
-    } catch (const platform::AdoError&) {
-        // The error stays in the collection and is treated below.
+    } catch (const platform::AdoError& e) {
+        beginError = e.info();  // treated below with the statements' errors
     }
     if (begun) {
         for (const QString& s : statements) {
@@ -94,8 +95,8 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
                 message.clear();
             }
         } else {
-            numero = static_cast<std::int32_t>(db->gUltimoError.NativeError);
-            message = db->gUltimoError.Description;
+            numero = static_cast<std::int32_t>(beginError.NativeError ? beginError.NativeError : beginError.Number);
+            message = QString::number(numero) + QStringLiteral(" : ") + beginError.Description + QStringLiteral("\r\n");
             mensaje = message;
         }
         cnn.errors().Clear();
@@ -147,6 +148,8 @@ void ModGlobal_GrabarErrorAux(const QString& sentencia, QString& proceso, std::i
     if (proceso.isEmpty())
         proceso = core::executableName();
     DB_Dll* db = g_DB_Dll();
+    if (!db->gOpenFlag)
+        return;  // no connection to record it on
     platform::Recordset rs;
     bool opened = false;
     step([&] {

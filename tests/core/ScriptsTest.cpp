@@ -106,3 +106,15 @@ TEST(ScriptFormats, DateTimeTexts)
     EXPECT_EQ(t.toString(ModGlobal_FormatoFechaHora()), "05/03/24 14:07");
     EXPECT_EQ(t.toString(ModGlobal_FormatoFecha()) + " " + t.toString(ModGlobal_FormatoHora()), "05/03/24 14:07");
 }
+
+TEST_F(ScriptsTest, ClosedConnectionIsAFailureNotASuccess)
+{
+    QStringList script{QStringLiteral("INSERT INTO TA_MENU (Clave) VALUES ('M1')")};
+    bool hayError = false;
+    std::int32_t numero = 0;
+    QString texto, mensaje;
+    ModGlobal_GActualizarDatoScript(script, hayError, numero, false, false, texto, mensaje, false);
+    EXPECT_TRUE(hayError);
+    EXPECT_NE(numero, 0);
+    EXPECT_FALSE(mensaje.isEmpty());
+}
