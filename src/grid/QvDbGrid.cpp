@@ -32,6 +32,9 @@ constexpr int kTw = grid::MsFlexGrid::TwipsPerPixel;
 constexpr long kCyan = 0xFFFF00;
 constexpr long kWhite = 0xFFFFFF;
 constexpr long kButtonFace = static_cast<long>(0x8000000F);
+// The page caption keeps its wide blanks; this font needs more room than the
+// original one, so the command bar's later controls move right by this much.
+constexpr int kAnchoExtra = 900;
 
 int px(int twips) { return twips / kTw; }
 
@@ -201,7 +204,6 @@ void QvDbGrid::buildUi()
         a->setObjectName(QString::fromLatin1(key));
         a->setData(QString::fromLatin1(key));
     }
-    m_Toolbar1->setGeometry(px(8100), px(120), px(3000), px(400));
 
     // Command bar.
     m_FrmComandos = new QFrame(this);
@@ -217,24 +219,24 @@ void QvDbGrid::buildUi()
     };
     m_cmdPrimero = pageButton("cmdPrimero", "Primer Página", "|<", 0);
     m_cmdAnterior = pageButton("cmdAnterior", "Página Anterior", "<", 510);
-    m_cmdSiguiente = pageButton("cmdSiguiente", "Página Siguiente", ">", 2790);
-    m_cmdUltimo = pageButton("cmdUltimo", "Última Página", ">|", 3300);
+    m_cmdSiguiente = pageButton("cmdSiguiente", "Página Siguiente", ">", 2790 + kAnchoExtra);
+    m_cmdUltimo = pageButton("cmdUltimo", "Última Página", ">|", 3300 + kAnchoExtra);
     auto* shape1 = new QFrame(m_FrmComandos);
     shape1->setObjectName(QStringLiteral("Shape1"));
     shape1->setFrameShape(QFrame::Box);
-    shape1->setGeometry(px(1065), px(105), px(1725), px(465));
+    shape1->setGeometry(px(1065), px(105), px(1725 + kAnchoExtra), px(465));
     m_lblPaginas = new QLabel(pageCaption(1, 2), m_FrmComandos);
     m_lblPaginas->setObjectName(QStringLiteral("lblPaginas"));
-    m_lblPaginas->setGeometry(px(1080), px(135), px(1650), px(375));
+    m_lblPaginas->setGeometry(px(1080), px(135), px(1650 + kAnchoExtra), px(375));
     auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), m_FrmComandos);
     lblPagSelect->setObjectName(QStringLiteral("lblPagSelect"));
-    lblPagSelect->setGeometry(px(3900), px(240), px(570), px(285));
+    lblPagSelect->setGeometry(px(3900 + kAnchoExtra), px(240), px(570 + 150), px(285));
     m_cboPagSelect = new QComboBox(m_FrmComandos);
     m_cboPagSelect->setObjectName(QStringLiteral("cboPagSelect"));
-    m_cboPagSelect->setGeometry(px(4500), px(180), px(1080), px(315));
+    m_cboPagSelect->setGeometry(px(4500 + kAnchoExtra + 150), px(180), px(1080), px(315));
     m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_FrmComandos);
     m_cmdColumnas->setObjectName(QStringLiteral("cmdColumnas"));
-    m_cmdColumnas->setGeometry(px(6795), px(150), px(1260), px(390));
+    m_cmdColumnas->setGeometry(px(6795 + kAnchoExtra + 1500), px(150), px(1260), px(390));
     m_cmdColumnas->hide();
     m_Toolbar2 = new QToolBar(m_FrmComandos);
     m_Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
@@ -248,7 +250,7 @@ void QvDbGrid::buildUi()
     orden->setMenu(m_menuOrden);
     orden->setPopupMode(QToolButton::MenuButtonPopup);
     m_Toolbar2->addWidget(orden);
-    m_Toolbar2->setGeometry(px(5640), px(120), px(1100), px(420));
+    m_Toolbar2->setGeometry(px(5640 + kAnchoExtra + 900), px(120), px(1100), px(420));
     auto sortImage = [this](const char* name, const char* tip, const char* glyph, int left) {
         auto* l = new QLabel(QString::fromUtf8(glyph), m_FrmComandos);
         l->setObjectName(QString::fromLatin1(name));
@@ -256,9 +258,9 @@ void QvDbGrid::buildUi()
         l->setGeometry(px(left), px(200), px(180), px(180));
         return l;
     };
-    m_ImgOrdenN = sortImage("ImgOrdenN", "Orden Natural", "•", 8100);
-    m_ImgOrdenAsc = sortImage("ImgOrdenAsc", "Orden Ascendente", "▲", 8300);
-    m_ImgOrdenDesc = sortImage("ImgOrdenDesc", "Orden Descendente", "▼", 8500);
+    m_ImgOrdenN = sortImage("ImgOrdenN", "Orden Natural", "•", 5640 + kAnchoExtra + 150);
+    m_ImgOrdenAsc = sortImage("ImgOrdenAsc", "Orden Ascendente", "▲", 5640 + kAnchoExtra + 390);
+    m_ImgOrdenDesc = sortImage("ImgOrdenDesc", "Orden Descendente", "▼", 5640 + kAnchoExtra + 630);
 
     m_CmdCancel->raise();
     m_Pbar->raise();
@@ -446,6 +448,7 @@ void QvDbGrid::layoutControls()
     MsFlexGrid->setGeometry(g);
     m_FrmComandos->setGeometry(cmd);
     m_FrmFiltros->setGeometry(fil);
+    m_Toolbar1->setGeometry(px(8150), px(120), qMax(0, fil.width() - px(8150) - 4), px(400));
     const int pbW = px(1500), pbH = px(225);
     const int pbTop = height() - statusH + px(60) / 4;
     const int pbLeft = width() - pbW - px(100);

@@ -28,7 +28,8 @@ public:
     // Cursor position; beyond the end it goes to the end.
     int SelStart() const { return cursorPosition(); }
     void setSelStart(int pos);
-    bool Visible() const { return isVisible(); }
+    // The editor's own visibility flag, whatever its parents show.
+    bool Visible() const { return !isHidden(); }
     void Move(int left, int top, int width = -1, int height = -1);
     void SetFocus();
     QString DataField() const { return m_dataField; }
