@@ -2,6 +2,9 @@
 
 #include "SheetFixture.h"
 
+#include <QSet>
+#include <QTimer>
+
 TEST_F(SheetTest, LoadsTwoWarehousesFilteredByCategory)
 {
     EXPECT_EQ(w->windowTitle(), "Planilla Edición de Articulos - Stock Minimos y Maximos");
@@ -153,4 +156,28 @@ TEST_F(SheetTest, ToolbarWordsAndKeys)
     EXPECT_TRUE(w->isVisible());  // the close runs once the toolbar's event returned
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(SheetTest, PageLoadedWhilePaintingIsPaintedOnce)
+{
+    elegirDepositos({"1"});
+    // While the first page's marks are painted, the operator loads another warehouse.
+    QTimer::singleShot(0, w.get(), [this] {
+        elegirDepositos({"4"});
+        w->CmdCargar->click();
+    });
+    cargar();
+    QCoreApplication::processEvents();
+    ASSERT_GT(filas(), 0);
+    QSet<QString> marcados;
+    for (const QVariantList& v : db.rows("SELECT IDARTICULO FROM V_TA_SEFRINO WHERE IDDEPOSITO = '   4' AND "
+                                         "upper(minvisto) = 'SI'"))
+        marcados.insert(v.at(0).toString());
+    ASSERT_FALSE(marcados.isEmpty());
+    for (int r = 1; r <= filas(); ++r) {
+        ASSERT_EQ(celda(r, "Deposito").trimmed(), "4");
+        EXPECT_EQ(grilla()->cellBackColorAt(r, col("MINIMO")) == Frm_V_TA_Sefrino::ColorMarcado,
+                  marcados.contains(celda(r, "IDARTICULO")))
+            << r;
+    }
 }
