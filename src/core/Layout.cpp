@@ -115,6 +115,65 @@ void setGridColWidth(QObject* inner, int col, int width)
     }
 }
 
+core::GridLayoutAccess& gridAccess()
+{
+    static core::GridLayoutAccess access;
+    return access;
+}
+
+QString gridPageSize(QWidget* g)
+{
+    if (gridAccess().pageSize)
+        return gridAccess().pageSize(g);
+    return g->property("PageSize").toString();
+}
+
+void setGridPageSize(QWidget* g, const QString& v)
+{
+    if (gridAccess().setPageSize)
+        gridAccess().setPageSize(g, v);
+    else if (g->metaObject()->indexOfProperty("PageSize") >= 0)
+        g->setProperty("PageSize", static_cast<int>(core::leadingNumber(v)));
+}
+
+QString gridCamposSel(QWidget* g)
+{
+    if (gridAccess().camposSel)
+        return gridAccess().camposSel(g);
+    return g->property("CamposSel").toString();
+}
+
+void setGridCamposSel(QWidget* g, const QString& v)
+{
+    if (gridAccess().setCamposSel)
+        gridAccess().setCamposSel(g, v);
+    else if (g->metaObject()->indexOfProperty("CamposSel") >= 0)
+        g->setProperty("CamposSel", v);
+}
+
+int gridColumnCount(QWidget* g)
+{
+    if (gridAccess().cols)
+        return gridAccess().cols(g);
+    return gridCols(innerGrid(g));
+}
+
+int gridColumnWidth(QWidget* g, int col)
+{
+    if (gridAccess().colWidth)
+        return gridAccess().colWidth(g, col);
+    QObject* inner = innerGrid(g);
+    return inner ? gridColWidth(inner, col) : 0;
+}
+
+void setGridColumnWidth(QWidget* g, int col, int width)
+{
+    if (gridAccess().setColWidth)
+        gridAccess().setColWidth(g, col, width);
+    else
+        setGridColWidth(innerGrid(g), col, width);
+}
+
 bool isArrayMember(QWidget* w)
 {
     return LibUtilidades::EsArregloControles(w);
@@ -282,16 +341,15 @@ void ModGlobal_GuardarConfiguracionFormulario(QWidget* frm, const QString& sufij
             } else if (type == QLatin1String("QVDBGRID")) {
                 w.dataField.clear();
                 w.propiedad = QStringLiteral("PageSize");
-                w.valor = c->property("PageSize").toString();
+                w.valor = gridPageSize(c);
                 saver.write(w);
                 w.propiedad = QStringLiteral("CamposSel");
-                w.valor = c->property("CamposSel").toString();
+                w.valor = gridCamposSel(c);
                 saver.write(w);
-                QObject* inner = innerGrid(c);
-                const int cols = gridCols(inner);
+                const int cols = gridColumnCount(c);
                 w.propiedad = QStringLiteral("ColWidth");
                 for (int i = 0; i < cols; ++i) {
-                    w.valor = i == cols - 1 ? QStringLiteral("0") : QString::number(gridColWidth(inner, i));
+                    w.valor = i == cols - 1 ? QStringLiteral("0") : QString::number(gridColumnWidth(c, i));
                     saver.write(w);
                 }
             }
@@ -330,13 +388,13 @@ void ModGlobal_CargarConfiguracionFormulario(QWidget* frm, const QString& sufijo
     const Keys keys = keysFor(frm, sufijo);
     Working w;
     int counter = 0;  // column position, not reset between controls
-    auto applyWidths = [&](QObject* inner, const QStringList& widths) {
+    auto applyWidths = [&](QWidget* grid, const QStringList& widths) {
         for (const QString& v : widths) {
             ++counter;
-            setGridColWidth(inner, counter - 1, static_cast<int>(core::leadingNumber(v)));
+            setGridColumnWidth(grid, counter - 1, static_cast<int>(core::leadingNumber(v)));
         }
         if (!widths.isEmpty())
-            setGridColWidth(inner, counter - 1, 0);
+            setGridColumnWidth(grid, counter - 1, 0);
     };
 
     QList<QWidget*> controls;
@@ -392,13 +450,13 @@ void ModGlobal_CargarConfiguracionFormulario(QWidget* frm, const QString& sufijo
                 w.propiedad = QStringLiteral("PageSize");
                 QStringList v = lookUp(keys, w);
                 if (!v.isEmpty())
-                    c->setProperty("PageSize", static_cast<int>(core::leadingNumber(v.first().trimmed())));
+                    setGridPageSize(c, v.first().trimmed());
                 w.propiedad = QStringLiteral("CamposSel");
                 v = lookUp(keys, w);
                 if (!v.isEmpty())
-                    c->setProperty("CamposSel", v.first().trimmed());
+                    setGridCamposSel(c, v.first().trimmed());
                 w.propiedad = QStringLiteral("ColWidth");
-                applyWidths(innerGrid(c), lookUp(keys, w));
+                applyWidths(c, lookUp(keys, w));
             }
         } catch (const std::exception&) {
             // This control keeps its state; the next one is restored.
@@ -441,3 +499,10 @@ void ModGlobal_CargarConfiguracionFormulario(QWidget* frm, const QString& sufijo
     } catch (const std::exception&) {
     }
 }
+
+namespace core {
+void setGridLayoutAccess(const GridLayoutAccess& access)
+{
+    gridAccess() = access;
+}
+} // namespace core

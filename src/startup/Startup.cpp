@@ -6,10 +6,13 @@
 #include "core/Config.h"
 #include "core/CoreSettings.h"
 #include "core/Globals.h"
+#include "core/Layout.h"
 #include "core/LookupFile.h"
 #include "core/Numbers.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
+#include "grid/MsFlexGrid.h"
+#include "grid/QvDbGrid.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/ado/AdoError.h"
 #include "platform/utillib/Globals.h"
@@ -65,6 +68,36 @@ namespace startup {
 
 void setTerminateHook(TerminateHook hook) { terminateHook() = std::move(hook); }
 
+void registerGridLayoutAccess()
+{
+    auto asGrid = [](QWidget* w) { return qobject_cast<QvDbGrid*>(w); };
+    core::GridLayoutAccess a;
+    a.pageSize = [=](QWidget* w) { auto* g = asGrid(w); return g ? QString::number(g->PageSize()) : QString(); };
+    a.setPageSize = [=](QWidget* w, const QString& v) {
+        if (auto* g = asGrid(w))
+            g->setPageSize(v);
+    };
+    a.camposSel = [=](QWidget* w) { auto* g = asGrid(w); return g ? g->CamposSel() : QString(); };
+    a.setCamposSel = [=](QWidget* w, const QString& v) {
+        if (auto* g = asGrid(w))
+            g->setCamposSel(v);
+    };
+    a.cols = [=](QWidget* w) {
+        auto* g = asGrid(w);
+        return g && g->MsFlexGrid ? g->MsFlexGrid->Cols() : 0;
+    };
+    a.colWidth = [=](QWidget* w, int col) {
+        auto* g = asGrid(w);
+        return g && g->MsFlexGrid ? g->MsFlexGrid->ColWidth(col) : 0;
+    };
+    a.setColWidth = [=](QWidget* w, int col, int width) {
+        auto* g = asGrid(w);
+        if (g && g->MsFlexGrid && col >= 0 && col < g->MsFlexGrid->Cols())
+            g->MsFlexGrid->setColWidth(col, width);
+    };
+    core::setGridLayoutAccess(a);
+}
+
 QString processArgumentText()
 {
     if (!QCoreApplication::instance())
@@ -92,6 +125,7 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
     QString carpeta;
     QString texto;
     DB_Dll* db = g_DB_Dll();
+    startup::registerGridLayoutAccess();
 
     if (!step([&] {
             carpeta = core::programFolder();

@@ -54,6 +54,10 @@ namespace startup {
 using TerminateHook = std::function<void(int exitCode)>;
 void setTerminateHook(TerminateHook hook);
 
+// Lets the form-layout routines (core/Layout.h) reach the paged grid's page
+// size, chosen fields and column widths (twips). The start-up calls it.
+void registerGridLayoutAccess();
+
 // The process command line after the program name, joined by blanks.
 QString processArgumentText();
 
