@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -253,12 +254,41 @@ TEST_F(GridHost, EditorTakesTheHostsKeyPressAnswer)
     EXPECT_TRUE(log.contains(QStringLiteral("down 13")));
     ed->setSelStart(1000);
     EXPECT_EQ(ed->SelStart(), 3);
+    // A key code zeroed in KeyDown is not processed: the cursor stays.
+    QObject::connect(grid.get(), &QvDbGrid::txtEditKeyDown, [&](int& key, int&) {
+        if (key == 37)
+            key = 0;
+    });
+    QTest::keyClick(ed, Qt::Key_Left);
+    EXPECT_EQ(ed->SelStart(), 3);
+    QTest::keyClick(ed, Qt::Key_Home);
+    EXPECT_EQ(ed->SelStart(), 0);
 
     grid->Inicializa();
     EXPECT_FALSE(ed->Visible());
     EXPECT_TRUE(ed->Text().isEmpty());
     EXPECT_FALSE(grid->isEnabled());
     EXPECT_EQ(grid->OrdenSent(), 3);
+}
+
+TEST_F(GridHost, OneCountPerLoadAndNonePerPage)
+{
+    QStringList counts;
+    sqlite3_trace_v2(
+        g_DB_Dll()->gCnn->sqliteHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* ctx, void*, void* x) {
+            const QString sql = QString::fromUtf8(static_cast<const char*>(x));
+            if (sql.contains(QStringLiteral("COUNT("), Qt::CaseInsensitive))
+                static_cast<QStringList*>(ctx)->append(sql);
+            return 0;
+        },
+        &counts);
+    load(kSql, 100);
+    EXPECT_EQ(counts.size(), 1);
+    child<QToolButton>("cmdUltimo")->click();
+    grid->CargarPagina(3);
+    EXPECT_EQ(counts.size(), 1);
+    sqlite3_trace_v2(g_DB_Dll()->gCnn->sqliteHandle(), 0, nullptr, nullptr);
 }
 
 TEST_F(GridHost, CancelFlagStopsTheNextCount)
@@ -396,6 +426,22 @@ TEST(MsFlexGridCells, CoordinatesTextsColoursWidths)
     g.setRow(3);
     EXPECT_EQ(g.CellTop(), top2 + g.CellHeight());
     EXPECT_GT(g.CellLeft(), 0);
+    // Mouse: a click makes the cell current, Shift+click moves only the selection's end.
+    int clicks = 0;
+    QObject::connect(&g, &grid::MsFlexGrid::Click, [&] { ++clicks; });
+    g.setColWidth(2, 1500);
+    g.setRow(1);
+    g.setCol(1);
+    const QRect r22 = g.visualRect(g.model()->index(1, 1));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, r22.center());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 2);
+    const QRect r32 = g.visualRect(g.model()->index(2, 1));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, r32.center());
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.RowSel(), 3);
+
     g.Clear();
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_TRUE(g.TextMatrix(1, 1).isEmpty());
