@@ -39,15 +39,7 @@ protected:
         qputenv("SM_PROGRAM_DIR", QFile::encodeName(programDir.path()));
         QLocale::setDefault(QLocale::c());
         startup::setTerminateHook([](int) {});
-        DB_Dll* o = g_DB_Dll();
-        o->gServidor = db.server();
-        o->gDBName = db.dbName();
-        o->gUsuario = QStringLiteral("ADMIN");
-        o->gUserPassWord = QStringLiteral("admin");
-        o->gLogErr = QDir(tempDir.path()).filePath(QStringLiteral("QVERR.LOG"));
-        o->OpenServerADODB(false, 3, QString(), true, false);
-        ASSERT_TRUE(o->gOpenFlag);
-        w = std::make_unique<Frm_V_TA_Sefrino>();
+        abrirVentana(QStringLiteral("ADMIN"));
         ASSERT_TRUE(w->cargado());
         w->show();
         w->activateWindow();
@@ -60,10 +52,26 @@ protected:
         w.reset();
         releaseDB_Dll();
         releaseDB_Auxiliar();
+        g_SS_Confidencialidad = false;
         startup::setTerminateHook(nullptr);
         QLocale::setDefault(QLocale::system());
         qunsetenv("TMP");
         qunsetenv("SM_PROGRAM_DIR");
+    }
+
+    // A run of the program for this user: the connection, then the window's start-up.
+    void abrirVentana(const QString& usuario)
+    {
+        w.reset();
+        DB_Dll* o = g_DB_Dll();
+        o->gServidor = db.server();
+        o->gDBName = db.dbName();
+        o->gUsuario = usuario;
+        o->gUserPassWord = usuario.toLower();
+        o->gLogErr = QDir(tempDir.path()).filePath(QStringLiteral("QVERR.LOG"));
+        o->OpenServerADODB(false, 3, QString(), true, true);  // as the start-up opens it
+        ASSERT_TRUE(o->gOpenFlag);
+        w = std::make_unique<Frm_V_TA_Sefrino>();
     }
 
     grid::MsFlexGrid* grilla() const { return w->Grilla; }

@@ -123,15 +123,7 @@ TEST_F(SheetTest, FiltersAndBoxesComeBackOnTheNextStart)
     EXPECT_FALSE(w->isVisible());
     w.reset();
 
-    // Next run of the same user.
-    DB_Dll* o = g_DB_Dll();
-    o->gServidor = db.server();
-    o->gDBName = db.dbName();
-    o->gUsuario = QStringLiteral("ADMIN");
-    o->gUserPassWord = QStringLiteral("admin");
-    o->OpenServerADODB(false, 3, QString(), true, false);
-    ASSERT_TRUE(o->gOpenFlag);
-    w = std::make_unique<Frm_V_TA_Sefrino>();
+    abrirVentana(QStringLiteral("ADMIN"));  // next run of the same user
     EXPECT_EQ(w->txtfields.at(7)->text(), "*LATEX*");
     EXPECT_EQ(w->txtfields.at(4)->text(), "1");
     EXPECT_EQ(w->txtfields.at(5)->text(), "2");
@@ -180,4 +172,16 @@ TEST_F(SheetTest, PageLoadedWhilePaintingIsPaintedOnce)
                   marcados.contains(celda(r, "IDARTICULO")))
             << r;
     }
+}
+
+TEST_F(SheetTest, RestrictedUserSeesNoConfidentialWarehouse)
+{
+    w->close();
+    abrirVentana(QStringLiteral("DEPOSITO"));
+    ASSERT_TRUE(w->cargado());
+    EXPECT_EQ(w->lstDepositos->count(), 4);
+    for (int i = 0; i < w->lstDepositos->count(); ++i)
+        EXPECT_NE(w->lstDepositos->item(i)->text().right(4), "  10");
+    // The item: code, description, a long run of blanks, the code again.
+    EXPECT_EQ(w->lstDepositos->item(0)->text(), "   1 CASA CENTRAL" + QString(100, ' ') + "   1");
 }
