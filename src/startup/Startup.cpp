@@ -191,16 +191,17 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
         db->gDBName = base;
         db->gUserPassWord = password;
         db->gServidor = ModGlobal_ExtraerServidor(servidor);
-        if (!step([&] {
-                db->OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), ubicacionCursor,
-                                    cadenaConexion, true, true);
-            }))
-            return true;
+        const bool opened = step([&] {
+            db->OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), ubicacionCursor,
+                                cadenaConexion, true, true);
+        });
         if (!db->gOpenFlag) {
             // No connection, no program: nothing more runs, no window and no shutdown.
             terminateProcess(0);
             return false;
         }
+        if (!opened)
+            return true;
         if (!step([&] { ModGlobal_ConectarBaseAuxiliar(); }))
             return true;
         g_UsuarioLogeado = db->gUsuario;
