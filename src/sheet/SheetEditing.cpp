@@ -132,7 +132,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
     // done here as well, as focus events do not always arrive (an inactive window).
     auto focoGrilla = [&] {
         MsFlexGrid->SetFocus();
-        if (Edt->isVisible() && Edt == Editor)
+        if (Edt->Visible() && Edt == Editor)
             QvDbGrid1_MsFlexGridGotFocus();
     };
     switch (KeyCode) {
@@ -212,7 +212,7 @@ void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridGotFocus()
         CmdCompletar->setEnabled(false);
     if (Editor->Tag().toString().isEmpty())
         UtilBrim1->setConsultaEnabled(false);
-    if (Editor->isVisible()) {
+    if (Editor->Visible()) {
         Grilla->setText(Editor->Text());
         Editor->setVisible(false);
     }
@@ -242,7 +242,7 @@ void Frm_V_TA_Sefrino::QvDbGrid1_MSFlexGridKeyPress(int& KeyAscii)
 
 void Frm_V_TA_Sefrino::QvDbGrid1_MSFlexGridLeaveCell()
 {
-    if (Editor->isVisible()) {
+    if (Editor->Visible()) {
         Grilla->setText(Editor->Text());
         Editor->setVisible(false);
     }
