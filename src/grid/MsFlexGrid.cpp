@@ -1,6 +1,6 @@
 #include "grid/MsFlexGrid.h"
 
-#include "grid/GridKeys.h"
+#include "grid/KeyRelay.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -486,27 +486,18 @@ bool MsFlexGrid::cellAt(const QPoint& vp, int& row, int& col) const
 void MsFlexGrid::SetFocus()
 {
     setFocus(Qt::OtherFocusReason);
-    if (!m_focused) {
-        m_focused = true;
-        emit GotFocus();
-    }
+    m_focus.enter([this] { emit GotFocus(); });
 }
 
 void MsFlexGrid::noteFocusLeft()
 {
-    if (m_focused) {
-        m_focused = false;
-        emit LostFocus();
-    }
+    m_focus.leave([this] { emit LostFocus(); });
 }
 
 void MsFlexGrid::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
-    if (!m_focused) {
-        m_focused = true;
-        emit GotFocus();
-    }
+    m_focus.enter([this] { emit GotFocus(); });
 }
 
 void MsFlexGrid::focusOutEvent(QFocusEvent* e)
@@ -519,28 +510,20 @@ void MsFlexGrid::focusOutEvent(QFocusEvent* e)
 
 void MsFlexGrid::keyPressEvent(QKeyEvent* e)
 {
-    int keyCode = vbKeyCode(e);
-    int shift = vbShift(e->modifiers());
-    const int original = keyCode;
-    if (keyCode != 0)
-        emit KeyDown(keyCode, shift);
-
-    const QString t = e->text();
-    if (t.size() == 1 && t.at(0).unicode() != 0) {
-        int ascii = t.at(0).unicode();
-        emit KeyPress(ascii);
-    }
-    if (original == 0) {
+    // The host's KeyPress answer is not typed anywhere: the grid has no text entry.
+    const KeyRelay k = KeyRelay::run(
+        e, [this](int& code, int& shift) { emit KeyDown(code, shift); }, [this](int& ascii) { emit KeyPress(ascii); });
+    if (k.original == 0) {
         QTableView::keyPressEvent(e);
         return;
     }
-    if (keyCode == 0) {
+    if (k.dropped()) {
         e->accept();
         return;
     }
-    const int qtKey = keyCode == original ? e->key() : qtKeyFromVb(keyCode);
+    const int keyCode = k.keyCode;
     // Shift with an arrow moves the selection's free end; the anchor stays current.
-    if ((shift & 1) && (keyCode >= 37 && keyCode <= 40)) {
+    if ((k.shift & 1) && (keyCode >= 37 && keyCode <= 40)) {
         int r = m_rowSel, c = m_colSel;
         if (keyCode == 37) --c;
         if (keyCode == 39) ++c;
@@ -551,19 +534,19 @@ void MsFlexGrid::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    if (keyCode == original) {
+    if (!k.codeReplaced()) {
         QTableView::keyPressEvent(e);
         return;
     }
-    QKeyEvent replaced(QEvent::KeyPress, qtKey, e->modifiers());
+    QKeyEvent replaced = k.replacement(e);
     QTableView::keyPressEvent(&replaced);
     e->accept();
 }
 
 void MsFlexGrid::keyReleaseEvent(QKeyEvent* e)
 {
-    int keyCode = vbKeyCode(e);
-    int shift = vbShift(e->modifiers());
+    int keyCode = platform::vkFromKeyEvent(e);
+    int shift = platform::vkShift(e->modifiers());
     if (keyCode != 0 && !e->isAutoRepeat())
         emit KeyUp(keyCode, shift);
     QTableView::keyReleaseEvent(e);
@@ -573,8 +556,8 @@ void MsFlexGrid::keyReleaseEvent(QKeyEvent* e)
 
 void MsFlexGrid::mousePressEvent(QMouseEvent* e)
 {
-    int button = vbButton(e->button());
-    int shift = vbShift(e->modifiers());
+    int button = platform::vkButton(e->button());
+    int shift = platform::vkShift(e->modifiers());
     // Mouse events arrive in viewport coordinates; the host gets the grid's.
     const QPoint vp = e->position().toPoint();
     const QPoint gp = viewport()->mapTo(this, vp);

@@ -26,9 +26,11 @@
 // 0x80000000|n are accepted (0x8000000F button face). CellBackColor 0 means
 // the default background.
 //
-// Key events pass virtual-key numbers by reference (see GridKeys.h): the code
+// Key events pass virtual-key numbers by reference (see platform/ui/VirtualKey.h): the code
 // a handler leaves in KeyCode is the key the grid then processes (0: none).
 // KeyPress follows KeyDown for keys that produce a character.
+
+#include "grid/FocusRelay.h"
 
 #include <QTableView>
 
@@ -163,7 +165,7 @@ private:
     int m_colSel = 0;
     int m_fixedCols = 1;
     bool m_syncing = false;
-    bool m_focused = false;
+    FocusRelay m_focus;
     bool m_dragging = false;
     int m_bulk = 0;
     std::vector<int> m_colWidthTw;  // -1 = default

@@ -1,6 +1,6 @@
 #include "grid/TxtEdit.h"
 
-#include "grid/GridKeys.h"
+#include "grid/KeyRelay.h"
 #include "grid/MsFlexGrid.h"
 
 #include <QFocusEvent>
@@ -36,18 +36,12 @@ void TxtEdit::Move(int left, int top, int width, int height)
 void TxtEdit::SetFocus()
 {
     setFocus(Qt::OtherFocusReason);
-    if (!m_focused) {
-        m_focused = true;
-        emit GotFocus();
-    }
+    m_focus.enter([this] { emit GotFocus(); });
 }
 
 void TxtEdit::noteFocusLeft()
 {
-    if (m_focused) {
-        m_focused = false;
-        emit LostFocus();
-    }
+    m_focus.leave([this] { emit LostFocus(); });
 }
 
 void TxtEdit::setBackColor(long color)
@@ -68,37 +62,28 @@ void TxtEdit::setFontBold(bool bold)
 
 void TxtEdit::keyPressEvent(QKeyEvent* e)
 {
-    int keyCode = vbKeyCode(e);
-    int shift = vbShift(e->modifiers());
-    const int original = keyCode;
-    if (keyCode != 0)
-        emit KeyDown(keyCode, shift);
-
-    const QString t = e->text();
-    const bool typesChar = t.size() == 1 && t.at(0).unicode() != 0;
-    if (typesChar) {
-        int ascii = t.at(0).unicode();
-        const int typed = ascii;
-        emit KeyPress(ascii);
-        if (ascii == 0) {
+    const KeyRelay k = KeyRelay::run(
+        e, [this](int& code, int& shift) { emit KeyDown(code, shift); }, [this](int& ascii) { emit KeyPress(ascii); });
+    if (k.typesChar) {
+        if (k.ascii == 0) {
             e->accept();
             return;
         }
-        if (ascii != typed) {
-            if (ascii >= 32)
-                insert(QString(QChar(ascii)));
+        if (k.ascii != k.typed) {
+            if (k.ascii >= 32)
+                insert(QString(QChar(k.ascii)));
             e->accept();
             return;
         }
         QLineEdit::keyPressEvent(e);
         return;
     }
-    if (original != 0 && keyCode == 0) {
+    if (k.dropped()) {
         e->accept();
         return;
     }
-    if (keyCode != original) {
-        QKeyEvent replaced(QEvent::KeyPress, qtKeyFromVb(keyCode), e->modifiers());
+    if (k.codeReplaced()) {
+        QKeyEvent replaced = k.replacement(e);
         QLineEdit::keyPressEvent(&replaced);
         e->accept();
         return;
@@ -122,8 +107,8 @@ void TxtEdit::mouseDoubleClickEvent(QMouseEvent* e)
 void TxtEdit::mouseMoveEvent(QMouseEvent* e)
 {
     QLineEdit::mouseMoveEvent(e);
-    int button = vbButtons(e->buttons());
-    int shift = vbShift(e->modifiers());
+    int button = platform::vkButtons(e->buttons());
+    int shift = platform::vkShift(e->modifiers());
     float x = float(e->position().x()), y = float(e->position().y());
     emit MouseMove(button, shift, x, y);
 }
@@ -131,10 +116,7 @@ void TxtEdit::mouseMoveEvent(QMouseEvent* e)
 void TxtEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    if (!m_focused) {
-        m_focused = true;
-        emit GotFocus();
-    }
+    m_focus.enter([this] { emit GotFocus(); });
 }
 
 void TxtEdit::focusOutEvent(QFocusEvent* e)

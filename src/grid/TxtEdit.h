@@ -7,10 +7,12 @@
 // MsFlexGrid::Left()+CellLeft() / Top()+CellTop(), and places the editor over
 // that spot of the viewport.
 //
-// Key events pass virtual-key numbers by reference (GridKeys.h). KeyDown comes
+// Key events pass virtual-key numbers by reference (platform/ui/VirtualKey.h). KeyDown comes
 // first; for a key that types a character KeyPress follows, and the KeyAscii a
 // handler leaves is what the editor receives: 0 drops the key, another code
 // types that character instead (13, Enter, is then not typed).
+
+#include "grid/FocusRelay.h"
 
 #include <QLineEdit>
 #include <QVariant>
@@ -69,7 +71,7 @@ private:
     QString m_dataField;
     QVariant m_tag;
     long m_backColor = 0xFFFFFF;
-    bool m_focused = false;
+    FocusRelay m_focus;
 };
 
 } // namespace grid
