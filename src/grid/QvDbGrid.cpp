@@ -15,6 +15,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,6 +44,37 @@ QString pageCaption(int actual, int ultima)
 {
     return QStringLiteral("        Página        ") + QString::number(actual) + QStringLiteral(" de ") +
            QString::number(ultima);
+}
+
+enum class SortPicture { Natural, Ascending, Descending };
+
+// The 12 x 12 pictures of the sort images: an arrow up, an arrow down, and both
+// (no order of its own) in grey.
+QPixmap sortPixmap(SortPicture picture)
+{
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QPolygonF up{QPointF(6, 1), QPointF(11, 6), QPointF(1, 6)};
+    const QPolygonF down{QPointF(1, 6), QPointF(11, 6), QPointF(6, 11)};
+    switch (picture) {
+    case SortPicture::Ascending:
+        p.setBrush(QColor(0, 110, 0));
+        p.drawPolygon(up.translated(0, 2));
+        break;
+    case SortPicture::Descending:
+        p.setBrush(QColor(140, 0, 140));
+        p.drawPolygon(down.translated(0, -2));
+        break;
+    case SortPicture::Natural:
+        p.setBrush(QColor(110, 110, 110));
+        p.drawPolygon(up.translated(0, -1));
+        p.drawPolygon(down.translated(0, 1));
+        break;
+    }
+    return pm;
 }
 
 int trataError(const platform::ErrorInfo& e, const QString&)
@@ -251,19 +284,39 @@ void QvDbGrid::buildUi()
     orden->setPopupMode(QToolButton::MenuButtonPopup);
     m_Toolbar2->addWidget(orden);
     m_Toolbar2->setGeometry(px(5640 + kAnchoExtra + 900), px(120), px(1100), px(420));
-    auto sortImage = [this](const char* name, const char* tip, const char* glyph, int left) {
-        auto* l = new QLabel(QString::fromUtf8(glyph), m_FrmComandos);
+    auto sortImage = [this](const char* name, const char* tip, SortPicture picture, int left) {
+        auto* l = new QLabel(m_FrmComandos);
         l->setObjectName(QString::fromLatin1(name));
         l->setToolTip(QString::fromUtf8(tip));
+        l->setPixmap(sortPixmap(picture));
+        l->setAlignment(Qt::AlignCenter);
         l->setGeometry(px(left), px(200), px(180), px(180));
         return l;
     };
-    m_ImgOrdenN = sortImage("ImgOrdenN", "Orden Natural", "•", 5640 + kAnchoExtra + 150);
-    m_ImgOrdenAsc = sortImage("ImgOrdenAsc", "Orden Ascendente", "▲", 5640 + kAnchoExtra + 390);
-    m_ImgOrdenDesc = sortImage("ImgOrdenDesc", "Orden Descendente", "▼", 5640 + kAnchoExtra + 630);
+    m_ImgOrdenN = sortImage("ImgOrdenN", "Orden Natural", SortPicture::Natural, 5640 + kAnchoExtra + 150);
+    m_ImgOrdenAsc = sortImage("ImgOrdenAsc", "Orden Ascendente", SortPicture::Ascending, 5640 + kAnchoExtra + 390);
+    m_ImgOrdenDesc = sortImage("ImgOrdenDesc", "Orden Descendente", SortPicture::Descending, 5640 + kAnchoExtra + 630);
 
+    placeFilterControls(label1, label2);
     m_CmdCancel->raise();
     m_Pbar->raise();
+}
+
+void QvDbGrid::placeFilterControls(QLabel* label1, QLabel* label2)
+{
+    // The filter bar keeps its design order and places, but this font is wider
+    // than the one they were drawn for: each control starts after the text of the
+    // one before it, and the page-size box holds its longest entry.
+    const QFontMetrics fm(label1->font());
+    const int gap = 4;
+    auto after = [&](const QWidget* w, int designTw) { return qMax(px(designTw), w->geometry().right() + 1 + gap); };
+    label1->setGeometry(px(120), px(165), fm.horizontalAdvance(label1->text()) + gap, px(315));
+    m_CboRegistros->setGeometry(after(label1, 1005), px(165), qMax(px(735), m_CboRegistros->sizeHint().width()),
+                                px(315));
+    label2->setGeometry(after(m_CboRegistros, 1755) + gap, px(165), fm.horizontalAdvance(label2->text()) + gap,
+                        px(315));
+    m_CboFiltroCampo->setGeometry(after(label2, 2805), px(165), px(1530), px(315));
+    m_txtBuscar->setGeometry(after(m_CboFiltroCampo, 5955), px(165), px(2145), px(315));
 }
 
 void QvDbGrid::wireEvents()
@@ -448,7 +501,8 @@ void QvDbGrid::layoutControls()
     MsFlexGrid->setGeometry(g);
     m_FrmComandos->setGeometry(cmd);
     m_FrmFiltros->setGeometry(fil);
-    m_Toolbar1->setGeometry(px(8150), px(120), qMax(0, fil.width() - px(8150) - 4), px(400));
+    const int toolLeft = qMax(px(8150), m_txtBuscar->geometry().right() + 9);
+    m_Toolbar1->setGeometry(toolLeft, px(120), qMax(0, fil.width() - toolLeft - 4), px(400));
     const int pbW = px(1500), pbH = px(225);
     const int pbTop = height() - statusH + px(60) / 4;
     const int pbLeft = width() - pbW - px(100);

@@ -209,6 +209,7 @@ protected:
 
 private:
     void buildUi();
+    void placeFilterControls(QLabel* label1, QLabel* label2);
     void wireEvents();
     void layoutControls();
     void markMenu(QMenu* menu, int item);

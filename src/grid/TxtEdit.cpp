@@ -47,10 +47,15 @@ void TxtEdit::noteFocusLeft()
 void TxtEdit::setBackColor(long color)
 {
     m_backColor = color;
+    QColor c = MsFlexGrid::oleColor(color);
+    if (!c.isValid())
+        c = Qt::black;
     QPalette pal = palette();
-    const QColor c = MsFlexGrid::oleColor(color);
-    pal.setColor(QPalette::Base, c.isValid() ? c : QColor(Qt::black));
+    pal.setColor(QPalette::Base, c);
     setPalette(pal);
+    // A skin's style sheet on the window paints line edits itself and would hide
+    // the palette; the editor's own rule outranks every inherited one.
+    setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
 }
 
 void TxtEdit::setFontBold(bool bold)

@@ -9,6 +9,8 @@
 #include "platform/ui/ScriptedPrompt.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -239,9 +241,13 @@ TEST_F(GridHost, EditorTakesTheHostsKeyPressAnswer)
     ed->Move(g->Left() + g->CellLeft(), g->Top() + g->CellTop(), g->CellWidth(), g->CellHeight());
     ed->setText(QString());
     ed->show();
+    // The window's skin paints every line edit white; the focused editor still shows cyan.
+    grid->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ffffff; }"));
     ed->SetFocus();
     EXPECT_TRUE(gotFocus);
     EXPECT_EQ(ed->BackColor(), 0xFFFF00);
+    EXPECT_TRUE(ed->font().bold());
+    EXPECT_EQ(ed->grab().toImage().pixelColor(ed->width() / 2, ed->height() / 2), QColor(0, 255, 255));
     EXPECT_EQ(g->CellBackColor(), 0xFFFFFF);
     // The editor sits over the current cell.
     EXPECT_EQ(ed->mapTo(grid.get(), QPoint(0, 0)), QPoint(g->Left() + g->CellLeft(), g->Top() + g->CellTop()));
