@@ -139,6 +139,8 @@ private:
     bool EsColumnaEditable(int Columna) const;
     void avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor);
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
+    // Hides the editor; its text goes into the cell only when it was confirmed.
+    void cerrarEditor();
     int anioActual() const;
     bool escribirNivel(const QString& columna, const QString& deposito, const QString& articulo,
                        const QString& valorSql, const QString& campoMarca, long& colorNuevo);
@@ -149,6 +151,7 @@ private:
     bool m_pintando = false;        // the page painting is running
     bool m_repintar = false;        // a page was loaded while painting: start over
     bool m_completando = false;     // the fill-down is running
+    bool m_editorConfirmado = false; // the editor's value was validated and stored just now
     int m_generacionGrilla = 0;     // counts page loads, so a loop notices the grid changed under it
     int m_anioActual = 0;
 };

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <cmath>
+
 namespace sheet {
 
 namespace {
@@ -65,14 +67,15 @@ std::optional<double> numeroNivel(const QString& texto, const QLocale& locale)
         t = t.left(1) + t.mid(1).trimmed();
     QLocale strict = locale;
     strict.setNumberOptions(QLocale::RejectGroupSeparator);
+    // "inf" and "nan" read as numbers but are no level: they would not even make a valid statement.
     bool ok = false;
     const double value = strict.toDouble(t, &ok);
     if (ok)
-        return value;
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     const double cValue = c.toDouble(t, &ok);
-    if (ok)
+    if (ok && std::isfinite(cValue))
         return cValue;
     return std::nullopt;
 }

@@ -130,7 +130,13 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
     });
     // Focus on the grid puts the editor's text into the cell and hides the editor;
     // done here as well, as focus events do not always arrive (an inactive window).
+    // The value was validated and stored before this runs, so the cell may show it.
     auto focoGrilla = [&] {
+        struct Confirmado {
+            bool& flag;
+            explicit Confirmado(bool& f) : flag(f) { flag = true; }
+            ~Confirmado() { flag = false; }
+        } confirmado(m_editorConfirmado);
         MsFlexGrid->SetFocus();
         if (Edt->Visible() && Edt == Editor)
             QvDbGrid1_MsFlexGridGotFocus();
@@ -212,10 +218,19 @@ void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridGotFocus()
         CmdCompletar->setEnabled(false);
     if (Editor->Tag().toString().isEmpty())
         UtilBrim1->setConsultaEnabled(false);
-    if (Editor->Visible()) {
+    cerrarEditor();
+}
+
+void Frm_V_TA_Sefrino::cerrarEditor()
+{
+    if (!Editor->Visible())
+        return;
+    // Only a confirmed (validated and stored) value goes into the cell. Text left in
+    // the editor by a click elsewhere, or refused, was never stored: the cell keeps
+    // showing what the table holds, so the sheet never shows a level it does not have.
+    if (m_editorConfirmado)
         Grilla->setText(Editor->Text());
-        Editor->setVisible(false);
-    }
+    Editor->setVisible(false);
 }
 
 void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridEnterCell()
@@ -242,10 +257,7 @@ void Frm_V_TA_Sefrino::QvDbGrid1_MSFlexGridKeyPress(int& KeyAscii)
 
 void Frm_V_TA_Sefrino::QvDbGrid1_MSFlexGridLeaveCell()
 {
-    if (Editor->Visible()) {
-        Grilla->setText(Editor->Text());
-        Editor->setVisible(false);
-    }
+    cerrarEditor();
 }
 
 void Frm_V_TA_Sefrino::QvDbGrid1_txtEditGotFocus()

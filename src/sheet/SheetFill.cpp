@@ -45,14 +45,23 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         hasta = Grilla->RowSel();
     });
     for (int i = desde; preparado && i <= hasta; ++i) {
+        QString anterior;
         const bool seguir = pasos.run([&] {
             Grilla->setRow(i);
             Grilla->setCol(columna);
-        }) && pasos.run([&] { Grilla->setTextMatrix(i, columna, valor); })
-                            && pasos.run([&] { QvDbGrid1_MsFlexGridDblClick(); }) && pasos.run([&] {
+        }) && pasos.run([&] {
+            anterior = Grilla->TextMatrix(i, columna);
+            Grilla->setTextMatrix(i, columna, valor);
+        }) && pasos.run([&] { QvDbGrid1_MsFlexGridDblClick(); })
+                            && pasos.run([&] {
                                    int tecla = 13, shift = 0;
                                    QvDbGrid1_txtEditKeyDown(tecla, shift);
-                               }) && pasos.run([] { platform::prompt().DoEvents(); });
+                                   // Refused or not stored (the editor is still open): the
+                                   // cell goes back to what the table holds for it.
+                                   if (Editor->Visible() && Grilla->Row() == i)
+                                       Grilla->setTextMatrix(i, columna, anterior);
+                               })
+                            && pasos.run([] { platform::prompt().DoEvents(); });
         // Stop when the window is closing or another page replaced the rows being filled.
         if (!seguir || m_cerrando || generacion != m_generacionGrilla)
             break;

@@ -216,3 +216,37 @@ TEST_F(SheetEditTest, RowWithoutKeysIsNeverWritten)
     EXPECT_EQ(contar(kSinNivel), total);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM V_TA_SEFRINO WHERE trim(IDDEPOSITO) = '' OR trim(IDARTICULO) = ''"), 0);
 }
+
+TEST_F(SheetEditTest, TextNotConfirmedNeverShowsInTheCell)
+{
+    // Typed, then the operator clicks elsewhere without Enter: nothing was stored,
+    // so the cell must not show the typed text as if it were.
+    const int r = 2;
+    const QString antes = celda(r, "MINIMO");
+    const QVariantList guardado = nivel(dep(r), art(r), "MINIMO, minvisto");
+    irA(r, "MINIMO");
+    teclear("77");
+    ASSERT_TRUE(editor()->isVisible());
+    irA(r + 1, "MAXIMO");
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(celda(r, "MINIMO"), antes);
+    EXPECT_EQ(nivel(dep(r), art(r), "MINIMO, minvisto"), guardado);
+
+    // A refused text, then a click on the grid: the cell keeps its stored value too.
+    irA(r, "MINIMO");
+    teclear("abc");
+    enter();
+    ASSERT_EQ(prompt.count("msgbox"), 1);
+    ASSERT_TRUE(editor()->isVisible());
+    grilla()->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(celda(r, "MINIMO"), antes);
+
+    // A confirmed value does reach the cell.
+    irA(r, "MINIMO");
+    teclear("78");
+    enter();
+    EXPECT_EQ(celda(r, "MINIMO"), "78");
+    EXPECT_EQ(nivel(dep(r), art(r), "MINIMO").value(0).toDouble(), 78.0);
+}

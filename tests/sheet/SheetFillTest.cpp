@@ -86,12 +86,16 @@ TEST_F(SheetFillTest, RefusedValueIsRefusedOnEveryRowAndUpwardSelectionCopiesNot
 {
     const auto antes = db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO");
     seleccionar(2, 4, "MAXIMO");
+    const QString tercera = celda(3, "MAXIMO"), cuarta = celda(4, "MAXIMO");
     grilla()->setText("x1");
     prompt.answers.enqueue(platform::vbYes);
     w->CmdCompletar->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(prompt.messages().count("Debe ingresar un valor numérico."), 3);
     EXPECT_EQ(db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO"), antes);
+    // Nothing was stored, so the rows below keep showing what the table holds.
+    EXPECT_EQ(celda(3, "MAXIMO"), tercera);
+    EXPECT_EQ(celda(4, "MAXIMO"), cuarta);
 
     prompt.seen.clear();
     irA(6, "MAXIMO");

@@ -108,6 +108,7 @@ TEST(LevelRules, NumbersAndDayMonth)
         {"12", &c, true, 12},       {" 12.5 ", &c, true, 12.5}, {"-3", &c, true, -3},     {"- 3", &c, true, -3},
         {"abc", &c, false, 0},      {"1,5", &c, false, 0},      {"1,5", &es, true, 1.5},  {"12.00", &es, true, 12},
         {"1.000,5", &es, false, 0}, {"", &c, false, 0},         {"12a", &c, false, 0},
+        {"inf", &c, false, 0},      {"-inf", &es, false, 0},    {"nan", &c, false, 0},    {"1e400", &c, false, 0},
     };
     for (const Num& n : nums) {
         const auto r = numeroNivel(QString::fromLatin1(n.text), *n.locale);
