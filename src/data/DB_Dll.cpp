@@ -328,13 +328,15 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
                 if (estado == QLatin1String("3031") && clavesProbadas < maxClaves) {
                     ++clavesProbadas;
                     if (gIgnoraPassWord.toBool()) {
-                        clausulaClave = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+                        clausulaClave = QStringLiteral("Jet OLEDB:Database Password=") + dbtexts::valorConexion(gUserPassWord)
+                                        + QStringLiteral(";");
                         continue;
                     }
                     const QString clave = platform::prompt().InputBox(QStringLiteral("ingrese el password:"),
                                                                       QStringLiteral("Password Access"), QString(), true);
                     if (!clave.isEmpty()) {
-                        clausulaClave = QStringLiteral(" Jet OLEDB:Database Password=") + clave + QStringLiteral(";");
+                        clausulaClave = QStringLiteral(" Jet OLEDB:Database Password=") + dbtexts::valorConexion(clave)
+                                        + QStringLiteral(";");
                         continue;
                     }
                 }
@@ -814,20 +816,23 @@ void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString&
         });
 }
 
-bool DB_Dll::ExisteTablaDB(const QString& Tabla)
+namespace {
+// Walks a schema listing for a row whose column holds the name (blanks and letter case
+// ignored); a failing step goes to the error box under the routine's name.
+bool esquemaContiene(const std::function<std::unique_ptr<Recordset>()>& listar, const QString& columna,
+                     const QString& nombre)
 {
     bool resultado = false;
     std::unique_ptr<Recordset> rs;
     correrPasos(
         {
-            [&] { rs = gCnn->OpenSchema(platform::adSchemaTables); },
+            [&] { rs = listar(); },
             [&] {
                 if (!rs || rs->BOF())
                     return;
                 rs->MoveFirst();
                 while (!rs->EOF()) {
-                    if (dbtexts::valorTexto(rs->value(QStringLiteral("TABLE_NAME"))).trimmed().compare(Tabla.trimmed(), CI)
-                        == 0) {
+                    if (dbtexts::valorTexto(rs->value(columna)).trimmed().compare(nombre.trimmed(), CI) == 0) {
                         resultado = true;
                         return;
                     }
@@ -840,34 +845,20 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla)
         });
     return resultado;
 }
+} // namespace
+
+bool DB_Dll::ExisteTablaDB(const QString& Tabla)
+{
+    return esquemaContiene([&] { return gCnn->OpenSchema(platform::adSchemaTables); }, QStringLiteral("TABLE_NAME"),
+                           Tabla);
+}
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
 {
     if (g_DB_Dll()->gProveedor.contains(QStringLiteral("ORACLE"), CI))
         return true;
-    bool resultado = false;
-    std::unique_ptr<Recordset> rs;
-    correrPasos(
-        {
-            [&] { rs = gCnn->OpenSchema(platform::adSchemaColumns, {gDBName, QString(), Tabla}); },
-            [&] {
-                if (!rs || rs->BOF())
-                    return;
-                rs->MoveFirst();
-                while (!rs->EOF()) {
-                    if (dbtexts::valorTexto(rs->value(QStringLiteral("COLUMN_NAME"))).trimmed().compare(Campo.trimmed(), CI)
-                        == 0) {
-                        resultado = true;
-                        return;
-                    }
-                    rs->MoveNext();
-                }
-            },
-        },
-        [&](const ErrorInfo& e) {
-            return porRespuesta(g_DB_Dll()->TratamientoErrores(e, std::nullopt, QStringLiteral("VerificaCampos")));
-        });
-    return resultado;
+    return esquemaContiene([&] { return gCnn->OpenSchema(platform::adSchemaColumns, {gDBName, QString(), Tabla}); },
+                           QStringLiteral("COLUMN_NAME"), Campo);
 }
 
 bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,

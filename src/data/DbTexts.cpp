@@ -42,19 +42,27 @@ QString textoNumero(const QString& valor) { return numeroSql(platform::LibUtilid
 
 // ---- Connection texts -------------------------------------------------------------------
 
+QString valorConexion(const QString& valor)
+{
+    if (!valor.contains(QLatin1Char(';')) && !valor.trimmed().startsWith(QLatin1Char('"'))
+        && !valor.trimmed().startsWith(QLatin1Char('{')))
+        return valor;
+    return QLatin1Char('"') + QString(valor).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 QString textoConexionOracle(const QString& dbName, const QString& usuario, const QString& password)
 {
-    return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + dbName + QStringLiteral(";User Id=") + usuario
-           + QStringLiteral(";Password=") + password + QStringLiteral(";");
+    return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valorConexion(dbName) + QStringLiteral(";User Id=")
+           + valorConexion(usuario) + QStringLiteral(";Password=") + valorConexion(password) + QStringLiteral(";");
 }
 
 QString textoConexionSqlServer(const QString& servidor, const QString& dbName, const QString& usuario,
                                const QString& password, const QString& extended)
 {
     return QStringLiteral("PROVIDER=") + QStringLiteral("SQLOLEDB") + QStringLiteral(";") + QStringLiteral("Server=")
-           + servidor + QStringLiteral(";") + QStringLiteral("Database =") + dbName + QStringLiteral(";")
-           + QStringLiteral("UId=") + usuario + QStringLiteral(";") + QStringLiteral("Pwd=") + password
-           + QStringLiteral(";") + extended;
+           + valorConexion(servidor) + QStringLiteral(";") + QStringLiteral("Database =") + valorConexion(dbName)
+           + QStringLiteral(";") + QStringLiteral("UId=") + valorConexion(usuario) + QStringLiteral(";")
+           + QStringLiteral("Pwd=") + valorConexion(password) + QStringLiteral(";") + extended;
 }
 
 QString textoConexion(const QString& servidor, const QString& dbName, const QString& usuario,
@@ -69,9 +77,10 @@ QString textoConexionLocal(const QString& proveedor, const QString& dbName, cons
                            const QString& usuario, const QString& cadenaPWD, const QString& password,
                            const QString& extended)
 {
-    return QStringLiteral("PROVIDER=") + proveedor + QStringLiteral(";") + QStringLiteral("Data Source =") + dbName
-           + QStringLiteral(";") + cadenaID + QStringLiteral("=") + usuario + QStringLiteral(";") + cadenaPWD
-           + QStringLiteral("=") + password + QStringLiteral(";") + extended;
+    return QStringLiteral("PROVIDER=") + proveedor + QStringLiteral(";") + QStringLiteral("Data Source =")
+           + valorConexion(dbName) + QStringLiteral(";") + cadenaID + QStringLiteral("=") + valorConexion(usuario)
+           + QStringLiteral(";") + cadenaPWD + QStringLiteral("=") + valorConexion(password) + QStringLiteral(";")
+           + extended;
 }
 
 // ---- Values ------------------------------------------------------------------------------
@@ -456,7 +465,9 @@ bool agregarLineaLog(const QString& archivo, const QString& linea)
 
 QString sinClave(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral("((?:^|[;\\s])\\s*(?:pwd|password)\\s*=)([^;]*)"),
+    // A value between double quotes or braces may hold ";" (doubled closers stand for themselves).
+    static const QRegularExpression re(
+        QStringLiteral("((?:^|[;\\s])\\s*(?:pwd|password)\\s*=\\s*)(\"(?:[^\"]|\"\")*\"?|\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
                                        QRegularExpression::CaseInsensitiveOption);
     QString s = texto;
     return s.replace(re, QStringLiteral("\\1****"));

@@ -10,6 +10,10 @@
 namespace dbtexts {
 
 // ---- Connection texts ----------------------------------------------------------------------
+// A value as it goes into a connection text: as it is, unless it holds ";" or begins with a
+// quote or brace (it would end early or change the next key); then between double quotes,
+// inner double quotes doubled. Every builder below writes its values through it.
+QString valorConexion(const QString& valor);
 // "Provider=OraOLEDB.Oracle.1;Data Source=<db>;User Id=<u>;Password=<p>;"
 QString textoConexionOracle(const QString& dbName, const QString& usuario, const QString& password);
 // "PROVIDER=SQLOLEDB;Server=<s>;Database =<db>;UId=<u>;Pwd=<p>;<extended>"

@@ -253,6 +253,12 @@ TEST_F(DbDllTest, ExisteEnTablaDatosTablaBuscaMaximo)
     EXPECT_EQ(o->BuscaMaximo("V_TA_DEPOSITO", "ID", QVariant(), &cond), QVariant(4.0));
     EXPECT_EQ(o->BuscaMaximo("V_TA_DEPOSITO", "Descripcion", 7), QVariant("SUCURSAL SUR"));
     EXPECT_EQ(o->BuscaMinimo("V_TA_DEPOSITO", "ID"), QVariant(1.0));
+    // A stored value with an apostrophe is found by the typed text (the open recordset
+    // would keep the engine's older snapshot).
+    rs.Close();
+    db.exec("UPDATE V_TA_DEPOSITO SET Descripcion = 'D''ARCO' WHERE ID = 3");
+    EXPECT_TRUE(o->ExisteEnTabla("V_TA_DEPOSITO", "D'ARCO", "Descripcion", nullptr, 8));
+    EXPECT_EQ(o->DatosTabla("V_TA_DEPOSITO", "D'ARCO", "ID", "Descripcion", 8), QVariant("3"));
     EXPECT_TRUE(prompt.seen.isEmpty());
 }
 

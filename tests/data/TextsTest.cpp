@@ -3,6 +3,7 @@
 
 #include "data/DB_Dll.h"
 #include "data/DbTexts.h"
+#include "platform/ado/Connection.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -47,6 +48,32 @@ TEST(ConnectionTexts, BuiltAsTheProgramWritesThem)
             << c.servidor;
     EXPECT_EQ(dbtexts::textoConexionLocal("Microsoft.Jet.OLEDB.4.0", "/d/a.mdb", "User ID", "u", "Password", "p", "X=1;"),
               "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =/d/a.mdb;User ID=u;Password=p;X=1;");
+}
+
+// A value holding ";" (or opening with a quote or brace) cannot end the text early or
+// add a key of its own: it reads back whole, and the shown text hides the whole password.
+TEST(ConnectionTexts, ValuesWithSemicolonsReadBackWhole)
+{
+    const QString clave = QStringLiteral("a;Server=evil;\"x");
+    const QString srv = QStringLiteral("sqlite:/tmp/a;b");
+    const QString texto = dbtexts::textoConexion(srv, "GESTION", "{u", clave, "");
+    EXPECT_EQ(texto, QStringLiteral("PROVIDER=SQLOLEDB;Server=\"sqlite:/tmp/a;b\";Database =GESTION;UId=\"{u\";"
+                                    "Pwd=\"a;Server=evil;\"\"x\";"));
+    const platform::ConnectionSpec spec = platform::parseConnectionString(texto);
+    EXPECT_EQ(spec.server, srv);
+    EXPECT_EQ(spec.user, "{u");
+    EXPECT_EQ(spec.password, clave);
+    EXPECT_EQ(spec.filePath, "/tmp/a;b/GESTION.sqlite");
+
+    const platform::ConnectionSpec ora =
+        platform::parseConnectionString(dbtexts::textoConexion("#", "XE", "u", clave, ""));
+    EXPECT_EQ(ora.password, clave);
+    EXPECT_EQ(ora.database, "XE");
+
+    const QString oculto = dbtexts::sinClave(texto);
+    EXPECT_FALSE(oculto.contains("evil")) << oculto.toStdString();
+    EXPECT_TRUE(oculto.endsWith("Pwd=****;")) << oculto.toStdString();
+    EXPECT_EQ(dbtexts::sinClave("UId=u;Pwd={p;q}}r};X=1"), "UId=u;Pwd=****;X=1");
 }
 
 struct CasoSinonimo {
