@@ -3,8 +3,10 @@
 #include "core/CoreSettings.h"
 #include "core/Globals.h"
 #include "core/Scripts.h"
+#include "core/SkipOnError.h"
 #include "core/SqlText.h"
 #include "data/DB_Dll.h"
+#include "data/DbTexts.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Prompt.h"
@@ -17,20 +19,6 @@
 using platform::LibUtilidades;
 
 namespace {
-
-template <typename F>
-void skipOnError(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-QString quoted(QString value)
-{
-    return value.replace(QLatin1Char('\''), QLatin1String("''"));
-}
 
 // The Id the database gave the row just inserted on this connection.
 std::int32_t lastInsertedId(platform::Connection& cnn)
@@ -75,28 +63,28 @@ void ModGlobal_RegistrarAcceso(const QString& programa)
 
     QString tarea;
     bool found = false;
-    skipOnError([&] {
+    core::skipOnError([&] {
         const QString sql =
             QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
             QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
-            QStringLiteral(" WHERE (TA_TAREAS.USUARIO = '") + quoted(g_UsuarioLogeado.trimmed()) +
-            QStringLiteral("') AND (TA_MENU.Proceso LIKE '%") + quoted(clave) + QStringLiteral("%')");
+            QStringLiteral(" WHERE (TA_TAREAS.USUARIO = '") + dbtexts::comillas(g_UsuarioLogeado.trimmed()) +
+            QStringLiteral("') AND (TA_MENU.Proceso LIKE '%") + dbtexts::comillas(clave) + QStringLiteral("%')");
         platform::Recordset rs;
         if (db->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true)) {
-            skipOnError([&] {
+            core::skipOnError([&] {
                 if (!rs.EOF()) {
                     tarea = LibUtilidades::ValorTexto(rs.Fields(QStringLiteral("Nombre")));
                     found = true;
                 }
             });
-            skipOnError([&] { db->CierraRecordset(rs); });
+            core::skipOnError([&] { db->CierraRecordset(rs); });
         }
     });
     if (!found)
         tarea = core::tareaSinFila(exe, db->gUsuario, db->gDBName);
 
     g_Sentencias = QStringList{QString()};
-    skipOnError([&] {
+    core::skipOnError([&] {
         ModGlobal_AgregarCampoValor(QStringLiteral("Maquina"), platform::g_LibSistema().NombreEquipo().trimmed().toUpper(),
                                     QStringLiteral("'"), true);
         ModGlobal_AgregarCampoValor(QStringLiteral("Usuario"), g_UsuarioLogeado.trimmed().toUpper(),
@@ -113,11 +101,11 @@ void ModGlobal_RegistrarAcceso(const QString& programa)
     std::int32_t numero = 0;
     QString texto;
     QString mensaje;
-    skipOnError([&] {
+    core::skipOnError([&] {
         ModGlobal_GActualizarDatoScript(g_Sentencias, hayError, numero, false, false, texto, mensaje, true);
     });
     if (!hayError && !texto.isEmpty())
-        skipOnError([&] { g_IdAcceso = lastInsertedId(*db->gCnn); });
+        core::skipOnError([&] { g_IdAcceso = lastInsertedId(*db->gCnn); });
 }
 
 void ModGlobal_RegistrarEgreso()
@@ -126,9 +114,13 @@ void ModGlobal_RegistrarEgreso()
         const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = '") +
                             core::marcaFechaHora() + QStringLiteral("'") + QStringLiteral(" WHERE EGRESO IS NULL AND ") +
                             QStringLiteral(" ID = ") + QString::number(g_IdAcceso);
-        g_DB_Dll()->EjecutaConsultaSQL(sql);
+        DB_Dll* db = g_DB_Dll();
+        // The statement runner does not raise: a refused write is raised here, so that it
+        // gets the box like any other failure of this routine.
+        if (!db->EjecutaConsultaSQL(sql))
+            throw platform::AdoError(db->gUltimoError);
     } catch (const std::exception& e) {
-        platform::prompt().MsgBox(QString::fromStdString(e.what()), platform::msgstyle::OKOnly,
+        platform::prompt().MsgBox(dbtexts::sinClave(QString::fromStdString(e.what())), platform::msgstyle::OKOnly,
                                   QCoreApplication::applicationName());
     }
 }

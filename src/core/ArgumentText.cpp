@@ -1,5 +1,7 @@
 #include "core/ArgumentText.h"
 
+#include "data/DbTexts.h"
+
 QString ModGlobal_LeerClave(const QString& texto, const QString& clave, const QString& ausente)
 {
     const qsizetype p = texto.indexOf(clave, 0, Qt::CaseInsensitive);
@@ -36,8 +38,7 @@ QString ModGlobal_TextoArgumentosIni(const QString& servidor, const QString& bas
 
 QString ModGlobal_CadenaConexionOracle(const QString& baseDatos, const QString& usuario, const QString& password)
 {
-    return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + baseDatos + QStringLiteral(";User Id=") +
-           usuario + QStringLiteral(";Password=") + password + QStringLiteral(";");
+    return dbtexts::textoConexionOracle(baseDatos, usuario, password);
 }
 
 QString ModGlobal_TextoArgumentosPrograma(const QString& servidor, const QString& baseDatos, const QString& usuario,

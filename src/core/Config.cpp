@@ -4,7 +4,9 @@
 #include "core/ErrorHandler.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
+#include "core/SkipOnError.h"
 #include "data/DB_Dll.h"
+#include "data/DbTexts.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Steps.h"
@@ -91,11 +93,6 @@ bool isSalesProgram(const QString& executable)
 
 namespace {
 
-QString quoted(QString value)
-{
-    return value.replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
 // Reads a key on the given object; the Cfg routines act only on Ignore.
 QString readConfig(DB_Dll* db, const QString& routine, const QString& clave, QString& valorAux)
 {
@@ -103,7 +100,7 @@ QString readConfig(DB_Dll* db, const QString& routine, const QString& clave, QSt
         g_TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
     const QString key = clave.trimmed();
     QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + g_TablaConfiguracion +
-                  QStringLiteral(" with(nolock)  WHERE CLAVE = '") + quoted(key) + QStringLiteral("'");
+                  QStringLiteral(" with(nolock)  WHERE CLAVE = '") + dbtexts::comillas(key) + QStringLiteral("'");
     if (key == QLatin1String("[FECHA HASTA]") || key == QLatin1String("[FECHA DESDE]"))
         sql = sql.toUpper();
 
@@ -179,15 +176,10 @@ void ModGlobal_GrabaCfgQV(const QString& clave, const QVariant& valor, const QSt
     if (g_TablaConfiguracion.trimmed().isEmpty())
         g_TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
     const QString sql = QStringLiteral("SELECT * FROM ") + g_TablaConfiguracion +
-                        QStringLiteral(" with(nolock)  WHERE CLAVE = '") + quoted(clave) + QStringLiteral("'");
+                        QStringLiteral(" with(nolock)  WHERE CLAVE = '") + dbtexts::comillas(clave) + QStringLiteral("'");
     platform::Recordset rs;
     // Every failing step is skipped and the next one runs.
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (const std::exception&) {
-        }
-    };
+    auto step = [](auto&& f) { core::skipOnError(f); };
     bool opened = false;
     step([&] { opened = db->AbrirRecordset(sql, rs, db->gCnn.get(), platform::adOpenDynamic,
                                           platform::adLockOptimistic, -1, true); });
@@ -218,12 +210,7 @@ void ModGlobal_LeerConfiguracion(const QString& carpeta)
 {
     using namespace core;
     // Every failing read is skipped: the setting keeps its value.
-    auto step = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const std::exception&) {
-        }
-    };
+    auto step = [](const std::function<void()>& f) { core::skipOnError(f); };
     auto cfg = [](const char* key) { return ModGlobal_Cfg(QString::fromLatin1(key)); };
 
     step([] { (void)QRandomGenerator::global()->generate(); });  // the generator is seeded by the system
@@ -250,7 +237,7 @@ void ModGlobal_LeerConfiguracion(const QString& carpeta)
     step([&] { g_UsaStkStockUdKg = flagSi(cfg("USA_STK_STOCK_UDKG")); });
     step([&] {
         const QString sql = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '") +
-                            quoted(g_UsuarioLogeado) + QStringLiteral("'");
+                            dbtexts::comillas(g_UsuarioLogeado) + QStringLiteral("'");
         platform::Recordset rs;
         if (g_DB_Dll()->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true)) {
             step([&] {

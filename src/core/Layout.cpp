@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "data/DB_Dll.h"
+#include "data/DbTexts.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
 #include "platform/utillib/LibUtilidades.h"
@@ -24,11 +25,6 @@
 using platform::LibUtilidades;
 
 namespace {
-
-QString quoted(QString value)
-{
-    return value.replace(QLatin1Char('\''), QLatin1String("''"));
-}
 
 QString typeNameOf(QWidget* w)
 {
@@ -233,6 +229,14 @@ Keys keysFor(QWidget* frm, const QString& sufijo)
     return k;
 }
 
+// A statement of the save that fails stops it, so that the rows stored before come back.
+void runOrThrow(const QString& sql)
+{
+    DB_Dll* db = g_DB_Dll();
+    if (!db->EjecutaConsultaSQL(sql))
+        throw platform::AdoError(db->gUltimoError);
+}
+
 class Saver {
 public:
     Saver(const Keys& k, const QString& nombreControl) : m_keys(k), m_nombreControl(nombreControl) {}
@@ -242,13 +246,13 @@ public:
         if (!m_nombreControl.isEmpty() && m_nombreControl.compare(w.tipo, Qt::CaseInsensitive) != 0 &&
             m_nombreControl.compare(w.nombre, Qt::CaseInsensitive) != 0)
             return;
-        auto fit = [](const QString& v, int n) { return quoted(LibUtilidades::AjustarLargo(v, n)); };
+        auto fit = [](const QString& v, int n) { return dbtexts::comillas(LibUtilidades::AjustarLargo(v, n)); };
         const QString sql =
             QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES ('") +
             fit(m_keys.formulario, 100) + QStringLiteral("','") + fit(m_keys.usuario, 50) + QStringLiteral("','") +
             fit(w.tipo, 50) + QStringLiteral("','") + fit(w.nombre, 50) + QStringLiteral("','") + fit(w.propiedad, 50) +
-            QStringLiteral("','") + fit(w.dataField, 50) + QStringLiteral("','") + quoted(w.valor) + QStringLiteral("')");
-        g_DB_Dll()->EjecutaConsultaSQL(sql);
+            QStringLiteral("','") + fit(w.dataField, 50) + QStringLiteral("','") + dbtexts::comillas(w.valor) + QStringLiteral("')");
+        runOrThrow(sql);
     }
 
 private:
@@ -259,7 +263,7 @@ private:
 // The stored values of one key, in insertion order.
 QStringList lookUp(const Keys& k, const Working& w)
 {
-    auto fit = [](const QString& v, int n) { return quoted(LibUtilidades::AjustarLargo(v, n)); };
+    auto fit = [](const QString& v, int n) { return dbtexts::comillas(LibUtilidades::AjustarLargo(v, n)); };
     const QString sql = QStringLiteral("SELECT * FROM TA_CONFIG_FORM  with(nolock)  WHERE FORMULARIO = '") +
                         fit(k.formulario, 100) + QStringLiteral("' AND USUARIO = '") + fit(k.usuario, 50) +
                         QStringLiteral("' AND TIPOOBJETO = '") + fit(w.tipo, 50) + QStringLiteral("' AND NOMBRE='") +
@@ -300,11 +304,11 @@ void ModGlobal_GuardarConfiguracionFormulario(QWidget* frm, const QString& sufij
     } catch (const std::exception&) {
     }
     try {
-        QString sql = QStringLiteral("DELETE TA_CONFIG_FORM WHERE FORMULARIO = '") + quoted(keys.formulario) +
-                      QStringLiteral("' AND USUARIO= '") + quoted(keys.usuario) + QStringLiteral("'");
+        QString sql = QStringLiteral("DELETE TA_CONFIG_FORM WHERE FORMULARIO = '") + dbtexts::comillas(keys.formulario) +
+                      QStringLiteral("' AND USUARIO= '") + dbtexts::comillas(keys.usuario) + QStringLiteral("'");
         if (!nombreControl.isEmpty())
-            sql += QStringLiteral(" and Nombre = '") + quoted(nombreControl) + QStringLiteral("'");
-        db->EjecutaConsultaSQL(sql);
+            sql += QStringLiteral(" and Nombre = '") + dbtexts::comillas(nombreControl) + QStringLiteral("'");
+        runOrThrow(sql);
 
         Saver saver(keys, nombreControl);
         Working w;

@@ -1,6 +1,7 @@
 #include "core/Scripts.h"
 
 #include "core/CoreSettings.h"
+#include "core/SkipOnError.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
@@ -139,12 +140,7 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
 void ModGlobal_GrabarErrorAux(const QString& sentencia, QString& proceso, std::int32_t numeroError,
                               const QString& descripcion)
 {
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (const std::exception&) {
-        }
-    };
+    auto step = [](auto&& f) { core::skipOnError(f); };
     if (proceso.isEmpty())
         proceso = core::executableName();
     DB_Dll* db = g_DB_Dll();

@@ -1,17 +1,9 @@
 #include "lookup/Lib_ClsCons3.h"
 
 #include "core/Config.h"
+#include "core/SkipOnError.h"
 
 namespace {
-
-template <typename F>
-void skipOnError(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 std::unique_ptr<Lib_ClsCons3>& instance()
 {
@@ -25,15 +17,15 @@ Lib_ClsCons3::Lib_ClsCons3()
 {
     CmpsDevueltos = std::make_shared<QVariantList>();
     Valores = std::make_shared<QVariantList>();
-    skipOnError([&] { MuestraStock = ModGlobal_Cfg(QStringLiteral("MostrarStockenConsultas")); });
+    core::skipOnError([&] { MuestraStock = ModGlobal_Cfg(QStringLiteral("MostrarStockenConsultas")); });
     QVariant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
     for (int i = 0; i < 4; ++i) {
-        skipOnError([&] {
+        core::skipOnError([&] {
             const QString v = ModGlobal_Cfg(QStringLiteral("Stk_Nivel") + QString::number(i + 1));
             *niveles[i] = v.isEmpty() ? QVariant(static_cast<qint32>(0)) : QVariant(v);
         });
     }
-    skipOnError([&] {
+    core::skipOnError([&] {
         m_usaConsultaLike =
             ModGlobal_Cfg(QStringLiteral("UsaConsultaLike")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
     });

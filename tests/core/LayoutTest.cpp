@@ -194,4 +194,29 @@ TEST_F(LayoutTest, OneControlOnly)
     EXPECT_FALSE(back.chk->isChecked());
 }
 
+// A row the database refuses half-way through a save leaves the layout stored before
+// whole; a user name with an apostrophe keys its rows like any other.
+TEST_F(LayoutTest, RefusedRowKeepsTheEarlierLayout)
+{
+    open();
+    g_UsuarioLogeado = QStringLiteral("O'NEIL");
+    Sheet s;
+    s.fill();
+    ModGlobal_GuardarConfiguracionFormulario(&s.window);
+    const int stored = count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE USUARIO='O''NEIL'");
+    ASSERT_GT(stored, 10);
+
+    db.exec("CREATE TRIGGER no_combo BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.NOMBRE = 'cboOrden' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    s.desc->setText(QStringLiteral("changed"));
+    s.combo->setCurrentIndex(1);
+    ModGlobal_GuardarConfiguracionFormulario(&s.window);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE USUARIO='O''NEIL'"), stored);
+
+    Sheet back;
+    ModGlobal_CargarConfiguracionFormulario(&back.window);
+    EXPECT_EQ(back.desc->text(), "O'Brien; DROP TABLE X --");
+    EXPECT_EQ(back.combo->currentIndex(), 2);
+}
+
 #include "LayoutTest.moc"

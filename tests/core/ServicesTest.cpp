@@ -45,6 +45,14 @@ TEST_F(ServicesTest, AccessLogEntryAndExitLandInTheRunsOwnRow)
               "cerrado");
     (void)o;
     EXPECT_TRUE(prompt.seen.isEmpty());
+
+    // An exit time the database refuses is told, not passed over.
+    db.exec(QStringLiteral("UPDATE Control_Acceso SET EGRESO = NULL WHERE Id = %1").arg(g_IdAcceso));
+    db.exec("CREATE TRIGGER no_exit BEFORE UPDATE ON Control_Acceso BEGIN SELECT RAISE(ABORT, 'exit refused'); END");
+    ModGlobal_RegistrarEgreso();
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).isNull());
+    ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
+    EXPECT_TRUE(prompt.seen.last().text.contains(QStringLiteral("exit refused"))) << prompt.seen.last().text.toStdString();
 }
 
 TEST_F(ServicesTest, AccessLogRecordsTheUsersTask)
