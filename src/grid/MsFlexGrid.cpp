@@ -186,28 +186,17 @@ void MsFlexGrid::bind(const QStringList& headers, std::vector<QStringList>&& row
 {
     const int newCols = int(headers.size()) + 1;
     const int newRows = int(rows.size()) + 1;
-    m_model->resetBegin();
-    m_model->rows = newRows;
-    m_model->cols = newCols;
-    m_model->text.assign(size_t(newRows) * size_t(newCols), QString());
-    m_model->back.assign(m_model->text.size(), 0);
-    m_model->bold.assign(m_model->text.size(), 0);
+    std::vector<QString> texts(size_t(newRows) * size_t(newCols));
     for (int c = 1; c < newCols; ++c)
-        m_model->text[size_t(c)] = headers.at(c - 1);
+        texts[size_t(c)] = headers.at(c - 1);
     for (int r = 1; r < newRows; ++r) {
         QStringList& src = rows[size_t(r - 1)];
         const int n = qMin(int(src.size()), newCols - 1);
         for (int c = 1; c <= n; ++c)
-            m_model->text[m_model->at(r, c)] = std::move(src[c - 1]);
+            texts[size_t(r) * size_t(newCols) + size_t(c)] = std::move(src[c - 1]);
     }
     rows.clear();
-    m_model->resetEnd();
-    m_colWidthTw.resize(size_t(newCols), -1);
-    for (int c = 0; c < newCols; ++c)
-        applyColWidth(c);
-    m_row = m_rowSel = newRows > 1 ? 1 : 0;
-    m_col = m_colSel = newCols > 1 ? 1 : 0;
-    syncView();
+    bindMatrix(newRows, newCols, std::move(texts));
 }
 
 void MsFlexGrid::beginBulk()

@@ -788,7 +788,7 @@ void QvDbGrid::LoadQvDBGrid()
     m_FiltroBusqueda.clear();
     m_CondicionWhere.clear();
     m_ColumnasFecha.clear();
-   CargarCampos();
+    CargarCampos();
     m_CancelarCarga = false;
     if (!m_cmdColumnas->isHidden())
         LeerCampos();
@@ -896,7 +896,7 @@ void QvDbGrid::CargarPaginas()
             }
             cerrar(rs);
         });
-       yieldUi();
+        yieldUi();
         QApplication::restoreOverrideCursor();
         if (!seguir) {
             m_CmdCancel->hide();
@@ -944,7 +944,7 @@ void QvDbGrid::CargarPaginas()
         m_cboPagSelect->addItem(QStringLiteral("1"));
         m_cboPagSelect->setCurrentIndex(-1);
     }
-   yieldUi();
+    yieldUi();
     setProgress(100);
     MostrarPagina();
     yieldUi();
@@ -1006,7 +1006,8 @@ void QvDbGrid::cmdUltimo_Click()
 
 void QvDbGrid::CargarPagina(int Cual)
 {
-    if (Cual > m_UltimaPagina)
+    // No page has a negative number: such a request changes nothing.
+    if (Cual > m_UltimaPagina || Cual < 0)
         return;
     m_PaginaActual = Cual;
     m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
@@ -1058,12 +1059,11 @@ void QvDbGrid::CargarGrid()
     m_UltimaConsulta = q;
 
     // From here a failing step is skipped and the load goes on.
-   setProgress(50);
+    setProgress(50);
     if (p.dialect == Dialect::Sqlite) {
         int filas = 0, columnas = 0;
         std::vector<QString> celdas;
         if (leerPaginaSqlite(q, filas, columnas, celdas, m_PageSize) && filas > 1) {
-           
             setProgress(60);
             MsFlexGrid->bindMatrix(filas, columnas, std::move(celdas));
             terminarCarga();
