@@ -382,6 +382,29 @@ TEST(QvDbGridProperties, DefaultsStoredAndReadBack)
     EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("» Buscar en todas las Páginas"));
 }
 
+TEST(QvDbGridLayout, FilterBarControlsShowTheirTexts)
+{
+    // Each control of the filter bar starts after the one before it, and the
+    // page-size box is wide enough for its longest entry.
+    platform::ScriptedPrompt prompt;
+    QvDbGrid g;
+    g.resize(1200, 500);
+    g.show();
+    const char* order[] = {"Label1", "CboRegistros", "Label2", "CboFiltroCampo", "txtBuscar", "Toolbar1"};
+    QRect before;
+    for (const char* name : order) {
+        auto* w = g.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << name;
+        if (before.isValid())
+            EXPECT_GT(w->x(), before.right()) << name;
+        before = w->geometry();
+    }
+    auto* registros = g.findChild<QComboBox*>(QStringLiteral("CboRegistros"));
+    EXPECT_GE(registros->width(), registros->sizeHint().width());
+}
+
 TEST(MsFlexGridCells, CoordinatesTextsColoursWidths)
 {
     grid::MsFlexGrid g;
