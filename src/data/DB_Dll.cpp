@@ -65,11 +65,41 @@ Accion porRespuesta(int respuesta)
     return Accion::Salir;
 }
 
+// A text fit to show or log: connection-text passwords masked, and the passwords this
+// object and the main object hold taken out wherever a driver repeated them.
+QString mostrable(const QString& texto, const DB_Dll* propio = nullptr)
+{
+    QString s = dbtexts::sinClave(texto);
+    auto quitar = [&s](const QString& clave) {
+        if (clave.size() >= 3)
+            s.replace(clave, QStringLiteral("****"));
+    };
+    if (propio)
+        quitar(propio->gUserPassWord);
+    if (hasDB_Dll())
+        quitar(g_DB_Dll()->gUserPassWord);
+    return s;
+}
+
 // The box of the look-ups: the error's description with Abort, Retry and Ignore.
 Accion cajaAvisoOperador(const ErrorInfo& e)
 {
-    return porRespuesta(platform::prompt().MsgBox(dbtexts::sinClave(e.Description), 18,
+    return porRespuesta(platform::prompt().MsgBox(mostrable(e.Description), 18,
                                                   QStringLiteral("Aviso al Operador")));
+}
+
+// The number the first row's column begins with; Empty when the query gives no row.
+QVariant numeroDeConsulta(platform::Connection& cnn, const QString& sql, const QString& columna)
+{
+    Recordset rs;
+    rs.Open(sql, cnn, platform::adOpenForwardOnly, platform::adLockReadOnly, -1);
+    QVariant resultado;
+    if (!rs.BOF()) {
+        rs.MoveFirst();
+        resultado = dbtexts::numeroInicial(dbtexts::valorTexto(rs.Fields(columna).Value()));
+    }
+    rs.Close();
+    return resultado;
 }
 
 bool textoTieneOracle(const QString& s) { return s.contains(QStringLiteral("ORACLE"), CI); }
@@ -119,16 +149,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
 QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& /*Tipo*/,
                              const QString& Condicion)
 {
-    Recordset rs;
-    rs.Open(dbtexts::sqlBuscaMinimo(QueTabla, QueCampo, Condicion), *gCnn, platform::adOpenForwardOnly,
-            platform::adLockReadOnly, -1);
-    QVariant resultado;
-    if (!rs.BOF()) {
-        rs.MoveFirst();
-        resultado = dbtexts::numeroInicial(dbtexts::valorTexto(rs.Fields(QStringLiteral("MENOR")).Value()));
-    }
-    rs.Close();
-    return resultado;
+    return numeroDeConsulta(*gCnn, dbtexts::sqlBuscaMinimo(QueTabla, QueCampo, Condicion), QStringLiteral("MENOR"));
 }
 
 // ===== Connection ===========================================================================
@@ -234,7 +255,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             const QString crlf = QStringLiteral("\r\n");
             const QString texto =
                 QStringLiteral(" Estado de Sql: ") + p.SQLState + cr + QStringLiteral("Numero de Error: ")
-                + QString::number(p.Number) + cr + QStringLiteral("Descripcion: ") + dbtexts::sinClave(p.Description)
+                + QString::number(p.Number) + cr + QStringLiteral("Descripcion: ") + mostrable(p.Description, this)
                 + cr + QStringLiteral("Codigo Nativo: ") + QString::number(p.NativeError) + cr + crlf
                 + QStringLiteral("Nombre de Proceso: ") + nombrePrograma() + cr + crlf + crlf
                 + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf
@@ -255,7 +276,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             gOpenFlag = false;
             return Accion::Salir;
         }
-        platform::prompt().MsgBox(dbtexts::sinClave(e.Description), 0, QString());
+        platform::prompt().MsgBox(mostrable(e.Description, this), 0, QString());
         // Usable only if the connection did open (the failure may have come after it).
         gOpenFlag = gOpenFlag && gCnn->State() == platform::adStateOpen;
         return Accion::Salir;
@@ -341,7 +362,7 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
                     }
                 }
             }
-            platform::prompt().MsgBox(QString::number(e.Number) + QStringLiteral("  ") + dbtexts::sinClave(e.Description),
+            platform::prompt().MsgBox(QString::number(e.Number) + QStringLiteral("  ") + mostrable(e.Description, this),
                                       16, QString());
             return;
         }
@@ -605,7 +626,7 @@ bool DB_Dll::ejecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, std::
             const long n = gUltimoError.Number;
             if (!truncado && !trans && n != adoerr::Generic && n != adoerr::Constraint && n != adoerr::MissingObject
                 && n != adoerr::CommandError)
-                platform::prompt().MsgBox(dbtexts::sinClave(gUltimoError.Description), 16,
+                platform::prompt().MsgBox(mostrable(gUltimoError.Description, this), 16,
                                           QStringLiteral("Aviso al operador!!!"));
         }
         return false;
@@ -783,16 +804,8 @@ void DB_Dll::EjecutaScriptOracle(QString& Script, long& RecordsAffected)
 QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& /*Tipo*/,
                                    const QString& Condicion)
 {
-    Recordset rs;
-    rs.Open(dbtexts::sqlBuscaUltimoCodigo(QueTabla, QueCampo, Condicion), *gCnn, platform::adOpenForwardOnly,
-            platform::adLockReadOnly, -1);
-    QVariant resultado;
-    if (!rs.BOF()) {
-        rs.MoveFirst();
-        resultado = dbtexts::numeroInicial(dbtexts::valorTexto(rs.Fields(QStringLiteral("MAYOR")).Value()));
-    }
-    rs.Close();
-    return resultado;
+    return numeroDeConsulta(*gCnn, dbtexts::sqlBuscaUltimoCodigo(QueTabla, QueCampo, Condicion),
+                            QStringLiteral("MAYOR"));
 }
 
 // ===== Schema tests and value formatting ====================================================
@@ -883,7 +896,7 @@ int DB_Dll::TratamientoErrores(const ErrorInfo& CodErr, std::optional<int> Boton
         carpeta += QLatin1Char('/');
     const QString archivo = gLogErr.isEmpty() ? carpeta + QStringLiteral("QVERR.LOG") : gLogErr;
 
-    const QString mensaje = dbtexts::mensajeError(CodErr.Number, dbtexts::sinClave(CodErr.Description));
+    const QString mensaje = dbtexts::mensajeError(CodErr.Number, mostrable(CodErr.Description, this));
     const bool conRutina = Rutina.isValid();
     const QString rutina = conRutina ? Rutina.toString() : QString();
     const QString parteRutina = conRutina ? QStringLiteral(" - ") + rutina : QString();

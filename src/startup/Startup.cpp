@@ -9,6 +9,7 @@
 #include "core/Layout.h"
 #include "core/LookupFile.h"
 #include "core/Numbers.h"
+#include "core/SkipOnError.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/MsFlexGrid.h"
@@ -50,15 +51,6 @@ bool step(F&& f)
         return e.Number() == 5;
     } catch (const std::exception&) {
         return false;
-    }
-}
-
-template <typename F>
-void ignoringErrors(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
     }
 }
 
@@ -226,7 +218,7 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
         // A program folder that cannot be written (an installed program) must
         // not cost the run its configuration and its access-log row: the
         // lookups then go without the definition file.
-        ignoringErrors([&] {
+        core::skipOnError([&] {
             const QString ruta = g_Lib_ClsCons3()->gRutaMascaraConsultas;
             if (!ModGlobal_ExisteArchivo(ruta))
                 ModGlobal_EscribirMascarasConsultas(ruta);
@@ -243,21 +235,21 @@ void ModGlobal_ConectarBaseAuxiliar()
     g_TiempoEspera = 360;
     DB_Dll* main = g_DB_Dll();
     DB_Dll* aux = g_DB_Auxiliar();
-    ignoringErrors([&] {
+    core::skipOnError([&] {
         if (aux->gOpenFlag)
             aux->gCnn->Close();
     });
-    ignoringErrors([&] {
+    core::skipOnError([&] {
         aux->gProveedor = DB_Dll::pSQLOLEDB();
         aux->gServidor = main->gServidor;
         aux->gDBName = core::auxDatabaseName();
         aux->gUsuario = core::auxDatabaseUser();
         aux->gUserPassWord = core::auxDatabasePassword();
     });
-    ignoringErrors([&] { aux->OpenServerADODB(false, 3, QString(), true, false); });
+    core::skipOnError([&] { aux->OpenServerADODB(false, 3, QString(), true, false); });
     if (aux->gOpenFlag) {
-        ignoringErrors([&] { aux->gCnn->setDefaultDatabase(core::auxDatabaseName()); });
-        ignoringErrors([&] {
+        core::skipOnError([&] { aux->gCnn->setDefaultDatabase(core::auxDatabaseName()); });
+        core::skipOnError([&] {
             // A value beyond the 16-bit range does not convert: the run keeps 360.
             const auto timeOut = core::toInt16(core::leadingNumber(ModGlobal_CfgQV(QStringLiteral("TimeOut"))));
             if (!timeOut)
@@ -273,7 +265,7 @@ void ModGlobal_ConectarBaseAuxiliar()
 
 void ModGlobal_FinalizarSistema()
 {
-    ignoringErrors([] { ModGlobal_RegistrarEgreso(); });
+    core::skipOnError([] { ModGlobal_RegistrarEgreso(); });
     platform::releaseLibIni();
     platform::releaseLibUtilidades();
     g_Dll_DisplayRelease();

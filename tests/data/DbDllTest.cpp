@@ -652,9 +652,13 @@ TEST_F(DbDllTest, FailedReadIsLoggedWithTheAnswerAndNoPassword)
     platform::ErrorInfo e{-2147467259, 0, "No se pudo abrir " + o->gConnString, QString(), QStringLiteral("x")};
     prompt.answers.enqueue(platform::vbIgnore);
     o->TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset"));
+    // ... nor when a driver repeats the password alone.
+    e.Description = QStringLiteral("Login failed (clave-secreta)");
+    prompt.answers.enqueue(platform::vbIgnore);
+    o->TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset"));
 
     const QStringList l = lineasLog();
-    ASSERT_EQ(l.size(), 2);
+    ASSERT_EQ(l.size(), 3);
     EXPECT_TRUE(l[0].contains(" Rutina: - AbrirRecordset Mensaje Ha ocurrido el Siguiente Error ("));
     EXPECT_TRUE(l[0].endsWith(" Respondió : Abortar"));
     EXPECT_TRUE(l[1].endsWith(" Respondió : Ignorar"));
