@@ -7,6 +7,7 @@
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "platform/ui/ScriptedPrompt.h"
+#include "platform/ui/VirtualKey.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -551,4 +552,24 @@ TEST_F(GridHost, JoinsAndUnresolvedColumnsLoadUnpaged)
     EXPECT_EQ(loaded, QList<int>({1}));
     EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);
     EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("Nombre"));
+}
+
+TEST(GridKeyCodes, ReplacedCodeTurnsBackIntoItsKey)
+{
+    // A host that replaces KeyCode hands the grid or the editor the key that code
+    // stands for; every code the grid reports comes back as the same key.
+    const int keys[] = {Qt::Key_Backspace, Qt::Key_Tab,   Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
+                        Qt::Key_PageUp,    Qt::Key_PageDown, Qt::Key_End,  Qt::Key_Home,   Qt::Key_Left,
+                        Qt::Key_Up,        Qt::Key_Right, Qt::Key_Down,   Qt::Key_Insert, Qt::Key_Delete,
+                        Qt::Key_A,         Qt::Key_Z,     Qt::Key_0,      Qt::Key_9,      Qt::Key_F1,
+                        Qt::Key_F12,       Qt::Key_Comma, Qt::Key_Period, Qt::Key_Minus};
+    for (int k : keys) {
+        const int code = platform::vkFromQtKey(k);
+        ASSERT_NE(code, 0) << k;
+        EXPECT_EQ(platform::qtKeyFromVk(code), k) << k;
+    }
+    EXPECT_EQ(platform::vkFromQtKey(Qt::Key_Enter), platform::vk::Return);
+    EXPECT_EQ(platform::qtKeyFromVk(platform::vkFromQtKey(Qt::Key_7, Qt::KeypadModifier)), Qt::Key_7);
+    EXPECT_EQ(platform::vkShift(Qt::ShiftModifier | Qt::AltModifier), 5);
+    EXPECT_EQ(platform::vkButtons(Qt::LeftButton | Qt::MiddleButton), 5);
 }
