@@ -65,10 +65,17 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
     } catch (const platform::AdoError& e) {
         beginError = e.info();  // treated below with the statements' errors
     }
+    // A statement that fails without leaving an entry in the errors list (a text the
+    // layer refused before sending it) still fails the script.
+    bool statementFailed = false;
+    platform::ErrorInfo statementError;
     if (begun) {
         for (const QString& s : statements) {
-            if (!db->EjecutaConsultaSQL(s))
+            if (!db->EjecutaConsultaSQL(s)) {
+                statementFailed = true;
+                statementError = db->gUltimoError;
                 break;
+            }
             if (cnn.errors().Count() > 0)
                 break;
         }
@@ -77,7 +84,7 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
     std::int32_t numero = 0;
     QString message;
     const int count = cnn.errors().Count();
-    if (count > 0 || !begun) {
+    if (count > 0 || !begun || statementFailed) {
         hayError = true;
         if (count > 0) {
             numero = static_cast<std::int32_t>(cnn.errors().Item(0).NativeError);
@@ -96,8 +103,9 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
                 message.clear();
             }
         } else {
-            numero = static_cast<std::int32_t>(beginError.NativeError ? beginError.NativeError : beginError.Number);
-            message = QString::number(numero) + QStringLiteral(" : ") + beginError.Description + QStringLiteral("\r\n");
+            const platform::ErrorInfo& e = begun ? statementError : beginError;
+            numero = static_cast<std::int32_t>(e.NativeError ? e.NativeError : e.Number);
+            message = QString::number(numero) + QStringLiteral(" : ") + e.Description + QStringLiteral("\r\n");
             mensaje = message;
         }
         cnn.errors().Clear();

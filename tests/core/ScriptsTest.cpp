@@ -118,3 +118,26 @@ TEST_F(ScriptsTest, ClosedConnectionIsAFailureNotASuccess)
     EXPECT_NE(numero, 0);
     EXPECT_FALSE(mensaje.isEmpty());
 }
+
+// A statement the data layer refuses before it reaches the engine leaves no entry in the
+// errors list; the script still fails whole.
+TEST_F(ScriptsTest, StatementRefusedBeforeTheEngineFailsTheScript)
+{
+    DB_Dll* o = g_DB_Dll();
+    o->gServidor = db.server();
+    o->gDBName = db.dbName();
+    o->gUsuario = QStringLiteral("ADMIN");
+    o->gExtended = QStringLiteral("Application Name=ORACLE;");  // statements take the Oracle path
+    o->OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(o->gOpenFlag);
+    QStringList script{QStringLiteral("INSERT INTO TA_MENU (Clave, Nombre) VALUES ('M1', 'Uno')"),
+                       QStringLiteral("INSERT INTO TA_MENU (Clave, Nombre) VALUES ('M2, 'Dos')")};
+    bool hayError = false;
+    std::int32_t numero = 0;
+    QString texto, mensaje;
+    ModGlobal_GActualizarDatoScript(script, hayError, numero, false, false, texto, mensaje, false);
+    EXPECT_TRUE(hayError);
+    EXPECT_FALSE(mensaje.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TA_MENU WHERE Clave = 'M1'"), 0);
+    EXPECT_FALSE(o->gCnn->inTransaction());
+}
