@@ -390,25 +390,31 @@ void Frm_V_TA_Sefrino::ChkAbajo_Click()
 
 bool Frm_V_TA_Sefrino::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || event == m_teclaReenviada)
         return QWidget::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
     if (w->window() != this)
         return QWidget::eventFilter(watched, event);
-    // A key travels up from the focused control to its parents; the preview takes it
-    // once, where it first arrives.
-    QWidget* foco = QApplication::focusWidget();
-    const bool primero = (foco && foco->window() == this) ? w == foco : w == this;
-    if (!primero)
-        return QWidget::eventFilter(watched, event);
     if (m_cerrando)
         return true;  // the window is going: nothing may act on this key any more
+    // The preview sees the key where it first arrives, then hands it on itself to
+    // that control and its parents. Deciding "first" by the focus would fail when a
+    // command opened a box: the focus is elsewhere while the key travels up, and a
+    // parent would take the same key for a new one.
     auto* k = static_cast<QKeyEvent*>(event);
     const int code = controls::vkFromQtKey(k->key(), k->modifiers());
+    QPointer<QWidget> destino = w;
     if (code != 0)
         Form_KeyDown(code, 0);
     // A command that closed the window keeps the key from reaching what shutdown released.
-    return m_cerrando;
+    if (!m_cerrando && destino) {
+        QEvent* anterior = m_teclaReenviada;
+        m_teclaReenviada = event;
+        QCoreApplication::sendEvent(destino, event);
+        m_teclaReenviada = anterior;
+    }
+    event->accept();
+    return true;
 }
 
 void Frm_V_TA_Sefrino::Form_KeyDown(int KeyCode, int /*Shift*/)

@@ -152,6 +152,7 @@ private:
     bool m_repintar = false;        // a page was loaded while painting: start over
     bool m_completando = false;     // the fill-down is running
     bool m_editorConfirmado = false; // the editor's value was validated and stored just now
+    QEvent* m_teclaReenviada = nullptr; // the key the preview is handing on to its control
     int m_generacionGrilla = 0;     // counts page loads, so a loop notices the grid changed under it
     int m_anioActual = 0;
 };

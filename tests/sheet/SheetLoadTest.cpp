@@ -185,3 +185,26 @@ TEST_F(SheetTest, RestrictedUserSeesNoConfidentialWarehouse)
     // The item: code, description, a long run of blanks, the code again.
     EXPECT_EQ(w->lstDepositos->item(0)->text(), "   1 CASA CENTRAL" + QString(100, ' ') + "   1");
 }
+
+TEST_F(SheetTest, FunctionKeyRaisesItsCommandOnce)
+{
+    // A command that opens a box takes the focus away while its key is still on its
+    // way up to the window: the window must not take that key as a new one.
+    cargar();
+    grilla()->SetFocus();
+    QCoreApplication::processEvents();
+    int veces = 0;
+    QObject::connect(w->UtilBrim1, &UtilBrim::click, w.get(), [&](QString& palabra) {
+        if (palabra.toUpper() == QLatin1String("NUEVO"))
+            ++veces;
+        if (QWidget* foco = QApplication::focusWidget())
+            foco->clearFocus();
+    });
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(veces, 1);
+    // Keys still reach the control that has the focus.
+    irA(2, "MINIMO");
+    teclear("4");
+    EXPECT_TRUE(editor()->isVisible());
+    EXPECT_EQ(editor()->Text(), "4");
+}
