@@ -90,7 +90,8 @@ public:
     // Checks the text of Texto for its column; the outcome is in CampoConError.
     void CampoValida(QWidget* Texto);
     // Writes the text of Txt into its column for the current row's warehouse and article.
-    // True when the cell may be left: written, or nothing to write for that column.
+    // True when the cell may be left: written, or nothing can be written for that
+    // column (the editor is then closed without its text going into the cell).
     // False when the write failed or the row names no warehouse or article: the
     // operator was told and the typed text stays in the editor.
     bool UpdateaCampo(QWidget* Txt);

@@ -76,10 +76,18 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
     const QString campo = campoDe(Txt).trimmed();
     const bool nivel = sheet::esColumnaNivel(campo);
     const bool diaMes = sheet::esColumnaDiaMes(campo);
+    // Nothing is written in the two cases below and the cursor moves on; the text
+    // must not stay behind in the cell as if it had been stored (nor replace a
+    // warehouse or article code there, which the next write would then use).
+    auto noGrabado = [&] {
+        if (Txt == Editor)
+            Editor->setVisible(false);
+        return true;
+    };
     if (!nivel && !diaMes) {
         platform::prompt().MsgBox(QStringLiteral("No se puede Actualizar el campo ") + campo, 64,
                                   QStringLiteral("Aviso al operador"));
-        return true;
+        return noGrabado();
     }
     const int colDeposito = ColId(QStringLiteral("deposito"));
     const int colArticulo = ColId(QStringLiteral("idarticulo"));
@@ -87,7 +95,7 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
         platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nPosiblemente falte la columna Depósito, "
                                                  "deberá agregarla para continuar."),
                                   64, QStringLiteral("AVISO AL USUARIO"));
-        return true;
+        return noGrabado();
     }
     const int fila = Grilla->Row();
     const QString deposito = Grilla->TextMatrix(fila, colDeposito);

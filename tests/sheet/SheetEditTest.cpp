@@ -250,3 +250,25 @@ TEST_F(SheetEditTest, TextNotConfirmedNeverShowsInTheCell)
     EXPECT_EQ(celda(r, "MINIMO"), "78");
     EXPECT_EQ(nivel(dep(r), art(r), "MINIMO").value(0).toDouble(), 78.0);
 }
+
+TEST_F(SheetEditTest, SheetWithoutWarehouseColumnWritesNothingAndKeepsTheCell)
+{
+    w->QvDbGrid1->setSQL("SELECT IDARTICULO, DESCRIPCION, MINIMO, MAXIMO FROM VT_SEFRINO WHERE Deposito = '   2'");
+    w->QvDbGrid1->setPrimaryKey("ID");
+    w->QvDbGrid1->setOrderBy("IDARTICULO");
+    w->QvDbGrid1->LoadQvDBGrid();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(col("Deposito"), -1);
+    prompt.seen.clear();
+    const auto antes = db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO");
+    const QString celdaAntes = celda(2, "MINIMO");
+    irA(2, "MINIMO");
+    teclear("55");
+    enter();
+    ASSERT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_TRUE(prompt.messages().first().contains("Posiblemente falte la columna Dep")) << prompt.messages().first().toStdString();
+    EXPECT_EQ(db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO"), antes);
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(celda(2, "MINIMO"), celdaAntes);
+    EXPECT_EQ(grilla()->Col(), col("MAXIMO"));  // the cursor moves on as after any confirmation
+}
