@@ -62,6 +62,9 @@ TEST_F(SheetFillTest, FillsThreeRowsAnsweredYes)
     }
     EXPECT_EQ(contar("SELECT COUNT(*) FROM V_TA_SEFRINO"), total + 1);  // the missing level row was created
     EXPECT_FALSE(editor()->isVisible());
+    // The cursor ends where the column rule moves it from the last row.
+    EXPECT_EQ(grilla()->Row(), r + 2);
+    EXPECT_EQ(grilla()->Col(), col("MAXIMO"));
 }
 
 TEST_F(SheetFillTest, AnsweredNoChangesNothing)
