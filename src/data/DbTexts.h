@@ -77,7 +77,8 @@ QString palabraRespuesta(int respuesta);
 QString lineaLog(const QDateTime& cuando, const QString& rutina, const QString& mensaje, int respuesta);
 // Appends the line and CR LF to the file (created when missing). False when it could not.
 bool agregarLineaLog(const QString& archivo, const QString& linea);
-// Any "Pwd=..." / "Password=..." value in a text replaced by "****".
+// Any "Pwd=..." / "Password=..." value in a text replaced by "****" (a value between double
+// quotes or braces whole, ";" inside included).
 QString sinClave(const QString& texto);
 
 } // namespace dbtexts

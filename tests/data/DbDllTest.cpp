@@ -114,6 +114,14 @@ TEST_F(DbDllTest, OpensAndTestsTheAdministrator)
     DB_Dll* raro = abrir(QStringLiteral("X' OR '1'='1"));
     EXPECT_TRUE(raro->gOpenFlag);
     EXPECT_FALSE(raro->gEsAdmin);
+    // A password holding ";" stays the password: it cannot name another server.
+    releaseDB_Dll();
+    DB_Dll* clave = g_DB_Dll();
+    preparar(clave, QStringLiteral("ADMIN"), QStringLiteral("a;Server=sqlite:/nonexistent;"));
+    clave->OpenServerADODB(false, 3, QString(), true, true);
+    EXPECT_TRUE(clave->gOpenFlag);
+    EXPECT_EQ(clave->gCnn->spec().server, db.server());
+    EXPECT_EQ(clave->gCnn->spec().password, "a;Server=sqlite:/nonexistent;");
     EXPECT_TRUE(prompt.seen.isEmpty());
 }
 
