@@ -110,6 +110,10 @@ void ModGlobal_RegistrarAcceso(const QString& programa)
 
 void ModGlobal_RegistrarEgreso()
 {
+    // No row of this run to close, or no connection left to close it on (the operator
+    // has already been told the connection was lost).
+    if (g_IdAcceso == 0 || !hasDB_Dll() || g_DB_Dll()->gCnn->State() != platform::adStateOpen)
+        return;
     try {
         const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = '") +
                             core::marcaFechaHora() + QStringLiteral("'") + QStringLiteral(" WHERE EGRESO IS NULL AND ") +

@@ -43,7 +43,6 @@ TEST_F(ServicesTest, AccessLogEntryAndExitLandInTheRunsOwnRow)
     ModGlobal_RegistrarEgreso();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).toString(),
               "cerrado");
-    (void)o;
     EXPECT_TRUE(prompt.seen.isEmpty());
 
     // An exit time the database refuses is told, not passed over.
@@ -53,6 +52,10 @@ TEST_F(ServicesTest, AccessLogEntryAndExitLandInTheRunsOwnRow)
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).isNull());
     ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
     EXPECT_TRUE(prompt.seen.last().text.contains(QStringLiteral("exit refused"))) << prompt.seen.last().text.toStdString();
+    // With the connection gone there is nothing to write and nothing more to tell.
+    o->gCnn->Close();
+    ModGlobal_RegistrarEgreso();
+    EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
 }
 
 TEST_F(ServicesTest, AccessLogRecordsTheUsersTask)
