@@ -79,6 +79,12 @@ TEST(UtillibPrompted, ErrorBoxDialogsAndDocuments)
     EXPECT_EQ(sp.seen.at(0).style, 18);
     EXPECT_EQ(lib.TratarError(std::runtime_error("x")), vbAbort);  // default buttons: Abort first
     EXPECT_TRUE(sp.seen.at(1).text.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (-2147467259) x")));
+    // A connection text inside the description shows without its password.
+    e.Description = QStringLiteral("No se pudo abrir PROVIDER=SQLOLEDB;Server=s;UId=u;Pwd=hidden99;");
+    sp.answers.enqueue(vbAbort);
+    lib.TratarError(e);
+    EXPECT_FALSE(sp.seen.at(2).text.contains(QStringLiteral("hidden99"))) << sp.seen.at(2).text.toStdString();
+    EXPECT_TRUE(sp.seen.at(2).text.contains(QStringLiteral("Server=s"))) << sp.seen.at(2).text.toStdString();
 
     LibDialogo dlg;
     dlg.FiltroArchivos = QStringLiteral("Ingrese un nombre|*.xls");

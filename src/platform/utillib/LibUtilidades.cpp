@@ -1,5 +1,7 @@
 #include "platform/utillib/LibUtilidades.h"
 
+#include "platform/ado/Connection.h"
+
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Steps.h"
 
@@ -278,7 +280,7 @@ void LibUtilidades::PrepararFormulario(QWidget* form, int option)
 int LibUtilidades::TratarError(const ErrorInfo& error, int buttons, const QString& routine) const
 {
     const QString text = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number) +
-                         QStringLiteral(") ") + error.Description.trimmed();
+                         QStringLiteral(") ") + redactConnectionString(error.Description).trimmed();
     const QString r = routine.trimmed();
     const QString title = r.isEmpty() ? QStringLiteral("Aviso al operador")
                                       : r + QStringLiteral(" - Aviso al operador");
