@@ -1,5 +1,6 @@
 #include "core/CoreSettings.h"
 
+#include "platform/utillib/LibIni.h"
 #include "platform/utillib/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,17 @@ QString setting(const char* name, const QString& fallback)
     const QString v = qEnvironmentVariable(name);
     return v.isEmpty() ? fallback : v;
 }
+
+// A credential: the environment first, then the site's settings file. No
+// credential is compiled into the program.
+QString credential(const char* name)
+{
+    const QString v = qEnvironmentVariable(name);
+    if (!v.isEmpty())
+        return v;
+    return platform::LibIni().LeerValor(QStringLiteral("stockminmax.conf"), QStringLiteral("Credenciales"),
+                                        QString::fromLatin1(name));
+}
 } // namespace
 
 QString programFolder()
@@ -25,11 +37,11 @@ QString programFolder()
 }
 
 QString auxDatabaseName() { return setting("SM_AUX_DB_NAME", QStringLiteral("RA_REVIZEROVURA")); }
-QString auxDatabaseUser() { return setting("SM_AUX_DB_USER", QStringLiteral("RA_REVIZEROVURA")); }
-QString auxDatabasePassword() { return setting("SM_AUX_DB_PASSWORD", QStringLiteral("RA_REVIZEROVURA")); }
+QString auxDatabaseUser() { return credential("SM_AUX_DB_USER"); }
+QString auxDatabasePassword() { return credential("SM_AUX_DB_PASSWORD"); }
 
-QString iniDefaultUser() { return setting("SM_INI_DEFAULT_USER", QStringLiteral("VerIdir")); }
-QString iniDefaultPassword() { return setting("SM_INI_DEFAULT_PASSWORD", QStringLiteral("pardelo")); }
+QString iniDefaultUser() { return credential("SM_INI_DEFAULT_USER"); }
+QString iniDefaultPassword() { return credential("SM_INI_DEFAULT_PASSWORD"); }
 
 QString executableName()
 {

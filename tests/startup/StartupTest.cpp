@@ -163,11 +163,16 @@ TEST_F(StartupTest, IniTextWhenAskedAndNoneGiven)
                   .arg(section, db.server(), db.dbName(), startup::stationSection())
                   .toUtf8());
     ini.close();
+    // No user and password stored: the site's settings file gives them.
+    QFile conf(programDir.filePath("stockminmax.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Credenciales]\r\nSM_INI_DEFAULT_USER=VerIdir\r\nSM_INI_DEFAULT_PASSWORD=pardelo\r\n");
+    conf.close();
     QString cadena;
-    // No user and password stored: the suite's defaults (settings) are used.
     ASSERT_TRUE(ModGlobal_InicializarSistema(true, QStringLiteral("   "), cadena, 3));
     EXPECT_TRUE(g_DB_Dll()->gOpenFlag);
-    EXPECT_EQ(g_DB_Dll()->gUsuario, core::iniDefaultUser());
+    EXPECT_EQ(g_DB_Dll()->gUsuario, "VerIdir");
+    EXPECT_EQ(g_DB_Dll()->gUserPassWord, "pardelo");
     EXPECT_EQ(g_DB_Dll()->gDBName, db.dbName());
     EXPECT_DOUBLE_EQ(g_BarrasPlanas, 2.5);
     EXPECT_EQ(g_Caja, "1");
