@@ -149,11 +149,12 @@ TEST_F(SheetEditTest, NewLevelRowIsCreatedMarkedAndNumbersUsePointInSql)
     teclear("1.5");  // the "." typed becomes the system separator ","
     EXPECT_EQ(editor()->Text(), "1,5");
     enter();
-    const QVariantList v = nivel(dep(r), art(r), "MINIMO, minvisto, IDDEPOSITO");
+    const QVariantList v = nivel(dep(r), art(r), "MINIMO, minvisto, IDDEPOSITO, MAXIMO");
     ASSERT_FALSE(v.isEmpty());
     EXPECT_DOUBLE_EQ(v.at(0).toDouble(), 1.5);
     EXPECT_EQ(v.at(1).toString(), "SI");
     EXPECT_EQ(v.at(2).toString(), "   2");  // the stored code keeps its width
+    EXPECT_TRUE(v.at(3).isNull());          // a level nobody typed stays blank, not 0
     // An empty maximum stores 0.
     irA(r, "MAXIMO");
     grilla()->setText("9");
