@@ -33,8 +33,8 @@ QString nombrePrograma()
     return QFileInfo(exe).completeBaseName();
 }
 
-// Runs steps in order; on a failure the handler decides: true runs the failed step again,
-// false leaves. A handler that wants the next step returns true after setting `siguiente`.
+// Runs steps in order; on a failure the handler's answer decides: run the failed step again,
+// go on with the next one, or leave (false).
 enum class Accion { Reintentar, Siguiente, Salir };
 
 bool correrPasos(const std::vector<std::function<void()>>& pasos,
@@ -156,10 +156,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
 
 void DB_Dll::pasoTextoConexion()
 {
-    if (gServidor.contains(QLatin1Char('#')))
-        gConnString = dbtexts::textoConexionOracle(gDBName, gUsuario, gUserPassWord);
-    else
-        gConnString = dbtexts::textoConexionSqlServer(gServidor, gDBName, gUsuario, gUserPassWord, gExtended);
+    gConnString = dbtexts::textoConexion(gServidor, gDBName, gUsuario, gUserPassWord, gExtended);
 }
 
 bool DB_Dll::pasoDialogo()
