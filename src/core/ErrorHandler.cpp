@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 namespace core {
 
@@ -26,21 +25,6 @@ QString errorLogFolder()
     return folder;
 }
 
-QString answerWord(int answer)
-{
-    return dbtexts::palabraRespuesta(answer);
-}
-
-QString errorLogLine(const QDateTime& when, const std::optional<QString>& rutina, const QString& message, int answer)
-{
-    return dbtexts::lineaLog(when, rutina ? (rutina->isNull() ? QStringLiteral("") : *rutina) : QString(), message, answer);
-}
-
-bool appendErrorLogLine(const QString& file, const QString& line)
-{
-    return dbtexts::agregarLineaLog(file, line);
-}
-
 } // namespace core
 
 int ModGlobal_ManejarError(const platform::ErrorInfo& objeto, std::optional<int> botones,
@@ -55,13 +39,15 @@ int ModGlobal_ManejarError(const platform::ErrorInfo& objeto, std::optional<int>
         if (pwd.size() >= 3)
             description.replace(pwd, QStringLiteral("****"));
     }
-    const QString message =
-        QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(objeto.Number) + QStringLiteral(") ") + description;
+    const QString message = dbtexts::mensajeError(objeto.Number, description);
     const QString routinePart = rutina ? QStringLiteral(" - ") + *rutina : QString();
     const QString title = objeto.Source + routinePart + QStringLiteral(" Aviso al operador!!! - 2 ");
     const int answer = platform::prompt().MsgBox(message, botones.value_or(18), title);
-    core::appendErrorLogLine(core::errorLogFolder() + QStringLiteral("QVERR.LOG"),
-                             core::errorLogLine(QDateTime::currentDateTime(), rutina, message, answer));
+    // The data layer's log line; a routine given as a null text still counts as given.
+    dbtexts::agregarLineaLog(core::errorLogFolder() + QStringLiteral("QVERR.LOG"),
+                             dbtexts::lineaLog(QDateTime::currentDateTime(),
+                                               rutina ? (rutina->isNull() ? QStringLiteral("") : *rutina) : QString(),
+                                               message, answer));
     return answer;
 }
 

@@ -7,7 +7,6 @@
 
 #include "platform/ado/AdoError.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <exception>
@@ -24,15 +23,5 @@ namespace core {
 // Folder of the error log: when TEMP is set, the folder TMP names; when that
 // is empty (or TEMP is unset) the system's temporary folder. Ends in "/".
 QString errorLogFolder();
-
-// The answer word written to the log for an answer code.
-QString answerWord(int answer);
-
-// One log line (without the line end), the data layer's format: "MM-dd-yyyy HH:mm:ss Rutina: - <rutina>
-// Mensaje <message> Respondió : <word>" ("Rutina:  Mensaje" when no routine is given).
-QString errorLogLine(const QDateTime& when, const std::optional<QString>& rutina, const QString& message, int answer);
-
-// Appends the line and CR LF to the file, as the data layer's log does; false when it could not.
-bool appendErrorLogLine(const QString& file, const QString& line);
 
 } // namespace core
