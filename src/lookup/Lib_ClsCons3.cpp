@@ -26,16 +26,11 @@ Lib_ClsCons3::Lib_ClsCons3()
         });
     }
     core::skipOnError([&] {
-        m_usaConsultaLike =
-            ModGlobal_Cfg(QStringLiteral("UsaConsultaLike")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+        m_usaConsultaLike = core::flagSi(ModGlobal_Cfg(QStringLiteral("UsaConsultaLike")));
     });
 }
 
-Lib_ClsCons3::~Lib_ClsCons3()
-{
-    CmpsDevueltos.reset();
-    Valores.reset();
-}
+Lib_ClsCons3::~Lib_ClsCons3() = default;
 
 Lib_ClsCons3* g_Lib_ClsCons3()
 {
