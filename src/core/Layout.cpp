@@ -221,6 +221,36 @@ struct Keys {
     QString formulario, usuario;
 };
 
+// The DATAFIELD and PROPIEDAD a control's rows go under, the same for saving and
+// restoring (the grid names its property per row).
+void setControlKey(QWidget* c, const QString& type, Working& w)
+{
+    w.tipo = type;
+    w.nombre = c->objectName();
+    const QString arrayIndex = isArrayMember(c) ? QString::number(c->property("index").toInt()) : QString();
+    if (type == QLatin1String("TEXTBOX")) {
+        w.dataField = c->property("DataField").toString();
+        w.propiedad = QStringLiteral("Text");
+    } else if (type == QLatin1String("CHECKBOX")) {
+        w.dataField = !arrayIndex.isNull() ? arrayIndex : c->property("DataField").toString();
+        w.propiedad = QStringLiteral("Value");
+    } else if (type == QLatin1String("OPTIONBUTTON")) {
+        w.dataField = !arrayIndex.isNull() ? arrayIndex : c->objectName();
+        w.propiedad = QStringLiteral("Value");
+    } else if (type == QLatin1String("COMBOBOX")) {
+        w.dataField = c->property("DataField").toString();
+        w.propiedad = QStringLiteral("ListIndex");
+    } else {
+        w.dataField.clear();
+    }
+}
+
+// A key value as stored: cut to its column's width, apostrophes doubled.
+QString keyLiteral(const QString& v, int width)
+{
+    return dbtexts::comillas(LibUtilidades::AjustarLargo(v, width));
+}
+
 Keys keysFor(QWidget* frm, const QString& sufijo)
 {
     Keys k;
@@ -246,7 +276,7 @@ public:
         if (!m_nombreControl.isEmpty() && m_nombreControl.compare(w.tipo, Qt::CaseInsensitive) != 0 &&
             m_nombreControl.compare(w.nombre, Qt::CaseInsensitive) != 0)
             return;
-        auto fit = [](const QString& v, int n) { return dbtexts::comillas(LibUtilidades::AjustarLargo(v, n)); };
+        const auto& fit = keyLiteral;
         const QString sql =
             QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES ('") +
             fit(m_keys.formulario, 100) + QStringLiteral("','") + fit(m_keys.usuario, 50) + QStringLiteral("','") +
@@ -263,7 +293,7 @@ private:
 // The stored values of one key, in insertion order.
 QStringList lookUp(const Keys& k, const Working& w)
 {
-    auto fit = [](const QString& v, int n) { return dbtexts::comillas(LibUtilidades::AjustarLargo(v, n)); };
+    const auto& fit = keyLiteral;
     const QString sql = QStringLiteral("SELECT * FROM TA_CONFIG_FORM  with(nolock)  WHERE FORMULARIO = '") +
                         fit(k.formulario, 100) + QStringLiteral("' AND USUARIO = '") + fit(k.usuario, 50) +
                         QStringLiteral("' AND TIPOOBJETO = '") + fit(w.tipo, 50) + QStringLiteral("' AND NOMBRE='") +
@@ -316,34 +346,23 @@ void ModGlobal_GuardarConfiguracionFormulario(QWidget* frm, const QString& sufij
         collectControls(frm, controls);
         for (QWidget* c : controls) {
             const QString type = typeNameOf(c);
-            w.tipo = type;
-            w.nombre = c->objectName();
+            setControlKey(c, type, w);
             if (type == QLatin1String("TEXTBOX")) {
                 auto* e = static_cast<QLineEdit*>(c);
-                w.dataField = c->property("DataField").toString();
                 if (textBoxNotStored(e, w.dataField))
                     continue;
-                w.propiedad = QStringLiteral("Text");
                 w.valor = e->text();
                 saver.write(w);
             } else if (type == QLatin1String("CHECKBOX")) {
-                w.dataField = isArrayMember(c) ? QString::number(c->property("index").toInt())
-                                               : c->property("DataField").toString();
-                w.propiedad = QStringLiteral("Value");
                 w.valor = QString::number(checkValueOf(static_cast<QCheckBox*>(c)));
                 saver.write(w);
             } else if (type == QLatin1String("OPTIONBUTTON")) {
-                w.dataField = isArrayMember(c) ? QString::number(c->property("index").toInt()) : c->objectName();
-                w.propiedad = QStringLiteral("Value");
                 w.valor = static_cast<QRadioButton*>(c)->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
                 saver.write(w);
             } else if (type == QLatin1String("COMBOBOX")) {
-                w.dataField = c->property("DataField").toString();
-                w.propiedad = QStringLiteral("ListIndex");
                 w.valor = QString::number(static_cast<QComboBox*>(c)->currentIndex());
                 saver.write(w);
             } else if (type == QLatin1String("QVDBGRID")) {
-                w.dataField.clear();
                 w.propiedad = QStringLiteral("PageSize");
                 w.valor = gridPageSize(c);
                 saver.write(w);
@@ -406,40 +425,26 @@ void ModGlobal_CargarConfiguracionFormulario(QWidget* frm, const QString& sufijo
     for (QWidget* c : controls) {
         try {
             const QString type = typeNameOf(c);
-            w.tipo = type;
-            w.nombre = c->objectName();
+            setControlKey(c, type, w);
             const bool wanted = nombreControl.isEmpty() || nombreControl.compare(c->objectName(), Qt::CaseInsensitive) == 0;
+            if (!wanted)
+                continue;
             if (type == QLatin1String("TEXTBOX")) {
                 auto* e = static_cast<QLineEdit*>(c);
-                w.dataField = c->property("DataField").toString();
-                w.propiedad = QStringLiteral("Text");
-                if (!wanted || e->echoMode() != QLineEdit::Normal)
+                if (e->echoMode() != QLineEdit::Normal)
                     continue;
                 const QStringList v = lookUp(keys, w);
                 if (!v.isEmpty())
                     e->setText(v.first().trimmed());
             } else if (type == QLatin1String("CHECKBOX")) {
-                w.dataField = isArrayMember(c) ? QString::number(c->property("index").toInt())
-                                               : c->property("DataField").toString();
-                w.propiedad = QStringLiteral("Value");
-                if (!wanted)
-                    continue;
                 const QStringList v = lookUp(keys, w);
                 if (!v.isEmpty())
                     setCheckValue(static_cast<QCheckBox*>(c), static_cast<int>(core::leadingNumber(v.first())));
             } else if (type == QLatin1String("OPTIONBUTTON")) {
-                w.dataField = isArrayMember(c) ? QString::number(c->property("index").toInt()) : c->objectName();
-                w.propiedad = QStringLiteral("Value");
-                if (!wanted)
-                    continue;
                 const QStringList v = lookUp(keys, w);
                 if (!v.isEmpty())
                     static_cast<QRadioButton*>(c)->setChecked(parseBool(v.first()));
             } else if (type == QLatin1String("COMBOBOX")) {
-                w.dataField = c->property("DataField").toString();
-                w.propiedad = QStringLiteral("ListIndex");
-                if (!wanted)
-                    continue;
                 const QStringList v = lookUp(keys, w);
                 if (!v.isEmpty() && c->objectName().compare(QLatin1String("CboPlantilla"), Qt::CaseInsensitive) != 0) {
                     auto* combo = static_cast<QComboBox*>(c);
@@ -448,9 +453,6 @@ void ModGlobal_CargarConfiguracionFormulario(QWidget* frm, const QString& sufijo
                         combo->setCurrentIndex(index);
                 }
             } else if (type == QLatin1String("QVDBGRID")) {
-                w.dataField.clear();
-                if (!wanted)
-                    continue;
                 w.propiedad = QStringLiteral("PageSize");
                 QStringList v = lookUp(keys, w);
                 if (!v.isEmpty())
