@@ -1,3 +1,4 @@
+#include "common/OpenMain.h"
 #include "common/TestDb.h"
 #include "core/Globals.h"
 #include "data/DB_Dll.h"
@@ -14,16 +15,7 @@ protected:
         releaseLib_ClsCons3();
         releaseDB_Dll();
     }
-    void open()
-    {
-        DB_Dll* o = g_DB_Dll();
-        o->gServidor = db.server();
-        o->gDBName = db.dbName();
-        o->gUsuario = QStringLiteral("ADMIN");
-        o->gUserPassWord = QStringLiteral("x");
-        o->OpenServerADODB(false, 3, QString(), true, false);
-        ASSERT_TRUE(o->gOpenFlag);
-    }
+    void open() { ASSERT_TRUE(openMain(db)->gOpenFlag); }
     TestDb db;
     platform::ScriptedPrompt prompt;
 };

@@ -1,5 +1,6 @@
 // The form layout of a window holding the real paged grid.
 
+#include "common/OpenMain.h"
 #include "common/TestDb.h"
 #include "core/Globals.h"
 #include "core/Layout.h"
@@ -11,20 +12,6 @@
 #include "startup/Startup.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void openMain(const TestDb& db)
-{
-    DB_Dll* o = g_DB_Dll();
-    o->gServidor = db.server();
-    o->gDBName = db.dbName();
-    o->gUsuario = QStringLiteral("ADMIN");
-    o->gUserPassWord = QStringLiteral("x");
-    o->OpenServerADODB(false, 3, QString(), true, false);
-}
-
-} // namespace
 
 TEST(GridLayout, PageSizeFieldsAndColumnWidthsComeBackForTheUser)
 {
