@@ -32,14 +32,8 @@ int ModGlobal_ManejarError(const platform::ErrorInfo& objeto, std::optional<int>
 {
     if (objeto.Number == 0)
         return 0;
-    QString description = dbtexts::sinClave(objeto.Description).trimmed();
     // A password never reaches the operator's box or the log.
-    if (hasDB_Dll()) {
-        const QString pwd = g_DB_Dll()->gUserPassWord;
-        if (pwd.size() >= 3)
-            description.replace(pwd, QStringLiteral("****"));
-    }
-    const QString message = dbtexts::mensajeError(objeto.Number, description);
+    const QString message = dbtexts::mensajeError(objeto.Number, textoMostrable(objeto.Description));
     const QString routinePart = rutina ? QStringLiteral(" - ") + *rutina : QString();
     const QString title = objeto.Source + routinePart + QStringLiteral(" Aviso al operador!!! - 2 ");
     const int answer = platform::prompt().MsgBox(message, botones.value_or(18), title);

@@ -65,26 +65,10 @@ Accion porRespuesta(int respuesta)
     return Accion::Salir;
 }
 
-// A text fit to show or log: connection-text passwords masked, and the passwords this
-// object and the main object hold taken out wherever a driver repeated them.
-QString mostrable(const QString& texto, const DB_Dll* propio = nullptr)
-{
-    QString s = dbtexts::sinClave(texto);
-    auto quitar = [&s](const QString& clave) {
-        if (clave.size() >= 3)
-            s.replace(clave, QStringLiteral("****"));
-    };
-    if (propio)
-        quitar(propio->gUserPassWord);
-    if (hasDB_Dll())
-        quitar(g_DB_Dll()->gUserPassWord);
-    return s;
-}
-
 // The box of the look-ups: the error's description with Abort, Retry and Ignore.
 Accion cajaAvisoOperador(const ErrorInfo& e)
 {
-    return porRespuesta(platform::prompt().MsgBox(mostrable(e.Description), 18,
+    return porRespuesta(platform::prompt().MsgBox(textoMostrable(e.Description), 18,
                                                   QStringLiteral("Aviso al Operador")));
 }
 
@@ -252,7 +236,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             const QString crlf = QStringLiteral("\r\n");
             const QString texto =
                 QStringLiteral(" Estado de Sql: ") + p.SQLState + cr + QStringLiteral("Numero de Error: ")
-                + QString::number(p.Number) + cr + QStringLiteral("Descripcion: ") + mostrable(p.Description, this)
+                + QString::number(p.Number) + cr + QStringLiteral("Descripcion: ") + textoMostrable(p.Description, this)
                 + cr + QStringLiteral("Codigo Nativo: ") + QString::number(p.NativeError) + cr + crlf
                 + QStringLiteral("Nombre de Proceso: ") + nombrePrograma() + cr + crlf + crlf
                 + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf
@@ -273,7 +257,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             gOpenFlag = false;
             return Accion::Salir;
         }
-        platform::prompt().MsgBox(mostrable(e.Description, this), 0, QString());
+        platform::prompt().MsgBox(textoMostrable(e.Description, this), 0, QString());
         // Usable only if the connection did open (the failure may have come after it).
         gOpenFlag = gOpenFlag && gCnn->State() == platform::adStateOpen;
         return Accion::Salir;
@@ -359,7 +343,7 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
                     }
                 }
             }
-            platform::prompt().MsgBox(QString::number(e.Number) + QStringLiteral("  ") + mostrable(e.Description, this),
+            platform::prompt().MsgBox(QString::number(e.Number) + QStringLiteral("  ") + textoMostrable(e.Description, this),
                                       16, QString());
             return;
         }
@@ -623,7 +607,7 @@ bool DB_Dll::ejecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, std::
             const long n = gUltimoError.Number;
             if (!truncado && !trans && n != adoerr::Generic && n != adoerr::Constraint && n != adoerr::MissingObject
                 && n != adoerr::CommandError)
-                platform::prompt().MsgBox(mostrable(gUltimoError.Description, this), 16,
+                platform::prompt().MsgBox(textoMostrable(gUltimoError.Description, this), 16,
                                           QStringLiteral("Aviso al operador!!!"));
         }
         return false;
@@ -893,7 +877,7 @@ int DB_Dll::TratamientoErrores(const ErrorInfo& CodErr, std::optional<int> Boton
         carpeta += QLatin1Char('/');
     const QString archivo = gLogErr.isEmpty() ? carpeta + QStringLiteral("QVERR.LOG") : gLogErr;
 
-    const QString mensaje = dbtexts::mensajeError(CodErr.Number, mostrable(CodErr.Description, this));
+    const QString mensaje = dbtexts::mensajeError(CodErr.Number, textoMostrable(CodErr.Description, this));
     const bool conRutina = Rutina.isValid();
     const QString rutina = conRutina ? Rutina.toString() : QString();
     const QString parteRutina = conRutina ? QStringLiteral(" - ") + rutina : QString();

@@ -1,6 +1,7 @@
 #include "data/Globals.h"
 
 #include "data/DB_Dll.h"
+#include "data/DbTexts.h"
 
 #include <cstdlib>
 #include <memory>
@@ -9,33 +10,25 @@ bool g_SS_Confidencialidad = false;
 
 namespace {
 
-std::unique_ptr<DB_Dll>& slotDB_Dll()
+enum Objeto { Principal, Auxiliar, Consulta, Interno, CantidadObjetos };
+
+// Destroyed at exit in reverse order: the main object, which the others consult, goes last.
+std::unique_ptr<DB_Dll>& slot(Objeto o)
 {
-    static std::unique_ptr<DB_Dll> p;
-    return p;
-}
-std::unique_ptr<DB_Dll>& slotAuxiliar()
-{
-    static std::unique_ptr<DB_Dll> p;
-    return p;
-}
-std::unique_ptr<DB_Dll>& slotConsulta()
-{
-    static std::unique_ptr<DB_Dll> p;
-    return p;
-}
-std::unique_ptr<DB_Dll>& slotInterno()
-{
-    static std::unique_ptr<DB_Dll> p;
-    return p;
+    static std::unique_ptr<DB_Dll> objetos[CantidadObjetos];
+    return objetos[o];
 }
 
-DB_Dll* obtener(std::unique_ptr<DB_Dll>& slot)
+DB_Dll* obtener(Objeto o)
 {
-    if (!slot)
-        slot = std::make_unique<DB_Dll>();
-    return slot.get();
+    if (!slot(o))
+        slot(o) = std::make_unique<DB_Dll>();
+    return slot(o).get();
 }
+
+// The slot is emptied before the object goes, so that code running while it closes
+// its connection never reaches a half-destroyed instance.
+void soltar(Objeto o) { std::unique_ptr<DB_Dll> old = std::move(slot(o)); }
 
 std::function<void()>& finPrograma()
 {
@@ -45,22 +38,35 @@ std::function<void()>& finPrograma()
 
 } // namespace
 
-DB_Dll* g_DB_Dll() { return obtener(slotDB_Dll()); }
-DB_Dll* g_DB_Auxiliar() { return obtener(slotAuxiliar()); }
-DB_Dll* g_DB_DllConsulta() { return obtener(slotConsulta()); }
-DB_Dll* g_DB_DllInterno() { return obtener(slotInterno()); }
+DB_Dll* g_DB_Dll() { return obtener(Principal); }
+DB_Dll* g_DB_Auxiliar() { return obtener(Auxiliar); }
+DB_Dll* g_DB_DllConsulta() { return obtener(Consulta); }
+DB_Dll* g_DB_DllInterno() { return obtener(Interno); }
 
-bool hasDB_Dll() { return slotDB_Dll() != nullptr; }
-bool hasDB_Auxiliar() { return slotAuxiliar() != nullptr; }
-bool hasDB_DllConsulta() { return slotConsulta() != nullptr; }
-bool hasDB_DllInterno() { return slotInterno() != nullptr; }
+bool hasDB_Dll() { return slot(Principal) != nullptr; }
+bool hasDB_Auxiliar() { return slot(Auxiliar) != nullptr; }
+bool hasDB_DllConsulta() { return slot(Consulta) != nullptr; }
+bool hasDB_DllInterno() { return slot(Interno) != nullptr; }
 
-// The slot is emptied before the object goes, so that code running while it closes
-// its connection never reaches a half-destroyed instance.
-void releaseDB_Dll() { std::unique_ptr<DB_Dll> old = std::move(slotDB_Dll()); }
-void releaseDB_Auxiliar() { std::unique_ptr<DB_Dll> old = std::move(slotAuxiliar()); }
-void releaseDB_DllConsulta() { std::unique_ptr<DB_Dll> old = std::move(slotConsulta()); }
-void releaseDB_DllInterno() { std::unique_ptr<DB_Dll> old = std::move(slotInterno()); }
+void releaseDB_Dll() { soltar(Principal); }
+void releaseDB_Auxiliar() { soltar(Auxiliar); }
+void releaseDB_DllConsulta() { soltar(Consulta); }
+void releaseDB_DllInterno() { soltar(Interno); }
+
+QString textoMostrable(const QString& texto, const DB_Dll* propio)
+{
+    QString s = dbtexts::sinClave(texto);
+    auto quitar = [&s](const QString& clave) {
+        // A very short password would blank out ordinary words of the message.
+        if (clave.size() >= 3)
+            s.replace(clave, QStringLiteral("****"));
+    };
+    if (propio)
+        quitar(propio->gUserPassWord);
+    if (hasDB_Dll())
+        quitar(g_DB_Dll()->gUserPassWord);
+    return s;
+}
 
 void endProgramNow()
 {

@@ -3,6 +3,8 @@
 // layer reads. Each object is created, unconnected, on first use; a release
 // drops it and the next use creates a new one.
 
+#include <QString>
+
 class DB_Dll;
 
 // The main connection. Several members of any instance consult it by name.
@@ -25,6 +27,11 @@ void releaseDB_Dll();
 void releaseDB_Auxiliar();
 void releaseDB_DllConsulta();
 void releaseDB_DllInterno();
+
+// A text fit to show or log: connection-text passwords masked, and the main object's
+// password (and propio's, when given) taken out wherever a driver repeated it. Does not
+// create the main object.
+QString textoMostrable(const QString& texto, const DB_Dll* propio = nullptr);
 
 // Configuration key "SS_CONFIDENCIALIDAD" equal to "SI"; read by the restricted-user
 // rewriting, set when the configuration is loaded.
