@@ -35,7 +35,7 @@ TEST(ConnectionTexts, BuiltAsTheProgramWritesThem)
     const CasoConexion casos[] = {
         {"srv01", "GESTION", "ADMIN", "s3", "",
          "PROVIDER=SQLOLEDB;Server=srv01;Database =GESTION;UId=ADMIN;Pwd=s3;"},
-        // Empty user and password keep their pieces.
+        // Empty user and password keep their keys.
         {"srv01\\KALVORA", "GESTION", "", "", "", "PROVIDER=SQLOLEDB;Server=srv01\\KALVORA;Database =GESTION;UId=;Pwd=;"},
         {"sqlite:/tmp/x", "GESTION", "ADMIN", "s3", "App=QV;",
          "PROVIDER=SQLOLEDB;Server=sqlite:/tmp/x;Database =GESTION;UId=ADMIN;Pwd=s3;App=QV;"},
