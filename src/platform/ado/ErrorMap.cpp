@@ -90,16 +90,14 @@ ErrorInfo odbcError(const QSqlError& err)
     const long native = nativeText.toLong(&ok);
     e.NativeError = ok ? native : 0;
     static const QRegularExpression stateRe(QStringLiteral("\\b([0-9A-Z]{2}[0-9A-Z]{3})\\b(?=\\]|:| )"));
+    static const QRegularExpression stateClassRe(QStringLiteral("^[0-9]{2}|^HY|^IM"));
     const QRegularExpressionMatch m = stateRe.match(err.driverText());
-    if (m.hasMatch() && m.captured(1).contains(QRegularExpression(QStringLiteral("^[0-9]{2}|^HY|^IM"))))
+    if (m.hasMatch() && m.captured(1).contains(stateClassRe))
         e.SQLState = m.captured(1);
 
     switch (e.NativeError) {
     case 2627:
     case 2601:
-        e.Number = adoerr::Constraint;
-        e.SQLState = QStringLiteral("23000");
-        break;
     case 547:
     case 515:
         e.Number = adoerr::Constraint;
@@ -240,7 +238,6 @@ int defaultSize(int t)
     case adtype::DBTimeStamp:
         return 16;
     case adtype::DBDate:
-        return 6;
     case adtype::DBTime:
         return 6;
     case adtype::Numeric:
@@ -269,8 +266,6 @@ int adoTypeFromValue(const QVariant& v)
         return adtype::Double;
     case QMetaType::QByteArray:
         return adtype::VarBinary;
-    case QMetaType::QString:
-        return adtype::VarWChar;
     default:
         return adtype::VarWChar;
     }
