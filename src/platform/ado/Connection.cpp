@@ -78,12 +78,13 @@ TxKind transactionKind(const QString& stmt)
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression rollbackRe(QStringLiteral("^ROLLBACK(\\s+TRAN(SACTION)?)?(\\s+\\w+)?\\s*;?\\s*$"),
                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression toRe(QStringLiteral("\\bTO\\b"), QRegularExpression::CaseInsensitiveOption);
     const QString s = stmt.trimmed();
     if (beginRe.match(s).hasMatch())
         return TxKind::Begin;
     if (commitRe.match(s).hasMatch())
         return TxKind::Commit;
-    if (rollbackRe.match(s).hasMatch() && !s.contains(QRegularExpression(QStringLiteral("\\bTO\\b"), QRegularExpression::CaseInsensitiveOption)))
+    if (rollbackRe.match(s).hasMatch() && !s.contains(toRe))
         return TxKind::Rollback;
     return TxKind::None;
 }
@@ -439,13 +440,10 @@ std::unique_ptr<Recordset> Connection::executeSqlite(const QString& commandText,
                 continue;
             case TxKind::Commit:
                 if (!txStack.empty()) {
-                    if (txStack.back()) {
-                        txStack.pop_back();
-                        run(QStringLiteral("COMMIT"), i, false);
-                    } else {
-                        txStack.pop_back();
-                        run(QStringLiteral("RELEASE sm_batch_%1").arg(savepointSeq--), i, false);
-                    }
+                    const bool realTransaction = txStack.back();
+                    txStack.pop_back();
+                    run(realTransaction ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sm_batch_%1").arg(savepointSeq--),
+                        i, false);
                     continue;
                 }
                 break;
@@ -453,11 +451,11 @@ std::unique_ptr<Recordset> Connection::executeSqlite(const QString& commandText,
                 if (!txStack.empty()) {
                     // A rollback undoes the whole transaction the batch opened.
                     while (!txStack.empty()) {
-                        if (txStack.back()) {
-                            txStack.pop_back();
+                        const bool realTransaction = txStack.back();
+                        txStack.pop_back();
+                        if (realTransaction) {
                             run(QStringLiteral("ROLLBACK"), i, false);
                         } else {
-                            txStack.pop_back();
                             const int sp = savepointSeq--;
                             run(QStringLiteral("ROLLBACK TO sm_batch_%1").arg(sp), i, false);
                             run(QStringLiteral("RELEASE sm_batch_%1").arg(sp), i, false);
