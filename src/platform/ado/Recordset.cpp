@@ -220,6 +220,16 @@ struct Recordset::Impl {
         loadCurrent();
     }
 
+    // The field of that name, without regard to case; nullptr when absent.
+    Field* findField(const QString& name)
+    {
+        for (Field& f : fields) {
+            if (f.Name().compare(name, Qt::CaseInsensitive) == 0)
+                return &f;
+        }
+        return nullptr;
+    }
+
     bool editPending() const
     {
         if (adding)
@@ -367,11 +377,6 @@ Recordset::~Recordset()
 
 void Recordset::Open(const QString& source, Connection& activeConnection, int cursorType, int lockType, long /*options*/)
 {
-    if (d->open)
-        d->raiseState(adoerr::ObjectOpen);
-    // Recorded on the connection too: callers treat 3709 with provider errors as a lost connection.
-    if (activeConnection.State() != adStateOpen)
-        activeConnection.raise(stateError(adoerr::ConnectionClosed));
     openPrepared(source, activeConnection.prepareSql(source), activeConnection, cursorType, lockType);
 }
 
@@ -380,6 +385,7 @@ void Recordset::openPrepared(const QString& source, const QString& engineSqlIn, 
 {
     if (d->open)
         d->raiseState(adoerr::ObjectOpen);
+    // Recorded on the connection too: callers treat 3709 with provider errors as a lost connection.
     if (conn.State() != adStateOpen)
         conn.raise(stateError(adoerr::ConnectionClosed));
     Impl& m = *d;
@@ -634,10 +640,8 @@ Field& Recordset::Fields(int index)
 Field& Recordset::Fields(const QString& name)
 {
     d->checkOpen();
-    for (Field& f : d->fields) {
-        if (f.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return f;
-    }
+    if (Field* f = d->findField(name))
+        return *f;
     ErrorInfo e = stateError(ErrItemNotFound);
     e.Description += QStringLiteral(" (%1)").arg(name);
     throw AdoError(e);
@@ -645,20 +649,13 @@ Field& Recordset::Fields(const QString& name)
 
 bool Recordset::hasField(const QString& name) const
 {
-    for (const Field& f : d->fields) {
-        if (f.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return d->findField(name) != nullptr;
 }
 
 QVariant Recordset::value(const QString& name) const
 {
-    for (const Field& f : d->fields) {
-        if (f.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return f.Value();
-    }
-    return QVariant();
+    const Field* f = d->findField(name);
+    return f ? f->Value() : QVariant();
 }
 
 const QList<Field>& Recordset::fields() const
@@ -669,7 +666,7 @@ const QList<Field>& Recordset::fields() const
 void Recordset::AddNew()
 {
     d->checkOpen();
-    if (LockType != adLockPessimistic && LockType != adLockOptimistic)
+    if (!d->updatable())
         throw AdoError(stateError(ErrNotSupported));
     d->finishEditBeforeMove();
     d->adding = true;
@@ -684,7 +681,7 @@ void Recordset::Update()
     Impl& m = *d;
     if (!m.editPending())
         return;
-    if ((LockType != adLockPessimistic && LockType != adLockOptimistic) || m.staticRows)
+    if (!m.updatable())
         throw AdoError(stateError(ErrNotSupported));
     m.resolveKeys();
     if (m.table.isEmpty()) {
