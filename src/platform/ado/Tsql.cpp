@@ -689,8 +689,8 @@ std::optional<IfParts> ifExistsParts(const Tokens& tk, int begin, int end)
 // IF [NOT] EXISTS (q) stmt, folded into one SQLite statement for the kinds
 // that allow it (INSERT ... VALUES / INSERT ... SELECT / UPDATE / DELETE).
 // IF NOT EXISTS ... CREATE and IF EXISTS ... DROP become SQLite's own guarded
-// forms. Other kinds are left as they are: an executor runs them through
-// parseIfExists().
+// forms. Other kinds are left as they are (SQLite refuses them); a caller
+// that must run one takes it apart with parseIfExists().
 void foldIfExists(Tokens& tk, int begin, int end)
 {
     const auto p = ifExistsParts(tk, begin, end);
@@ -737,12 +737,6 @@ void foldIfExists(Tokens& tk, int begin, int end)
         } else {
             tk.t[obj].after += p->notTok >= 0 ? QStringLiteral(" IF NOT EXISTS") : QStringLiteral(" IF EXISTS");
         }
-        for (int j = p->ifTok; j < p->inner; ++j) {
-            tk.t[j].text.clear();
-            tk.t[j].before.clear();
-            tk.t[j].after.clear();
-        }
-        return;
     } else if (isOneOf(kw, {"UPDATE", "DELETE"})) {
         if (where >= 0) {
             tk.t[where].after += QStringLiteral(" (");
