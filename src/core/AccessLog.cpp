@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QSysInfo>
 
 using platform::LibUtilidades;
 
@@ -124,7 +123,7 @@ void ModGlobal_RegistrarEgreso()
         if (!db->EjecutaConsultaSQL(sql))
             throw platform::AdoError(db->gUltimoError);
     } catch (const std::exception& e) {
-        platform::prompt().MsgBox(dbtexts::sinClave(QString::fromStdString(e.what())), platform::msgstyle::OKOnly,
+        platform::prompt().MsgBox(textoMostrable(QString::fromStdString(e.what())), platform::msgstyle::OKOnly,
                                   QCoreApplication::applicationName());
     }
 }

@@ -9,7 +9,6 @@
 #include "platform/utillib/Globals.h"
 
 #include <QDateTime>
-#include <QSysInfo>
 
 namespace {
 
