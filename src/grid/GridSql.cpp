@@ -71,6 +71,12 @@ double leadingNumber(const QString& text)
 
 QString num(long long v) { return QString::number(v); }
 
+// The items of a list separated by "|" or ", " (an empty list is one empty item).
+QStringList barItems(const QString& lista)
+{
+    return QString(lista).replace(QStringLiteral(", "), QStringLiteral("|")).split(QLatin1Char('|'));
+}
+
 } // namespace
 
 // ---- alias table -----------------------------------------------------------------------------
@@ -140,16 +146,10 @@ QString equiCampo(const AliasTable& table, const QString& campo, bool equivalenc
 QString expandirAlias(const AliasTable& table, const QString& lista)
 {
     QString result = lista;
-    QString w = QString(lista).replace(QStringLiteral(", "), QStringLiteral("|")) + QLatin1Char('|');
-    while (!trimBlanks(w).isEmpty()) {
-        const int bar = static_cast<int>(w.indexOf(QLatin1Char('|')));
-        const QString item = bar >= 0 ? w.left(bar) : w;
+    for (const QString& item : barItems(lista)) {
         const QString e = equiCampo(table, item, false);
         if (e.compare(item, Qt::CaseInsensitive) != 0)
             result = replaceCi(result, item, e + QStringLiteral(" as ") + item);
-        if (bar < 0)
-            break;
-        w = w.mid(bar + 1);
     }
     return result;
 }
@@ -338,7 +338,8 @@ QString countWrapper(const QString& query)
 QString tablaConsulta(const QString& sql)
 {
     const int from = findCi(sql, QStringLiteral(" FROM "));
-    const int p = from + 6;  // as the original: 6 characters on from the match (or the start)
+    // Just past " FROM "; without one (from is -1) the search starts at the sixth character.
+    const int p = from + 6;
     const int where = findCi(sql, QStringLiteral(" where"));
     if (where >= p)
         return trimBlanks(sql.mid(p, where - p));
@@ -415,8 +416,8 @@ SelectList buildSelectList(const SelectListInput& in)
         }
         if (!containsCi(out.camposOriginales, QStringLiteral("[ID],")) &&
             !containsCi(out.camposOriginales, QStringLiteral(", [ID]"))) {
-            out.camposOriginales += (out.camposOriginales.isEmpty() ? QString() : QStringLiteral(", ")) + key;
-            out.campos += (out.campos.isEmpty() ? QString() : QStringLiteral(", ")) + key;
+            add(out.camposOriginales, key, QStringLiteral(", ") + key);
+            add(out.campos, key, QStringLiteral(", ") + key);
         }
         return out;
     }
@@ -436,19 +437,11 @@ SelectList buildSelectList(const SelectListInput& in)
         }
     }
     if (!containsCi(out.camposOriginales, QStringLiteral("[ID],"))) {
-        out.campos += (out.campos.isEmpty() ? QString() : QStringLiteral(", ")) + key;
-        out.camposOriginales += (out.camposOriginales.isEmpty() ? QString() : QStringLiteral(", ")) + key;
+        add(out.campos, key, QStringLiteral(", ") + key);
+        add(out.camposOriginales, key, QStringLiteral(", ") + key);
     }
-    QString w = QString(in.camposSelOriginales).replace(QStringLiteral(", "), QStringLiteral("|")) + QLatin1Char('|');
-    while (!trimBlanks(w).isEmpty()) {
-        const int bar = static_cast<int>(w.indexOf(QLatin1Char('|')));
-        QString piece = bar >= 0 ? w.left(bar) : w;
-        piece.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        out.filtroCampos << piece;
-        if (bar < 0)
-            break;
-        w = w.mid(bar + 1);
-    }
+    for (QString item : barItems(in.camposSelOriginales))
+        out.filtroCampos << item.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     out.filtroCampos.removeLast();
     return out;
 }
