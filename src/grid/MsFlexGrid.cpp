@@ -511,13 +511,14 @@ void MsFlexGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     const int keyCode = k.keyCode;
+    namespace vk = platform::vk;
     // Shift with an arrow moves the selection's free end; the anchor stays current.
-    if ((k.shift & 1) && (keyCode >= 37 && keyCode <= 40)) {
+    if ((k.shift & 1) && (keyCode >= vk::Left && keyCode <= vk::Down)) {
         int r = m_rowSel, c = m_colSel;
-        if (keyCode == 37) --c;
-        if (keyCode == 39) ++c;
-        if (keyCode == 38) --r;
-        if (keyCode == 40) ++r;
+        if (keyCode == vk::Left) --c;
+        if (keyCode == vk::Right) ++c;
+        if (keyCode == vk::Up) --r;
+        if (keyCode == vk::Down) ++r;
         setRowSel(qMax(1, r));
         setColSel(qMax(1, c));
         e->accept();

@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Steps.h"
+#include "platform/ui/VirtualKey.h"
 #include "platform/utillib/Globals.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ constexpr long kCyan = 0xFFFF00;
 constexpr long kWhite = 0xFFFFFF;
 constexpr long kButtonFace = static_cast<long>(0x8000000F);
 // The page caption keeps its wide blanks; this font needs more room than the
-// original one, so the command bar's later controls move right by this much.
+// one the bar was laid out for, so the command bar's later controls move right by this much.
 constexpr int kAnchoExtra = 900;
 
 int px(int twips) { return twips / kTw; }
@@ -85,7 +86,7 @@ int trataError(const platform::ErrorInfo& e, const QString&)
 // Text of a field value as the grid shows it.
 QString textoCelda(const QVariant& v)
 {
-    if (v.isNull() || !v.isValid())
+    if (v.isNull())
         return QString();
     return platform::LibUtilidades::ValorTexto(v);
 }
@@ -326,10 +327,7 @@ void QvDbGrid::wireEvents()
     // The grid's and the editor's events reach the host synchronously, their
     // arguments being the very variables the inner control acts on afterwards.
     connect(MsFlexGrid, &G::Click, this, [this] {
-        if (pPintaFilaSel) {
-            MsFlexGrid->setCellBackColor(kCyan);
-            MsFlexGrid->setCellFontBold(true);
-        }
+        resaltarCelda(true);
         emit MsFlexGridClick();
     }, Qt::DirectConnection);
     connect(MsFlexGrid, &G::DblClick, this, &QvDbGrid::MsFlexGridDblClick, Qt::DirectConnection);
@@ -340,10 +338,7 @@ void QvDbGrid::wireEvents()
     connect(MsFlexGrid, &G::LostFocus, this, &QvDbGrid::MsFlexGridLostFocus, Qt::DirectConnection);
     connect(MsFlexGrid, &G::EnterCell, this, &QvDbGrid::flexEnterCell, Qt::DirectConnection);
     connect(MsFlexGrid, &G::LeaveCell, this, [this] {
-        if (pPintaFilaSel) {
-            MsFlexGrid->setCellBackColor(kWhite);
-            MsFlexGrid->setCellFontBold(false);
-        }
+        resaltarCelda(false);
         emit MSFlexGridLeaveCell();
     }, Qt::DirectConnection);
     connect(MsFlexGrid, &G::KeyDown, this, &QvDbGrid::flexKeyDown, Qt::DirectConnection);
@@ -383,12 +378,17 @@ void QvDbGrid::wireEvents()
     });
 }
 
+void QvDbGrid::resaltarCelda(bool on)
+{
+    if (!pPintaFilaSel)
+        return;
+    MsFlexGrid->setCellBackColor(on ? kCyan : kWhite);
+    MsFlexGrid->setCellFontBold(on);
+}
+
 void QvDbGrid::flexEnterCell()
 {
-    if (pPintaFilaSel) {
-        MsFlexGrid->setCellBackColor(kCyan);
-        MsFlexGrid->setCellFontBold(true);
-    }
+    resaltarCelda(true);
     emit MsFlexGridEnterCell();
 }
 
@@ -396,13 +396,13 @@ void QvDbGrid::flexKeyDown(int& KeyCode, int& Shift)
 {
     emit MSFlexGridKeyDown(KeyCode, Shift);
     switch (KeyCode) {
-    case 34:
+    case platform::vk::Next:
         cmdSiguiente_Click();
         break;
-    case 33:
+    case platform::vk::Prior:
         cmdAnterior_Click();
         break;
-    case 40:
+    case platform::vk::Down:
         m_upCount = 0;
         if (MsFlexGrid->Rows() == MsFlexGrid->Row() + 1) {
             if (m_downCount == 1) {
@@ -413,7 +413,7 @@ void QvDbGrid::flexKeyDown(int& KeyCode, int& Shift)
             }
         }
         break;
-    case 38:
+    case platform::vk::Up:
         m_downCount = 0;
         if (MsFlexGrid->Row() == 1) {
             if (m_upCount == 1) {
@@ -427,10 +427,11 @@ void QvDbGrid::flexKeyDown(int& KeyCode, int& Shift)
     default:
         break;
     }
-    if (KeyCode == 39 || KeyCode == 37) {
+    if (KeyCode == platform::vk::Right || KeyCode == platform::vk::Left) {
         const int c0 = MsFlexGrid->Col();
-        const int step = KeyCode == 39 ? 1 : -1;
-        const int end = KeyCode == 39 ? MsFlexGrid->Cols() - 1 : 0;
+        const bool right = KeyCode == platform::vk::Right;
+        const int step = right ? 1 : -1;
+        const int end = right ? MsFlexGrid->Cols() - 1 : 0;
         for (int c = c0; step > 0 ? c <= end : c >= end; c += step) {
             if (MsFlexGrid->ColWidth(c) > 20) {
                 MsFlexGrid->setCol(c);
@@ -1175,18 +1176,12 @@ void QvDbGrid::AsignarOrdinal()
     const int rows = MsFlexGrid->Rows();
     const int cols = MsFlexGrid->Cols();
     MsFlexGrid->beginBulk();
-    bool t = false;
     for (int r = 1; r < rows; ++r) {
         MsFlexGrid->setTextMatrix(r, 0, QString::number(r + base));
-        if (pColorIntercalado) {
-            if (t) {
-                for (int c = 1; c < cols; ++c)
-                    MsFlexGrid->setCellBackColorAt(r, c, kButtonFace);
-                t = false;
-            } else {
-                t = true;
-            }
-        }
+        // Every second row of the page, starting with its second.
+        if (pColorIntercalado && r % 2 == 0)
+            for (int c = 1; c < cols; ++c)
+                MsFlexGrid->setCellBackColorAt(r, c, kButtonFace);
     }
     MsFlexGrid->endBulk();
     MsFlexGrid->setColWidth(0, anchoTexto(int(QString::number(rows + base).size()) + 1));

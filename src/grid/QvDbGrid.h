@@ -219,6 +219,8 @@ private:
     void terminarCarga();  // widths, controls, row numbers, GridCargado
     void ActualizarControles();
     void cboPagSelect_Click();
+    // Cyan and bold on the current cell (off: white, regular) while pPintaFilaSel.
+    void resaltarCelda(bool on);
     void flexEnterCell();
     void flexKeyDown(int& KeyCode, int& Shift);
     grid::Dialect dialect() const;
