@@ -449,18 +449,10 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
 // ===== Field type classes ===================================================================
 
 namespace {
-int codigo(const QVariant& q, bool* ok)
-{
-    if (!q.isValid() || q.isNull()) {
-        *ok = false;
-        return 0;
-    }
-    return q.toInt(ok);
-}
 bool enCodigos(const QVariant& q, std::initializer_list<int> codigos)
 {
     bool ok = false;
-    const int c = codigo(q, &ok);
+    const int c = dbtexts::codigoTipo(q, &ok);
     if (!ok)
         return false;
     for (int x : codigos)

@@ -15,15 +15,6 @@ namespace {
 
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
-int codigoTipo(const QVariant& tipo, bool* ok)
-{
-    if (!tipo.isValid() || tipo.isNull()) {
-        *ok = false;
-        return 0;
-    }
-    return tipo.toInt(ok);
-}
-
 bool esNumeroTipo(int t) { return t == 3 || t == 4 || t == 5; }
 
 // A value compared "as it comes": a plain number goes as it is, anything else as a text
@@ -120,6 +111,15 @@ QString numeroSql(double valor)
 }
 
 QString valorTexto(const QVariant& valor) { return platform::LibUtilidades::ValorTexto(valor); }
+
+int codigoTipo(const QVariant& tipo, bool* ok)
+{
+    if (!tipo.isValid() || tipo.isNull()) {
+        *ok = false;
+        return 0;
+    }
+    return tipo.toInt(ok);
+}
 
 QString sqlValue(const QVariant& valor, const QString& tipo)
 {

@@ -40,6 +40,8 @@ double numeroInicial(const QString& texto);
 QString numeroSql(double valor);
 // Text of a value; Null gives "".
 QString valorTexto(const QVariant& valor);
+// The ADO type code a value names; *ok false (and 0) for none, Null or a non-number.
+int codigoTipo(const QVariant& tipo, bool* ok);
 // The SQL literal for a value by its type mark ("@" number, "'" text, other as is).
 QString sqlValue(const QVariant& valor, const QString& tipo);
 
