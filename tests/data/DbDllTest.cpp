@@ -79,6 +79,16 @@ protected:
         return o;
     }
 
+    // An embedded connection whose text names Oracle: statements and opens take the Oracle path.
+    DB_Dll* abrirComoOracle()
+    {
+        DB_Dll* o = g_DB_Dll();
+        preparar(o, QStringLiteral("ADMIN"));
+        o->gExtended = QStringLiteral("Application Name=ORACLE;");
+        o->OpenServerADODB(false, 3, QString(), false, false);
+        return o;
+    }
+
     QStringList lineasLog() const
     {
         QFile f(logFile());
@@ -473,11 +483,7 @@ TEST_F(DbDllTest, FailingStatementLeavesItsErrorReadable)
 
 TEST_F(DbDllTest, OracleScriptRunsStatementByStatement)
 {
-    // An embedded connection whose text names Oracle takes the script path.
-    DB_Dll* o = g_DB_Dll();
-    preparar(o, QStringLiteral("ADMIN"));
-    o->gExtended = QStringLiteral("Application Name=ORACLE;");
-    o->OpenServerADODB(false, 3, QString(), false, false);
+    DB_Dll* o = abrirComoOracle();
     ASSERT_TRUE(o->gOpenFlag);
     ASSERT_TRUE(o->gCnn->ConnectionString.contains("ORACLE"));
 
@@ -500,10 +506,7 @@ TEST_F(DbDllTest, OracleScriptRunsStatementByStatement)
 
 TEST_F(DbDllTest, OracleTranslationOnlyGoesToTheOpen)
 {
-    DB_Dll* o = g_DB_Dll();
-    preparar(o, QStringLiteral("ADMIN"));
-    o->gExtended = QStringLiteral("Application Name=ORACLE;");
-    o->OpenServerADODB(false, 3, QString(), false, false);
+    DB_Dll* o = abrirComoOracle();
     ASSERT_TRUE(o->gOpenFlag);
 
     const QString texto = QStringLiteral("SELECT ISNULL(Descripcion, '') AS D FROM V_TA_DEPOSITO WHERE ID = 1");
