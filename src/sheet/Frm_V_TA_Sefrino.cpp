@@ -63,12 +63,12 @@ const FilterBox kFilterBoxes[] = {
 // The suite's article-maintenance program, as the launcher finds it in the program folder.
 const char* const kProgramaArticulos = "SHELL:Articulos";
 
-int tratarError(const platform::ErrorInfo& e, const QString& rutina)
+} // namespace
+
+int Frm_V_TA_Sefrino::tratarError(const platform::ErrorInfo& e, const QString& rutina)
 {
     return platform::g_LibUtilidades().TratarError(e, 18, rutina);
 }
-
-} // namespace
 
 Frm_V_TA_Sefrino::Frm_V_TA_Sefrino(QWidget* parent) : QWidget(parent)
 {

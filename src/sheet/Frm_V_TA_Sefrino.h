@@ -30,6 +30,10 @@ class QPushButton;
 class QvDbGrid;
 class UtilBrim;
 
+namespace platform {
+struct ErrorInfo;
+} // namespace platform
+
 namespace grid {
 class MsFlexGrid;
 class TxtEdit;
@@ -146,6 +150,8 @@ private:
     bool escribirNivel(const QString& columna, const QString& deposito, const QString& articulo,
                        const QString& valorSql, const QString& campoMarca, long& colorNuevo);
     void pedirCierre();
+    // The window's error box for a failed step of `rutina` (abort, retry, ignore).
+    static int tratarError(const platform::ErrorInfo& e, const QString& rutina);
 
     bool m_cargado = false;
     bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped

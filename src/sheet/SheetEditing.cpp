@@ -10,21 +10,11 @@
 #include "grid/TxtEdit.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Steps.h"
-#include "platform/utillib/Globals.h"
 #include "platform/utillib/LibControles.h"
 #include "sheet/LevelRules.h"
 
 #include <QCheckBox>
 #include <QPushButton>
-
-namespace {
-
-int tratarError(const platform::ErrorInfo& e, const QString& rutina)
-{
-    return platform::g_LibUtilidades().TratarError(e, 18, rutina);
-}
-
-} // namespace
 
 void Frm_V_TA_Sefrino::conectarGrilla()
 {
@@ -141,11 +131,13 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
         if (Edt->Visible() && Edt == Editor)
             QvDbGrid1_MsFlexGridGotFocus();
     };
+    // Back on the grid, pending events handled; false when a step failed or the window is closing.
+    auto volverAGrilla = [&] {
+        return pasos.run(focoGrilla) && pasos.run([] { platform::prompt().DoEvents(); }) && !m_cerrando;
+    };
     switch (KeyCode) {
     case 13:
-        if (!pasos.run(focoGrilla) || !pasos.run([] { platform::prompt().DoEvents(); }))
-            return;
-        if (m_cerrando)
+        if (!volverAGrilla())
             return;
         if (!pasos.run([&] {
                 if (MsFlexGrid->Col() == MsFlexGrid->Cols() - 2
@@ -159,9 +151,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             return;
         break;
     case 38:
-        if (!pasos.run(focoGrilla) || !pasos.run([] { platform::prompt().DoEvents(); }))
-            return;
-        if (m_cerrando)
+        if (!volverAGrilla())
             return;
         if (!pasos.run([&] {
                 if (MsFlexGrid->Row() > MsFlexGrid->FixedRows())
@@ -170,9 +160,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             return;
         break;
     case 40:
-        if (!pasos.run(focoGrilla) || !pasos.run([] { platform::prompt().DoEvents(); }))
-            return;
-        if (m_cerrando)
+        if (!volverAGrilla())
             return;
         if (!pasos.run([&] {
                 if (MsFlexGrid->Row() < MsFlexGrid->Rows() - 1) {

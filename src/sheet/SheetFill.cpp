@@ -7,7 +7,6 @@
 #include "grid/TxtEdit.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Steps.h"
-#include "platform/utillib/Globals.h"
 
 int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
 {
@@ -31,9 +30,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     if (respuesta != platform::vbYes)
         return;
     m_completando = true;
-    platform::Steps pasos(QStringLiteral("Aviso al operador"), [](const platform::ErrorInfo& e, const QString& r) {
-        return platform::g_LibUtilidades().TratarError(e, 18, r);
-    });
+    platform::Steps pasos(QStringLiteral("Aviso al operador"), tratarError);
     QString valor;
     int columna = 0, desde = 0, hasta = -1;
     const int generacion = m_generacionGrilla;
