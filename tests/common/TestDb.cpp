@@ -33,18 +33,15 @@ const Template& templateFor(TestDb::Content content)
         throw std::runtime_error("TestDb: cannot create a temporary folder");
     QString error;
     const QString name = QStringLiteral("TEMPLATE");
-    bool ok;
-    if (content == TestDb::Demo) {
-        ok = demodb::createDemo(dir->path(), name, &error);
-    } else {
-        ok = demodb::createSchema(QDir(dir->path()).filePath(name + QStringLiteral(".sqlite")), &error)
-             && demodb::createAuxiliarySchema(
-                 QDir(dir->path()).filePath(demodb::auxiliaryDatabaseName() + QStringLiteral(".sqlite")), &error);
-    }
+    const QString main = QDir(dir->path()).filePath(name + QStringLiteral(".sqlite"));
+    const QString aux = QDir(dir->path()).filePath(demodb::auxiliaryDatabaseName() + QStringLiteral(".sqlite"));
+    const bool ok = content == TestDb::Demo
+                        ? demodb::createDemo(dir->path(), name, &error)
+                        : demodb::createSchema(main, &error) && demodb::createAuxiliarySchema(aux, &error);
     if (!ok)
         throw std::runtime_error(("TestDb: " + error).toStdString());
-    t.main = QDir(dir->path()).filePath(name + QStringLiteral(".sqlite"));
-    t.aux = QDir(dir->path()).filePath(demodb::auxiliaryDatabaseName() + QStringLiteral(".sqlite"));
+    t.main = main;
+    t.aux = aux;
     t.dir = std::move(dir);
     return t;
 }
