@@ -1,5 +1,7 @@
 #include "platform/utillib/LibUtilidades.h"
 
+#include "common/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,24 +17,11 @@ namespace {
 
 class UtillibCipher : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_old = qgetenv("SM_KEY_FILE");
-        m_path = m_dir.filePath(QStringLiteral("conf/stockminmax.key"));
-        qputenv("SM_KEY_FILE", m_path.toUtf8());
-    }
-    void TearDown() override
-    {
-        if (m_old.isNull())
-            qunsetenv("SM_KEY_FILE");
-        else
-            qputenv("SM_KEY_FILE", m_old);
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     QTemporaryDir m_dir;
-    QByteArray m_old;
-    QString m_path;
+    QString m_path = m_dir.filePath(QStringLiteral("conf/stockminmax.key"));
+    ScopedEnv m_keyFile{"SM_KEY_FILE", m_path};
     LibUtilidades m_lib;
 };
 

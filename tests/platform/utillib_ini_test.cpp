@@ -1,5 +1,7 @@
 #include "platform/utillib/LibIni.h"
 
+#include "common/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -15,8 +17,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_oldProgramDir = qgetenv("SM_PROGRAM_DIR");
-        qputenv("SM_PROGRAM_DIR", m_dir.path().toUtf8());
         QFile f(m_dir.filePath(QStringLiteral("Crelvat.INI")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("; configuración de los puestos\r\n"
@@ -32,16 +32,9 @@ protected:
                 "[Puesto Depósito]\r\n"
                 "Nombre=Ñandú\r\n");
     }
-    void TearDown() override
-    {
-        if (m_oldProgramDir.isNull())
-            qunsetenv("SM_PROGRAM_DIR");
-        else
-            qputenv("SM_PROGRAM_DIR", m_oldProgramDir);
-    }
 
     QTemporaryDir m_dir;
-    QByteArray m_oldProgramDir;
+    ScopedEnv m_programDir{"SM_PROGRAM_DIR", m_dir.path()};
     LibIni m_ini;
 };
 
