@@ -654,32 +654,27 @@ bool DB_Dll::AbrirRecordset(QString& SentenciaSQL, Recordset& Lrcs, platform::Co
                               && gCnn->errors().Count() >= 1)
                              || (e.Number == adoerr::ConnectionClosed && gCnn->State() == platform::adStateClosed);
         if (perdida) {
-            ReintentaConectar();
-            if (gOpenFlag) {
-                ++contador;
-                if (contador < 3)
-                    return Accion::Reintentar;
-            } else {
-                // Every further attempt waits for the operator's answer.
-                for (;;) {
-                    ReintentaConectar();
-                    if (gOpenFlag) {
-                        ++contador;
-                        if (contador <= 2)
-                            return Accion::Reintentar;
-                        break;
-                    }
-                    DB_Dll* principal = g_DB_Dll();
-                    const QString texto =
-                        QStringLiteral("\r\n\r\n\r\nSe perdio la conexion con la base de datos ") + principal->gDBName
-                        + QStringLiteral("\r\n Servidor ") + principal->gServidor
-                        + QStringLiteral("\r\n\r\nElija SI para reintentar conectarse\r\nElija NO para cerrar la "
-                                         "aplicacion\r\n\r\n\r\n");
-                    if (platform::prompt().MsgBox(texto, 20, QStringLiteral("AVISO AL OPERADOR")) != platform::vbYes) {
-                        endProgramNow();
-                        terminado = true;
-                        return Accion::Salir;
-                    }
+            // Two attempts on their own; every further one waits for the operator's answer.
+            for (int intento = 1;; ++intento) {
+                ReintentaConectar();
+                if (gOpenFlag) {
+                    ++contador;
+                    if (contador < 3)
+                        return Accion::Reintentar;
+                    break;
+                }
+                if (intento == 1)
+                    continue;
+                DB_Dll* principal = g_DB_Dll();
+                const QString texto =
+                    QStringLiteral("\r\n\r\n\r\nSe perdio la conexion con la base de datos ") + principal->gDBName
+                    + QStringLiteral("\r\n Servidor ") + principal->gServidor
+                    + QStringLiteral("\r\n\r\nElija SI para reintentar conectarse\r\nElija NO para cerrar la "
+                                     "aplicacion\r\n\r\n\r\n");
+                if (platform::prompt().MsgBox(texto, 20, QStringLiteral("AVISO AL OPERADOR")) != platform::vbYes) {
+                    endProgramNow();
+                    terminado = true;
+                    return Accion::Salir;
                 }
             }
         }
