@@ -12,8 +12,6 @@
 #include "platform/ui/Steps.h"
 #include "platform/utillib/LibUtilidades.h"
 
-#include <QRandomGenerator>
-#include <QTime>
 
 #include <cmath>
 #include <functional>
@@ -93,13 +91,19 @@ bool isSalesProgram(const QString& executable)
 
 namespace {
 
-// Reads a key on the given object; the Cfg routines act only on Ignore.
-QString readConfig(DB_Dll* db, const QString& routine, const QString& clave, QString& valorAux)
+// The configuration table of every statement here; a run that never named one uses the suite's.
+const QString& tablaConfiguracion()
 {
     if (g_TablaConfiguracion.trimmed().isEmpty())
         g_TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    return g_TablaConfiguracion;
+}
+
+// Reads a key on the given object; the Cfg routines act only on Ignore.
+QString readConfig(DB_Dll* db, const QString& routine, const QString& clave, QString& valorAux)
+{
     const QString key = clave.trimmed();
-    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + g_TablaConfiguracion +
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tablaConfiguracion() +
                   QStringLiteral(" with(nolock)  WHERE CLAVE = '") + dbtexts::comillas(key) + QStringLiteral("'");
     if (key == QLatin1String("[FECHA HASTA]") || key == QLatin1String("[FECHA DESDE]"))
         sql = sql.toUpper();
@@ -173,9 +177,7 @@ void ModGlobal_GrabaCfgQV(const QString& clave, const QVariant& valor, const QSt
                           const QString& grupo, bool recortarValor)
 {
     DB_Dll* db = g_DB_Auxiliar();
-    if (g_TablaConfiguracion.trimmed().isEmpty())
-        g_TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    const QString sql = QStringLiteral("SELECT * FROM ") + g_TablaConfiguracion +
+    const QString sql = QStringLiteral("SELECT * FROM ") + tablaConfiguracion() +
                         QStringLiteral(" with(nolock)  WHERE CLAVE = '") + dbtexts::comillas(clave) + QStringLiteral("'");
     platform::Recordset rs;
     // Every failing step is skipped and the next one runs.
@@ -213,7 +215,6 @@ void ModGlobal_LeerConfiguracion(const QString& carpeta)
     auto step = [](const std::function<void()>& f) { core::skipOnError(f); };
     auto cfg = [](const char* key) { return ModGlobal_Cfg(QString::fromLatin1(key)); };
 
-    step([] { (void)QRandomGenerator::global()->generate(); });  // the generator is seeded by the system
     g_TablaConfiguracion = QStringLiteral("ta_configuracion");
 
     step([&] { g_MostrarStockenConsultas = flagSi(LibUtilidades::ValorTexto(cfg("MostrarStockenConsultas"))); });
