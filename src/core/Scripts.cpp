@@ -10,15 +10,6 @@
 
 #include <QDateTime>
 
-namespace {
-
-QString computerName()
-{
-    return platform::g_LibSistema().NombreEquipo();
-}
-
-} // namespace
-
 QString ModGlobal_FormatoFechaHora() { return QStringLiteral("dd/MM/yy HH:mm"); }
 QString ModGlobal_FormatoFecha() { return QStringLiteral("dd/MM/yy"); }
 QString ModGlobal_FormatoHora() { return QStringLiteral("HH:mm"); }
@@ -94,8 +85,8 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
                 const platform::ErrorInfo& e = cnn.errors().Item(i);
                 message += QString::number(e.NativeError ? e.NativeError : e.Number) + QStringLiteral(" : ") +
                            e.Description + QStringLiteral("\r\n");
-                mensaje = message;
             }
+            mensaje = message;
             const QString first = cnn.errors().Item(0).Description;
             if ((silenciarDuplicado && numero == 2627) || (silenciarRestriccion && numero == 547)) {
                 mensaje = first;
@@ -169,7 +160,7 @@ void ModGlobal_GrabarErrorAux(const QString& sentencia, QString& proceso, std::i
         rs.Fields(QStringLiteral("Descripcion")).setValue(platform::LibUtilidades::AjustarLargo(descripcion, 250));
     });
     step([&] { rs.Fields(QStringLiteral("SQL")).setValue(sentencia); });
-    step([&] { rs.Fields(QStringLiteral("pc")).setValue(computerName()); });
+    step([&] { rs.Fields(QStringLiteral("pc")).setValue(platform::g_LibSistema().NombreEquipo()); });
     step([&] { rs.Fields(QStringLiteral("Usuario")).setValue(db->gUsuario); });
     step([&] { rs.Update(); });
     step([&] { db->CierraRecordset(rs); });
