@@ -121,11 +121,9 @@ QList<KeyStroke> parseKeyText(const QString& keys)
             out.append(characterStroke(c));
             continue;
         }
-        // "{x}" types x itself, including "{{}" and "{}}".
+        // "{x}" types x itself, including "{{}" and "{}}" (no key name is one letter long).
         if (i + 2 < keys.size() && keys.at(i + 2) == u'}') {
-            const QString inner = keys.mid(i + 1, 1);
-            const auto named = namedKeys().constFind(inner.toUpper());
-            out.append(named != namedKeys().cend() ? namedStroke(*named) : characterStroke(inner.at(0)));
+            out.append(characterStroke(keys.at(i + 1)));
             i += 2;
             continue;
         }
