@@ -32,6 +32,8 @@ ErrorInfo stateError(long number);
 int adoTypeFromDecl(const QString& decl);
 // The length in a declared type ("VARCHAR(25)" -> 25), 0 when none.
 int sizeFromDecl(const QString& decl);
+// True for the character types, whose declared length limits what a column holds.
+bool isTextType(int adoType);
 // ADO's DefinedSize for a type whose declaration gives no length.
 int defaultSize(int adoType);
 // ADO type for a value whose column has no declared type.

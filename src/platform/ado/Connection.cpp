@@ -659,11 +659,9 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema, const QStringList&
                     const QString decl = columnValue(st, 2).toString();
                     const int type = adoTypeFromDecl(decl);
                     const int size = sizeFromDecl(decl);
-                    const bool isText = type == adtype::Char || type == adtype::WChar || type == adtype::VarChar ||
-                                        type == adtype::VarWChar || type == adtype::LongVarChar || type == adtype::LongVarWChar;
                     rows.append({catalog, QVariant(), t.first, name, sqlite3_column_int(st, 0) + 1,
                                  type == adtype::Empty ? adtype::VarWChar : type,
-                                 isText && size > 0 ? QVariant(size) : QVariant(), sqlite3_column_int(st, 3) == 0});
+                                 isTextType(type) && size > 0 ? QVariant(size) : QVariant(), sqlite3_column_int(st, 3) == 0});
                 }
                 sqlite3_finalize(st);
             } else {

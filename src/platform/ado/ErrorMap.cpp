@@ -218,6 +218,12 @@ int adoTypeFromDecl(const QString& declIn)
     return adtype::Numeric;
 }
 
+bool isTextType(int t)
+{
+    return t == adtype::Char || t == adtype::WChar || t == adtype::VarChar || t == adtype::VarWChar ||
+           t == adtype::LongVarChar || t == adtype::LongVarWChar || t == adtype::BSTR;
+}
+
 int defaultSize(int t)
 {
     switch (t) {

@@ -44,12 +44,6 @@ QString singleTable(const QString& sql)
     return name;
 }
 
-bool isTextType(int t)
-{
-    return t == adtype::Char || t == adtype::WChar || t == adtype::VarChar || t == adtype::VarWChar ||
-           t == adtype::BSTR;
-}
-
 } // namespace
 
 struct Recordset::Impl {
@@ -318,10 +312,7 @@ struct Recordset::Impl {
         sqlite3_finalize(st);
         // the key only helps when the recordset holds every key column
         for (const QString& k : keyColumns) {
-            bool found = false;
-            for (const Field& f : fields)
-                found = found || f.Name().compare(k, Qt::CaseInsensitive) == 0;
-            if (!found) {
+            if (!findField(k)) {
                 keyColumns.clear();
                 break;
             }
