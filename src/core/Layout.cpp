@@ -227,15 +227,18 @@ void setControlKey(QWidget* c, const QString& type, Working& w)
 {
     w.tipo = type;
     w.nombre = c->objectName();
-    const QString arrayIndex = isArrayMember(c) ? QString::number(c->property("index").toInt()) : QString();
+    // A member of a control array is told apart by its index.
+    auto indexOr = [c](const QString& single) {
+        return isArrayMember(c) ? QString::number(c->property("index").toInt()) : single;
+    };
     if (type == QLatin1String("TEXTBOX")) {
         w.dataField = c->property("DataField").toString();
         w.propiedad = QStringLiteral("Text");
     } else if (type == QLatin1String("CHECKBOX")) {
-        w.dataField = !arrayIndex.isNull() ? arrayIndex : c->property("DataField").toString();
+        w.dataField = indexOr(c->property("DataField").toString());
         w.propiedad = QStringLiteral("Value");
     } else if (type == QLatin1String("OPTIONBUTTON")) {
-        w.dataField = !arrayIndex.isNull() ? arrayIndex : c->objectName();
+        w.dataField = indexOr(c->objectName());
         w.propiedad = QStringLiteral("Value");
     } else if (type == QLatin1String("COMBOBOX")) {
         w.dataField = c->property("DataField").toString();
