@@ -233,14 +233,17 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
     platform::Recordset rs;
     do {
         m_repintar = false;
+        // Only a page load moves the columns, and a page load restarts this pass.
+        const int colDeposito = ColId(QStringLiteral("deposito"));
+        const int colArticulo = ColId(QStringLiteral("idarticulo"));
+        const int colMinimo = ColId(QStringLiteral("MINIMO"));
+        const int colMaximo = ColId(QStringLiteral("MAXIMO"));
         for (int r = 1; r < Grilla->Rows(); ++r) {
             platform::prompt().DoEvents();
             if (m_cerrando || m_repintar)
                 break;
             if (r >= Grilla->Rows())
                 break;
-            const int colDeposito = ColId(QStringLiteral("deposito"));
-            const int colArticulo = ColId(QStringLiteral("idarticulo"));
             if (colDeposito < 0 || colArticulo < 0)
                 break;
             const QString deposito = Grilla->TextMatrix(r, colDeposito);
@@ -254,17 +257,15 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
             if (!rs.BOF()) {
                 // The cell is coloured where it is, without moving the cursor: an editor
                 // open meanwhile stays as the operator left it.
-                auto pintar = [&](const char* campo, const char* columna) {
-                    if (platform::LibUtilidades::ValorTexto(rs.value(QLatin1String(campo)))
-                            .compare(QLatin1String("SI"), Qt::CaseInsensitive)
-                        == 0) {
-                        const int c = ColId(QLatin1String(columna));
-                        if (c >= 0)
-                            Grilla->setCellBackColorAt(r, c, ColorMarcado);
-                    }
+                auto pintar = [&](const char* campo, int c) {
+                    if (c >= 0
+                        && platform::LibUtilidades::ValorTexto(rs.value(QLatin1String(campo)))
+                                   .compare(QLatin1String("SI"), Qt::CaseInsensitive)
+                               == 0)
+                        Grilla->setCellBackColorAt(r, c, ColorMarcado);
                 };
-                pintar("minvisto", "MINIMO");
-                pintar("maxvisto", "MAXIMO");
+                pintar("minvisto", colMinimo);
+                pintar("maxvisto", colMaximo);
             }
             db->CierraRecordset(rs);
         }
