@@ -121,6 +121,15 @@ QVector<Token> tokenize(const QString& s)
     const qsizetype n = s.size();
     qsizetype i = 0;
     auto push = [&](Kind k, qsizetype from, qsizetype to) { out.push_back({k, s.mid(from, to - from), {}, {}}); };
+    // One past the closing quote at or after from; a doubled quote stands for itself.
+    auto closeOf = [&](qsizetype from, QChar close) {
+        for (qsizetype k = from; k < n; ++k) {
+            if (s[k] != close) continue;
+            if (k + 1 < n && s[k + 1] == close) { ++k; continue; }
+            return k + 1;
+        }
+        return n;
+    };
     while (i < n) {
         const QChar c = s[i];
         const QChar next = i + 1 < n ? s[i + 1] : QChar();
@@ -138,26 +147,10 @@ QVector<Token> tokenize(const QString& s)
         } else if (c == QLatin1Char('\'')
                    || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
             const qsizetype start = c == QLatin1Char('\'') ? i : i + 1;  // N'..' loses its N
-            j = start + 1;
-            while (j < n) {
-                if (s[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) { j += 2; continue; }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
+            j = closeOf(start + 1, QLatin1Char('\''));
             push(Kind::String, start, j);
         } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
-            while (j < n) {
-                if (s[j] == close) {
-                    if (j + 1 < n && s[j + 1] == close) { j += 2; continue; }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
+            j = closeOf(i + 1, c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"'));
             push(c == QLatin1Char('[') ? Kind::Bracket : Kind::DQuote, i, j);
         } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
             if (c == QLatin1Char('0') && (next == QLatin1Char('x') || next == QLatin1Char('X'))) {
@@ -611,7 +604,7 @@ void convertCalls(Tokens& tk)
             tail += QStringLiteral(" AS ") + type.text;
         }
         // A style argument is dropped unless the text conversion uses it.
-        if (commas.size() > 1 && !(isTextType(type))) {
+        if (commas.size() > 1 && !isTextType(type)) {
             for (int j = commas[1]; j < close; ++j) tk.clear(j);
         }
     }
@@ -667,7 +660,7 @@ void topToLimit(Tokens& tk, int stmtEnd, int from)
 }
 
 struct IfParts {
-    int ifTok, notTok, existsTok, open, close, inner;
+    int ifTok, notTok, open, close, inner;
 };
 
 std::optional<IfParts> ifExistsParts(const Tokens& tk, int begin, int end)
@@ -683,7 +676,7 @@ std::optional<IfParts> ifExistsParts(const Tokens& tk, int begin, int end)
         return std::nullopt;
     const int inner = tk.nextSig(tk.match[open], end);
     if (inner < 0) return std::nullopt;
-    return IfParts{f, notTok, e, open, tk.match[open], inner};
+    return IfParts{f, notTok, open, tk.match[open], inner};
 }
 
 // IF [NOT] EXISTS (q) stmt, folded into one SQLite statement for the kinds
@@ -807,11 +800,6 @@ bool statementForms(Tokens& tk, int begin, int end)
     return true;
 }
 
-QString renderAll(const Tokens& tk)
-{
-    return tk.render(0, tk.size());
-}
-
 } // namespace
 
 QString tsqlToSqlite(const QString& tsql)
@@ -837,7 +825,7 @@ QString tsqlToSqlite(const QString& tsql)
             if (lastSig >= 0) tk.t[lastSig].after += QLatin1Char(';');
         }
     }
-    return renderAll(tk);
+    return tk.render(0, tk.size());
 }
 
 QStringList splitBatch(const QString& sql)
