@@ -40,18 +40,24 @@ QColor accentFor(const QString& fileName)
 const QColor kInk(0x33, 0x33, 0x33);
 const QColor kPaper(0xfb, 0xfb, 0xf7);
 
+// A rectangle with its top-right corner cut off: a page's fold, a disk's notch.
+QPainterPath cutCorner(const QRectF& r, qreal cut)
+{
+    QPainterPath path;
+    path.moveTo(r.topLeft());
+    path.lineTo(r.right() - cut, r.top());
+    path.lineTo(r.right(), r.top() + cut);
+    path.lineTo(r.bottomRight());
+    path.lineTo(r.bottomLeft());
+    path.closeSubpath();
+    return path;
+}
+
 void drawNuevo(QPainter& p, const QColor& a)
 {
-    QPainterPath page;
-    page.moveTo(7, 3);
-    page.lineTo(20, 3);
-    page.lineTo(26, 9);
-    page.lineTo(26, 29);
-    page.lineTo(7, 29);
-    page.closeSubpath();
     p.setPen(QPen(kInk, 1.5));
     p.setBrush(kPaper);
-    p.drawPath(page);
+    p.drawPath(cutCorner(QRectF(QPointF(7, 3), QPointF(26, 29)), 6));
     p.drawPolyline(QPolygonF({QPointF(20, 3), QPointF(20, 9), QPointF(26, 9)}));
     p.setPen(QPen(a, 1.5));
     for (int y = 14; y <= 24; y += 5)
@@ -128,16 +134,9 @@ void drawCancelar(QPainter& p, const QColor& a)
 
 void drawGrabar(QPainter& p, const QColor& a)
 {
-    QPainterPath disk;
-    disk.moveTo(4, 4);
-    disk.lineTo(24, 4);
-    disk.lineTo(28, 8);
-    disk.lineTo(28, 28);
-    disk.lineTo(4, 28);
-    disk.closeSubpath();
     p.setPen(QPen(kInk, 1.5));
     p.setBrush(a);
-    p.drawPath(disk);
+    p.drawPath(cutCorner(QRectF(QPointF(4, 4), QPointF(28, 28)), 4));
     p.setBrush(QColor(0xd8, 0xdc, 0xe0));
     p.drawRect(QRectF(9, 4, 13, 8));           // shutter
     p.setBrush(kPaper);
