@@ -70,7 +70,9 @@ public:
     QString Provider;
 
     QString DefaultDatabase() const;
-    void setDefaultDatabase(const QString& name);  // SQL Server: USE; embedded engine: the file beside
+    // SQL Server: USE <name>. The embedded engine only records the name: its
+    // file was chosen by Open and stays the same.
+    void setDefaultDatabase(const QString& name);
 
     // Throws AdoError: ObjectOpen (3705) when open, Generic when the engine refuses.
     // The error text never holds the password. Also fills Errors().
