@@ -906,7 +906,6 @@ void QvDbGrid::CargarPaginas()
         m_CantidadRegistros = cantidad;
         if (cantidad == 0) {
             m_FiltroBusqueda.clear();
-            m_CantidadRegistros = 0;
             // The field names for the headers: the (empty) query itself, opened on
             // the query text so that the data layer's rewriting stays in it.
             platform::Recordset rs;
