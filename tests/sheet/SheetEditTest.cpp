@@ -19,8 +19,6 @@ protected:
         ASSERT_GT(filas(), 5);
         prompt.seen.clear();
     }
-    QString dep(int r) const { return celda(r, "Deposito").trimmed(); }
-    QString art(int r) const { return celda(r, "IDARTICULO").trimmed(); }
 };
 
 TEST_F(SheetEditTest, EditsMinimoThenMaximoAndRefusesANonNumber)

@@ -17,8 +17,6 @@ protected:
         ASSERT_GT(filas(), 10);
         prompt.seen.clear();
     }
-    QString dep(int r) const { return celda(r, "Deposito").trimmed(); }
-    QString art(int r) const { return celda(r, "IDARTICULO").trimmed(); }
     // First row r such that rows r..r+2 have, have not, and have a level row.
     int tresFilas()
     {

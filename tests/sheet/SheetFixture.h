@@ -99,13 +99,15 @@ protected:
     int col(const QString& nombre) const { return w->ColId(nombre); }
     QString celda(int fila, const QString& columna) const { return grilla()->TextMatrix(fila, col(columna)); }
     int filas() const { return grilla()->Rows() - 1; }
+    // The warehouse and article codes of a grid row, as typed.
+    QString dep(int r) const { return celda(r, QStringLiteral("Deposito")).trimmed(); }
+    QString art(int r) const { return celda(r, QStringLiteral("IDARTICULO")).trimmed(); }
 
     // The grid row of a warehouse and article (codes as typed), -1 when not shown.
     int fila(const QString& deposito, const QString& articulo) const
     {
         for (int r = 1; r < grilla()->Rows(); ++r)
-            if (celda(r, QStringLiteral("Deposito")).trimmed() == deposito
-                && celda(r, QStringLiteral("IDARTICULO")).trimmed() == articulo)
+            if (dep(r) == deposito && art(r) == articulo)
                 return r;
         return -1;
     }
