@@ -28,17 +28,14 @@ bool allDigits(const QString& s)
 }
 } // namespace
 
-bool esNombreEditable(const QString& columna)
-{
-    return in(columna, {"MINIMO", "MAXIMO", "DDMM_DESDE", "DDMM_HASTA", "MINIMO_DDMM", "MAXIMO_DDMM"});
-}
-
 bool esColumnaNivel(const QString& columna)
 {
     return in(columna, {"MINIMO", "MAXIMO", "MINIMO_DDMM", "MAXIMO_DDMM"});
 }
 
 bool esColumnaDiaMes(const QString& columna) { return in(columna, {"DDMM_DESDE", "DDMM_HASTA"}); }
+
+bool esNombreEditable(const QString& columna) { return esColumnaNivel(columna) || esColumnaDiaMes(columna); }
 
 QString tagDeColumna(const QString& encabezado)
 {

@@ -10,7 +10,7 @@
 
 namespace sheet {
 
-// The six editable columns, compared without regard to case.
+// The six editable columns (the level and the day/month ones), compared without regard to case.
 bool esNombreEditable(const QString& columna);
 // The four level columns written as numbers ("MINIMO", "MAXIMO", "MINIMO_DDMM", "MAXIMO_DDMM").
 bool esColumnaNivel(const QString& columna);
