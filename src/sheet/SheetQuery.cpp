@@ -117,23 +117,16 @@ QString armarConsultaPlanilla(const SheetFilters& filtros, const QStringList& co
 int elementosSeleccionados(const QStringList& items, const QList<bool>& seleccionados, QStringList& vector,
                            int ancho)
 {
-    int count = 0;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (i < seleccionados.size() && seleccionados.at(i))
-            ++count;
-    if (count > 0) {
-        QStringList codes;
-        codes.reserve(count);
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (i >= seleccionados.size() || !seleccionados.at(i))
-                continue;
-            const QString& item = items.at(i);
-            const QString code = ancho == -1 ? item.trimmed() : item.right(ancho);
-            codes << F(code, ancho);
-        }
-        vector = codes;
+    QStringList codes;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i >= seleccionados.size() || !seleccionados.at(i))
+            continue;
+        const QString& item = items.at(i);
+        codes << F(ancho == -1 ? item.trimmed() : item.right(ancho), ancho);
     }
-    return count;
+    if (!codes.isEmpty())
+        vector = codes;
+    return int(codes.size());
 }
 
 } // namespace sheet
