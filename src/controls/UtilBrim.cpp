@@ -190,7 +190,8 @@ void UtilBrim::ActualizarBotones()
 
 void UtilBrim::raiseClick(const QString& word)
 {
-    QString BTag = word.trimmed().toUpper();
+    // The handler gets a copy: what it writes to BTag does not reach the caller's word.
+    QString BTag = word;
     emit click(BTag);
 }
 
