@@ -841,14 +841,14 @@ void QvDbGrid::mostrarSoloEncabezados(platform::Recordset* rs, bool fijarColumna
             names << f.Name();
     MsFlexGrid->beginBulk();
     if (fijarColumnas) {
+        // The ordinal column, one per field and one empty column after them.
         MsFlexGrid->setCols(2);
         MsFlexGrid->setFixedCols(1);
+        if (!names.isEmpty())
+            MsFlexGrid->setCols(int(names.size()) + 2);
     }
-    for (int i = 0; i < names.size(); ++i) {
-        if (fijarColumnas)
-            MsFlexGrid->setCols(i + 3);
+    for (int i = 0; i < names.size(); ++i)
         MsFlexGrid->setTextMatrix(0, i + 1, names.at(i));
-    }
     MsFlexGrid->setRows(2);
     for (int c = 0; c < MsFlexGrid->Cols(); ++c)
         MsFlexGrid->setTextMatrix(1, c, QString());
