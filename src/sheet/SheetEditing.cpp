@@ -5,6 +5,7 @@
 #include "sheet/Frm_V_TA_Sefrino.h"
 
 #include "controls/UtilBrim.h"
+#include "controls/VirtualKey.h"
 #include "grid/MsFlexGrid.h"
 #include "grid/QvDbGrid.h"
 #include "grid/TxtEdit.h"
@@ -136,7 +137,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
         return pasos.run(focoGrilla) && pasos.run([] { platform::prompt().DoEvents(); }) && !m_cerrando;
     };
     switch (KeyCode) {
-    case 13:
+    case controls::vk::Return:
         if (!volverAGrilla())
             return;
         if (!pasos.run([&] {
@@ -146,11 +147,11 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             }))
             return;
         break;
-    case 27:
+    case controls::vk::Escape:
         if (!pasos.run([&] { Edt->setVisible(false); }) || !pasos.run([&] { MsFlexGrid->SetFocus(); }))
             return;
         break;
-    case 38:
+    case controls::vk::Up:
         if (!volverAGrilla())
             return;
         if (!pasos.run([&] {
@@ -159,7 +160,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             }))
             return;
         break;
-    case 40:
+    case controls::vk::Down:
         if (!volverAGrilla())
             return;
         if (!pasos.run([&] {
