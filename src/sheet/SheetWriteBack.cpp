@@ -238,13 +238,13 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         const int colArticulo = ColId(QStringLiteral("idarticulo"));
         const int colMinimo = ColId(QStringLiteral("MINIMO"));
         const int colMaximo = ColId(QStringLiteral("MAXIMO"));
+        if (colDeposito < 0 || colArticulo < 0)
+            break;
         for (int r = 1; r < Grilla->Rows(); ++r) {
             platform::prompt().DoEvents();
             if (m_cerrando || m_repintar)
                 break;
             if (r >= Grilla->Rows())
-                break;
-            if (colDeposito < 0 || colArticulo < 0)
                 break;
             const QString deposito = Grilla->TextMatrix(r, colDeposito);
             const QString articulo = Grilla->TextMatrix(r, colArticulo);
