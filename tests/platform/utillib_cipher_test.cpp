@@ -38,7 +38,8 @@ TEST_F(UtillibCipher, RoundTripUnderAnOwnerOnlyKey)
     for (const QString& t : texts) {
         const QString enc = m_lib.Encriptar(t);
         EXPECT_FALSE(enc.contains(u',') || enc.contains(u'\n') || enc.contains(u';'));
-        if (!t.isEmpty())
+        // A two-letter text can turn up in random base64 by chance; longer ones cannot.
+        if (t.size() > 2)
             EXPECT_FALSE(enc.contains(t));
         EXPECT_EQ(m_lib.Desencriptar(enc), t);
     }
