@@ -1,6 +1,6 @@
 #include "startup/Startup.h"
 
-#include "controls/Dll_Display.h"
+#include "core/Dll_Display.h"
 #include "core/AccessLog.h"
 #include "core/ArgumentText.h"
 #include "core/Config.h"

@@ -1,4 +1,4 @@
-#include "controls/Dll_Display.h"
+#include "core/Dll_Display.h"
 #include "controls/ToolbarStrip.h"
 #include "controls/UtilBrim.h"
 #include "controls/VirtualKey.h"
