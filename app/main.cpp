@@ -1,18 +1,26 @@
 #include "sheet/Frm_V_TA_Sefrino.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // The window is the start-up object: building it runs the start-up with this
     // process's command line. Without a connection the start-up ends the process.
-    auto* ventana = new Frm_V_TA_Sefrino;
+    QPointer<Frm_V_TA_Sefrino> ventana = new Frm_V_TA_Sefrino;
     if (!ventana->cargado()) {
         delete ventana;
+        startup::releaseSharedObjects();
         return 0;
     }
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->show();
-    return app.exec();
+    const int codigo = app.exec();
+    // The window (and its grid's recordsets) goes first, then what the shutdown
+    // left to the end of the process, while Qt's SQL module is still there.
+    delete ventana;
+    startup::releaseSharedObjects();
+    return codigo;
 }

@@ -33,10 +33,24 @@ startup::TerminateHook& terminateHook()
 
 void terminateProcess(int code)
 {
-    if (terminateHook())
+    if (terminateHook()) {
         terminateHook()(code);
-    else
-        std::exit(code);
+        return;
+    }
+    startup::releaseSharedObjects();
+    std::exit(code);
+}
+
+// The order of the shutdown: the utility objects, the banner, the main connection.
+void releaseInShutdownOrder()
+{
+    platform::releaseLibIni();
+    platform::releaseLibUtilidades();
+    g_Dll_DisplayRelease();
+    platform::releaseLibControles();
+    releaseDB_Dll();
+    platform::releaseLibSistema();
+    platform::releaseLibReportes();
 }
 
 // A step that fails with error 5 (invalid procedure call or argument) is
@@ -59,6 +73,16 @@ bool step(F&& f)
 namespace startup {
 
 void setTerminateHook(TerminateHook hook) { terminateHook() = std::move(hook); }
+
+void releaseSharedObjects()
+{
+    // The lookup service reads through the database objects: it goes before them.
+    releaseLib_ClsCons3();
+    releaseDB_DllConsulta();
+    releaseDB_DllInterno();
+    releaseDB_Auxiliar();
+    releaseInShutdownOrder();
+}
 
 void registerGridLayoutAccess()
 {
@@ -266,11 +290,5 @@ void ModGlobal_ConectarBaseAuxiliar()
 void ModGlobal_FinalizarSistema()
 {
     core::skipOnError([] { ModGlobal_RegistrarEgreso(); });
-    platform::releaseLibIni();
-    platform::releaseLibUtilidades();
-    g_Dll_DisplayRelease();
-    platform::releaseLibControles();
-    releaseDB_Dll();
-    platform::releaseLibSistema();
-    platform::releaseLibReportes();
+    releaseInShutdownOrder();
 }

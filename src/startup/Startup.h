@@ -43,7 +43,9 @@ bool ModGlobal_InicializarSistema();
 // Opens the auxiliary connection and takes the command time-out ("TimeOut") from it.
 void ModGlobal_ConectarBaseAuxiliar();
 
-// Exit time into the access log, then the shared objects are released.
+// Exit time into the access log, then the shared objects are released. The
+// auxiliary connection and the lookup service stay: they end with the process
+// (startup::releaseSharedObjects).
 void ModGlobal_FinalizarSistema();
 
 namespace startup {
@@ -53,6 +55,14 @@ namespace startup {
 // restores the default.
 using TerminateHook = std::function<void(int exitCode)>;
 void setTerminateHook(TerminateHook hook);
+
+// The end of the process: releases every shared object still alive, the
+// lookup service first, then the database objects the shutdown leaves, then
+// whatever was used again after it, in the shutdown's order. Called right
+// after the shutdown, while the application object still exists: a database
+// object must never be left to static destruction, where Qt's SQL module may
+// already be gone.
+void releaseSharedObjects();
 
 // Lets the form-layout routines (core/Layout.h) reach the paged grid's page
 // size, chosen fields and column widths (twips). The start-up calls it.

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() : db(TestDb::Demo) {}
@@ -100,6 +102,39 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndRecordsTheRun)
     const QVariant egreso = db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(egreso.toString()).hasMatch());
     EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(StartupTest, ShutdownLeavesTheAuxiliaryAndLookupToTheEndOfTheProcess)
+{
+    QString cadena;
+    ASSERT_TRUE(ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3));
+    g_DB_DllConsulta();  // a lookup window's connection, used during the run
+    ModGlobal_FinalizarSistema();
+    EXPECT_FALSE(hasDB_Dll());
+    EXPECT_TRUE(hasDB_Auxiliar());
+    EXPECT_TRUE(hasLib_ClsCons3());
+
+    startup::releaseSharedObjects();
+    EXPECT_FALSE(hasLib_ClsCons3());
+    EXPECT_FALSE(hasDB_Auxiliar());
+    EXPECT_FALSE(hasDB_DllConsulta());
+    EXPECT_FALSE(hasDB_Dll());
+}
+
+// The process ends as the program does: start-up, shutdown, the end-of-process release, exit.
+// A database object left to static destruction outlives Qt's SQL module and crashes the exit.
+TEST_F(StartupTest, ProcessEndsWithStatusZeroAfterTheShutdown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QString cadena;
+            ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3);
+            ModGlobal_FinalizarSistema();
+            startup::releaseSharedObjects();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupTest, ExistingDefinitionFileIsKeptAndMissingTimeOutIsWritten)
