@@ -3,7 +3,7 @@
 #include "core/CoreSettings.h"
 #include "core/Globals.h"
 #include "core/Scripts.h"
-#include "core/SkipOnError.h"
+#include "platform/Steps.h"
 #include "core/SqlText.h"
 #include "data/DB_Dll.h"
 #include "data/DbTexts.h"
@@ -62,7 +62,7 @@ void ModGlobal_RegistrarAcceso(const QString& programa)
 
     QString tarea;
     bool found = false;
-    core::skipOnError([&] {
+    platform::skipOnError([&] {
         const QString sql =
             QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
             QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
@@ -70,20 +70,20 @@ void ModGlobal_RegistrarAcceso(const QString& programa)
             QStringLiteral("') AND (TA_MENU.Proceso LIKE '%") + dbtexts::comillas(clave) + QStringLiteral("%')");
         platform::Recordset rs;
         if (db->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true)) {
-            core::skipOnError([&] {
+            platform::skipOnError([&] {
                 if (!rs.EOF()) {
                     tarea = LibUtilidades::ValorTexto(rs.Fields(QStringLiteral("Nombre")));
                     found = true;
                 }
             });
-            core::skipOnError([&] { db->CierraRecordset(rs); });
+            platform::skipOnError([&] { db->CierraRecordset(rs); });
         }
     });
     if (!found)
         tarea = core::tareaSinFila(exe, db->gUsuario, db->gDBName);
 
     g_Sentencias = QStringList{QString()};
-    core::skipOnError([&] {
+    platform::skipOnError([&] {
         ModGlobal_AgregarCampoValor(QStringLiteral("Maquina"), platform::g_LibSistema().NombreEquipo().trimmed().toUpper(),
                                     QStringLiteral("'"), true);
         ModGlobal_AgregarCampoValor(QStringLiteral("Usuario"), g_UsuarioLogeado.trimmed().toUpper(),
@@ -100,11 +100,11 @@ void ModGlobal_RegistrarAcceso(const QString& programa)
     std::int32_t numero = 0;
     QString texto;
     QString mensaje;
-    core::skipOnError([&] {
+    platform::skipOnError([&] {
         ModGlobal_GActualizarDatoScript(g_Sentencias, hayError, numero, false, false, texto, mensaje, true);
     });
     if (!hayError && !texto.isEmpty())
-        core::skipOnError([&] { g_IdAcceso = lastInsertedId(*db->gCnn); });
+        platform::skipOnError([&] { g_IdAcceso = lastInsertedId(*db->gCnn); });
 }
 
 void ModGlobal_RegistrarEgreso()

@@ -4,12 +4,11 @@
 #include "core/ErrorHandler.h"
 #include "core/Globals.h"
 #include "core/Numbers.h"
-#include "core/SkipOnError.h"
 #include "data/DB_Dll.h"
 #include "data/DbTexts.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 #include "platform/utillib/LibUtilidades.h"
 
 
@@ -110,17 +109,14 @@ QString readConfig(DB_Dll* db, const QString& routine, const QString& clave, QSt
 
     QString result;
     platform::Recordset rs;
-    auto handler = [](const platform::ErrorInfo& e, const QString& r) {
-        const int answer = ModGlobal_ManejarError(e, std::nullopt, r);
-        return answer == 5 ? 5 : 3;  // Retry leaves here as well
-    };
-    platform::Steps steps(routine, handler);
+    // Only Ignore goes on: Retry leaves here as well.
+    platform::Steps steps(routine, platform::OnError::IgnoreOnly, [](const platform::ErrorInfo& e, const QString& r) {
+        return ModGlobal_ManejarError(e, std::nullopt, r);
+    });
     bool opened = false;
     auto leave = [&] {
-        try {
-            db->CierraRecordset(rs);
-        } catch (...) {
-        }
+        // The read is left anyway: a recordset that will not close is no further news.
+        platform::skipOnError([&] { db->CierraRecordset(rs); });
         return QString();
     };
     if (!steps.run([&] { opened = db->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly,
@@ -181,7 +177,8 @@ void ModGlobal_GrabaCfgQV(const QString& clave, const QVariant& valor, const QSt
                         QStringLiteral(" with(nolock)  WHERE CLAVE = '") + dbtexts::comillas(clave) + QStringLiteral("'");
     platform::Recordset rs;
     // Every failing step is skipped and the next one runs.
-    auto step = [](auto&& f) { core::skipOnError(f); };
+    platform::Steps pasos(QStringLiteral("GrabaCfgQV"), platform::OnError::SkipAll);
+    auto step = [&pasos](auto&& f) { pasos.run(f); };
     bool opened = false;
     step([&] { opened = db->AbrirRecordset(sql, rs, db->gCnn.get(), platform::adOpenDynamic,
                                           platform::adLockOptimistic, -1, true); });
@@ -212,7 +209,8 @@ void ModGlobal_LeerConfiguracion(const QString& carpeta)
 {
     using namespace core;
     // Every failing read is skipped: the setting keeps its value.
-    auto step = [](const std::function<void()>& f) { core::skipOnError(f); };
+    platform::Steps pasos(QStringLiteral("LeerConfiguracion"), platform::OnError::SkipAll);
+    auto step = [&pasos](const std::function<void()>& f) { pasos.run(f); };
     auto cfg = [](const char* key) { return ModGlobal_Cfg(QString::fromLatin1(key)); };
 
     g_TablaConfiguracion = QStringLiteral("ta_configuracion");

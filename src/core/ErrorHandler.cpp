@@ -4,7 +4,7 @@
 #include "data/DbTexts.h"
 #include "data/Globals.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 #include "platform/utillib/Globals.h"
 
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 
 namespace core {
 

@@ -1,5 +1,7 @@
 #include "core/Layout.h"
 
+#include "platform/Steps.h"
+
 #include "core/Globals.h"
 #include "core/Numbers.h"
 #include "data/DB_Dll.h"
@@ -330,12 +332,8 @@ void ModGlobal_GuardarConfiguracionFormulario(QWidget* frm, const QString& sufij
     platform::Connection& cnn = *db->gCnn;
     // The old rows go and the new ones come in one transaction: a failure
     // half-way keeps the layout stored before.
-    bool inTrans = false;
-    try {
-        cnn.BeginTrans();
-        inTrans = true;
-    } catch (const std::exception&) {
-    }
+    // Without a transaction the rows are written one by one, as before.
+    const bool inTrans = platform::skipOnError([&] { cnn.BeginTrans(); });
     try {
         QString sql = QStringLiteral("DELETE TA_CONFIG_FORM WHERE FORMULARIO = '") + dbtexts::comillas(keys.formulario) +
                       QStringLiteral("' AND USUARIO= '") + dbtexts::comillas(keys.usuario) + QStringLiteral("'");
@@ -395,12 +393,9 @@ void ModGlobal_GuardarConfiguracionFormulario(QWidget* frm, const QString& sufij
         if (inTrans)
             cnn.CommitTrans();
     } catch (const std::exception&) {
-        if (inTrans) {
-            try {
-                cnn.RollbackTrans();
-            } catch (const std::exception&) {
-            }
-        }
+        // Saving a layout never troubles the operator: the layout stored before stays.
+        if (inTrans)
+            platform::skipOnError([&] { cnn.RollbackTrans(); });
     }
 }
 
@@ -506,6 +501,7 @@ void ModGlobal_CargarConfiguracionFormulario(QWidget* frm, const QString& sufijo
         frm->move(left, top);
         frm->resize(width, height);
     } catch (const std::exception&) {
+        // A window position that cannot be read leaves the window where it is.
     }
 }
 

@@ -1,7 +1,7 @@
 #include "core/Scripts.h"
 
 #include "core/CoreSettings.h"
-#include "core/SkipOnError.h"
+#include "platform/Steps.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
@@ -102,12 +102,9 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
     }
 
     if (hayError) {
-        if (begun) {
-            try {
-                cnn.RollbackTrans();
-            } catch (const std::exception&) {
-            }
-        }
+        // A rollback the engine refuses has nothing left to undo; the failure is reported below.
+        if (begun)
+            platform::skipOnError([&] { cnn.RollbackTrans(); });
         QString proceso = core::executableName();
         ModGlobal_GrabarErrorAux(batch, proceso, numero, message);
         if (!message.trimmed().isEmpty() && mostrarMensaje)
@@ -118,10 +115,7 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
             cnn.CommitTrans();
         } catch (const platform::AdoError& e) {
             // A commit the engine refuses leaves nothing applied: report it as a failure.
-            try {
-                cnn.RollbackTrans();
-            } catch (const std::exception&) {
-            }
+            platform::skipOnError([&] { cnn.RollbackTrans(); });  // nothing was applied either way
             hayError = true;
             numero = static_cast<std::int32_t>(e.NativeError() ? e.NativeError() : e.Number());
             mensaje = QString::number(numero) + QStringLiteral(" : ") + e.Description() + QStringLiteral("\r\n");
@@ -138,7 +132,7 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
 void ModGlobal_GrabarErrorAux(const QString& sentencia, QString& proceso, std::int32_t numeroError,
                               const QString& descripcion)
 {
-    auto step = [](auto&& f) { core::skipOnError(f); };
+    auto step = [](auto&& f) { platform::skipOnError(f); };
     if (proceso.isEmpty())
         proceso = core::executableName();
     DB_Dll* db = g_DB_Dll();

@@ -1,5 +1,7 @@
 #include "core/ServerDate.h"
 
+#include "platform/Steps.h"
+
 #include "core/Config.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
@@ -66,26 +68,24 @@ QDateTime ModGlobal_FechaServidor()
 {
     QDateTime result;
     bool row = false;
-    try {
-        DB_Dll* db = g_DB_Dll();
-        if (db->gOpenFlag) {
-            platform::Recordset rs;
-            if (db->AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr,
-                                   platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true)) {
-                try {
-                    if (!rs.EOF()) {
-                        result = core::toServerDateTime(rs.Fields(QStringLiteral("Fecha")).Value());
-                        row = result.isValid();
-                    }
-                } catch (const std::exception&) {
-                }
-                try {
-                    db->CierraRecordset(rs);
-                } catch (const std::exception&) {
-                }
+    // A server that gives no date leaves the configured date or the workstation's clock.
+    platform::Steps pasos(QStringLiteral("FechaServidor"), platform::OnError::SkipAll);
+    DB_Dll* db = g_DB_Dll();
+    platform::Recordset rs;
+    bool abierto = false;
+    if (db->gOpenFlag)
+        pasos.run([&] {
+            abierto = db->AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr,
+                                         platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true);
+        });
+    if (abierto) {
+        pasos.run([&] {
+            if (!rs.EOF()) {
+                result = core::toServerDateTime(rs.Fields(QStringLiteral("Fecha")).Value());
+                row = result.isValid();
             }
-        }
-    } catch (const std::exception&) {
+        });
+        pasos.run([&] { db->CierraRecordset(rs); });
     }
     if (row)
         return result;

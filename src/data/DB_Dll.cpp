@@ -5,7 +5,7 @@
 #include "data/Globals.h"
 
 #include "platform/ui/Prompt.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 #include "platform/utillib/LibUtilidades.h"
 #include "platform/utillib/ProgramFolder.h"
 
@@ -16,6 +16,9 @@
 
 #include <functional>
 #include <vector>
+
+using platform::OnError;
+using platform::Steps;
 
 using platform::AdoError;
 using platform::ErrorInfo;
@@ -33,43 +36,16 @@ QString nombrePrograma()
     return QFileInfo(exe).completeBaseName();
 }
 
-// Runs steps in order; on a failure the handler's answer decides: run the failed step again,
-// go on with the next one, or leave (false).
-enum class Accion { Reintentar, Siguiente, Salir };
-
-bool correrPasos(const std::vector<std::function<void()>>& pasos,
-                 const std::function<Accion(const ErrorInfo&)>& manejar)
-{
-    std::size_t i = 0;
-    while (i < pasos.size()) {
-        try {
-            pasos[i]();
-            ++i;
-        } catch (const std::exception& e) {
-            switch (manejar(platform::errorInfoOf(e))) {
-            case Accion::Reintentar: break;
-            case Accion::Siguiente: ++i; break;
-            case Accion::Salir: return false;
-            }
-        }
-    }
-    return true;
-}
-
-Accion porRespuesta(int respuesta)
-{
-    if (respuesta == platform::vbRetry)
-        return Accion::Reintentar;
-    if (respuesta == platform::vbIgnore)
-        return Accion::Siguiente;
-    return Accion::Salir;
-}
-
 // The box of the look-ups: the error's description with Abort, Retry and Ignore.
-Accion cajaAvisoOperador(const ErrorInfo& e)
+int cajaAvisoOperador(const ErrorInfo& e, const QString& /*rutina*/)
 {
-    return porRespuesta(platform::prompt().MsgBox(textoMostrable(e.Description), 18,
-                                                  QStringLiteral("Aviso al Operador")));
+    return platform::prompt().MsgBox(textoMostrable(e.Description), 18, QStringLiteral("Aviso al Operador"));
+}
+
+// The error box of the main object, under the routine's name.
+int trataErrorPrincipal(const ErrorInfo& e, const QString& rutina)
+{
+    return g_DB_Dll()->TratamientoErrores(e, std::nullopt, rutina);
 }
 
 // The number the first row's column begins with; Empty when the query gives no row.
@@ -188,7 +164,10 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
     }
 
     bool fin = false;
-    const std::vector<std::function<void()>> pasos{
+    Steps pasos(QStringLiteral("OpenServerADODB"), [&](const ErrorInfo& e, const QString&) -> int {
+        return respuestaAbrir(e, contador, MuestraError);
+    });
+    pasos.runAll({
         [&] { gCnn->CursorLocation = static_cast<int>(lCursor); },
         [&] { gCnn->Open(gConnString, QString(), QString()); },
         [&] {
@@ -214,60 +193,68 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                                               QStringLiteral("nombre"), 8, QString(), true, false);
             gEsAdmin = platform::LibUtilidades::ValorNumerico(dbtexts::valorTexto(admin)) == 1.0;
         },
-    };
-
-    correrPasos(pasos, [&](const ErrorInfo& e) -> Accion {
-        // Opening an instance that is already open: close it and open again, once.
-        if (e.Number == adoerr::ObjectOpen && contador == 0) {
-            contador = 1;
-            try {
-                gCnn->Close();
-            } catch (const std::exception&) {
-            }
-            return Accion::Reintentar;
-        }
-        if (!MuestraError) {
-            gOpenFlag = false;
-            return Accion::Salir;
-        }
-        if (gCnn->errors().Count() >= 1) {
-            const ErrorInfo& p = gCnn->errors().Item(0);
-            const QString cr = QStringLiteral("\r");
-            const QString crlf = QStringLiteral("\r\n");
-            const QString texto =
-                QStringLiteral(" Estado de Sql: ") + p.SQLState + cr + QStringLiteral("Numero de Error: ")
-                + QString::number(p.Number) + cr + QStringLiteral("Descripcion: ") + textoMostrable(p.Description, this)
-                + cr + QStringLiteral("Codigo Nativo: ") + QString::number(p.NativeError) + cr + crlf
-                + QStringLiteral("Nombre de Proceso: ") + nombrePrograma() + cr + crlf + crlf
-                + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf
-                + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
-                                 "instancia, por ejemplo : ")
-                + g_DB_Dll()->gServidor + QStringLiteral("\\KALVORA") + crlf
-                + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + g_DB_Dll()->gUsuario
-                + QStringLiteral(" existe") + crlf + crlf + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
-            const int r = platform::prompt().MsgBox(texto, 20, QStringLiteral(" Error de Conexion a Base de Datos"));
-            if (r == platform::vbYes) {
-                gCnn->errors().Clear();
-                data::connectionDialog().hide();
-                if (!pasoDialogo())
-                    return Accion::Salir;
-                pasoTextoConexion();
-                return Accion::Reintentar;
-            }
-            gOpenFlag = false;
-            return Accion::Salir;
-        }
-        platform::prompt().MsgBox(textoMostrable(e.Description, this), 0, QString());
-        // Usable only if the connection did open (the failure may have come after it).
-        gOpenFlag = gOpenFlag && gCnn->State() == platform::adStateOpen;
-        return Accion::Salir;
     });
+}
+
+// What the open does after a failed step: Retry repeats it, anything else leaves.
+int DB_Dll::respuestaAbrir(const ErrorInfo& e, int& contador, bool MuestraError)
+{
+    // Opening an instance that is already open: close it and open again, once.
+    if (e.Number == adoerr::ObjectOpen && contador == 0) {
+        contador = 1;
+        // Closing may fail as the open did; the retry tells.
+        platform::skipOnError([&] { gCnn->Close(); });
+        return platform::vbRetry;
+    }
+    if (!MuestraError) {
+        gOpenFlag = false;
+        return platform::vbAbort;
+    }
+    if (gCnn->errors().Count() >= 1) {
+        const ErrorInfo& p = gCnn->errors().Item(0);
+        const QString cr = QStringLiteral("\r");
+        const QString crlf = QStringLiteral("\r\n");
+        const QString texto =
+            QStringLiteral(" Estado de Sql: ") + p.SQLState + cr + QStringLiteral("Numero de Error: ")
+            + QString::number(p.Number) + cr + QStringLiteral("Descripcion: ") + textoMostrable(p.Description, this)
+            + cr + QStringLiteral("Codigo Nativo: ") + QString::number(p.NativeError) + cr + crlf
+            + QStringLiteral("Nombre de Proceso: ") + nombrePrograma() + cr + crlf + crlf
+            + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf
+            + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                             "instancia, por ejemplo : ")
+            + g_DB_Dll()->gServidor + QStringLiteral("\\KALVORA") + crlf
+            + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + g_DB_Dll()->gUsuario
+            + QStringLiteral(" existe") + crlf + crlf + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+        const int r = platform::prompt().MsgBox(texto, 20, QStringLiteral(" Error de Conexion a Base de Datos"));
+        if (r == platform::vbYes) {
+            gCnn->errors().Clear();
+            data::connectionDialog().hide();
+            if (!pasoDialogo())
+                return platform::vbAbort;
+            pasoTextoConexion();
+            return platform::vbRetry;
+        }
+        gOpenFlag = false;
+        return platform::vbAbort;
+    }
+    platform::prompt().MsgBox(textoMostrable(e.Description, this), 0, QString());
+    // Usable only if the connection did open (the failure may have come after it).
+    gOpenFlag = gOpenFlag && gCnn->State() == platform::adStateOpen;
+    return platform::vbAbort;
 }
 
 void DB_Dll::ReintentaConectar()
 {
     gOpenFlag = false;
-    const std::vector<std::function<void()>> pasos{
+    Steps pasos(QStringLiteral("AbrirRecordset"), [&](const ErrorInfo& e, const QString& rutina) -> int {
+        if (e.Number == adoerr::ObjectClosed)
+            return platform::vbIgnore;
+        gOpenFlag = false;
+        if (e.Number == adoerr::Generic)
+            return platform::vbAbort;
+        return TratamientoErrores(e, std::nullopt, rutina);
+    });
+    pasos.runAll({
         [&] { gCnn->CommandTimeout = 5; },
         [&] { gCnn->Close(); },
         [&] {
@@ -277,14 +264,6 @@ void DB_Dll::ReintentaConectar()
         },
         // Usable only when the open really succeeded (an ignored failure leaves it closed).
         [&] { gOpenFlag = gCnn->State() == platform::adStateOpen; },
-    };
-    correrPasos(pasos, [&](const ErrorInfo& e) -> Accion {
-        if (e.Number == adoerr::ObjectClosed)
-            return Accion::Siguiente;
-        gOpenFlag = false;
-        if (e.Number == adoerr::Generic)
-            return Accion::Salir;
-        return porRespuesta(TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset")));
     });
 }
 
@@ -358,7 +337,7 @@ bool DB_Dll::existeEnTablaCon(platform::Connection& cnn, const QString& texto, R
     bool resultado = false;
     if (!Lrcs) {
         std::unique_ptr<Recordset> rs;
-        correrPasos(
+        Steps(QStringLiteral("ExisteEnTabla"), cajaAvisoOperador).runAll(
             {
                 [&] { rs = std::make_unique<Recordset>(); },
                 [&] {
@@ -370,11 +349,10 @@ bool DB_Dll::existeEnTablaCon(platform::Connection& cnn, const QString& texto, R
                     if (rs->State() != platform::adStateClosed)
                         rs->Close();
                 },
-            },
-            cajaAvisoOperador);
+            });
         return resultado;
     }
-    correrPasos(
+    Steps(QStringLiteral("ExisteEnTabla"), cajaAvisoOperador).runAll(
         {
             [&] {
                 if (Lrcs->State() != platform::adStateClosed)
@@ -386,8 +364,7 @@ bool DB_Dll::existeEnTablaCon(platform::Connection& cnn, const QString& texto, R
                 Lrcs->Open(texto, cnn, cursor, bloqueo, -1);
             },
             [&] { resultado = !Lrcs->BOF(); },
-        },
-        cajaAvisoOperador);
+        });
     return resultado;
 }
 
@@ -413,7 +390,14 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     Recordset rs;
     QString texto;
     bool conexionPerdida = false;
-    correrPasos(
+    Steps pasos(QStringLiteral("DatosTabla"), [&](const ErrorInfo& e, const QString& rutina) -> int {
+        if (IgnoraError) {
+            resultado = QString();
+            return platform::vbAbort;
+        }
+        return cajaAvisoOperador(e, rutina);
+    });
+    pasos.runAll(
         {
             [&] { texto = dbtexts::sqlDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim); },
             [&] {
@@ -433,13 +417,6 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
                 if (!conexionPerdida && rs.State() != platform::adStateClosed)
                     rs.Close();
             },
-        },
-        [&](const ErrorInfo& e) -> Accion {
-            if (IgnoraError) {
-                resultado = QString();
-                return Accion::Salir;
-            }
-            return cajaAvisoOperador(e);
         });
     if (conexionPerdida)
         return {};
@@ -477,29 +454,27 @@ QString DB_Dll::ADOComilla(const QVariant& Qtype)
 
 void DB_Dll::CierraRecordset(Recordset& LrcsTemp)
 {
-    for (;;) {
-        try {
-            if (LrcsTemp.State() != platform::adStateClosed)
-                LrcsTemp.Close();
-            return;
-        } catch (const std::exception& ex) {
-            const ErrorInfo e = platform::errorInfoOf(ex);
-            if (e.Number == adoerr::CloseDuringEdit) {
-                try {
-                    LrcsTemp.CancelUpdate();
-                } catch (const std::exception&) {
-                }
-                try {
-                    if (LrcsTemp.State() != platform::adStateClosed)
-                        LrcsTemp.Close();
-                } catch (const std::exception&) {
-                }
-                return;
-            }
-            if (TratamientoErrores(e, std::nullopt, QStringLiteral("CierraRecordset")) != platform::vbRetry)
-                return;
+    bool enEdicion = false;
+    Steps pasos(QStringLiteral("CierraRecordset"), [&](const ErrorInfo& e, const QString& rutina) -> int {
+        if (e.Number == adoerr::CloseDuringEdit) {
+            enEdicion = true;
+            return platform::vbAbort;
         }
-    }
+        return TratamientoErrores(e, std::nullopt, rutina);
+    });
+    pasos.run([&] {
+        if (LrcsTemp.State() != platform::adStateClosed)
+            LrcsTemp.Close();
+    });
+    if (!enEdicion)
+        return;
+    // A recordset left in the middle of an edit: the edit is dropped and the recordset closed, come what may.
+    Steps quietos(QStringLiteral("CierraRecordset"), OnError::SkipAll);
+    quietos.run([&] { LrcsTemp.CancelUpdate(); });
+    quietos.run([&] {
+        if (LrcsTemp.State() != platform::adStateClosed)
+            LrcsTemp.Close();
+    });
 }
 
 void DB_Dll::QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&)
@@ -629,6 +604,42 @@ bool DB_Dll::EjecutaConsultaRSQL(const QString& SentenciaSQL, long* RecordsAffec
     return ejecutaConsulta(copia, RecordsAffected, Lrcs, true);
 }
 
+// What a read does after a failed step: a lost connection is re-established (Retry runs the
+// step again), otherwise the error box answers.
+int DB_Dll::respuestaConsulta(const ErrorInfo& e, const QString& rutina, int& contador, bool& terminado)
+{
+    // A closed connection is lost whether or not the provider left an error behind.
+    const bool perdida = ((e.Number == adoerr::Generic || e.Number == adoerr::ConnectionClosed)
+                          && gCnn->errors().Count() >= 1)
+                         || (e.Number == adoerr::ConnectionClosed && gCnn->State() == platform::adStateClosed);
+    if (perdida) {
+        // Two attempts on their own; every further one waits for the operator's answer.
+        for (int intento = 1;; ++intento) {
+            ReintentaConectar();
+            if (gOpenFlag) {
+                ++contador;
+                if (contador < 3)
+                    return platform::vbRetry;
+                break;
+            }
+            if (intento == 1)
+                continue;
+            DB_Dll* principal = g_DB_Dll();
+            const QString texto =
+                QStringLiteral("\r\n\r\n\r\nSe perdio la conexion con la base de datos ") + principal->gDBName
+                + QStringLiteral("\r\n Servidor ") + principal->gServidor
+                + QStringLiteral("\r\n\r\nElija SI para reintentar conectarse\r\nElija NO para cerrar la "
+                                 "aplicacion\r\n\r\n\r\n");
+            if (platform::prompt().MsgBox(texto, 20, QStringLiteral("AVISO AL OPERADOR")) != platform::vbYes) {
+                endProgramNow();
+                terminado = true;
+                return platform::vbAbort;
+            }
+        }
+    }
+    return TratamientoErrores(e, std::nullopt, rutina);
+}
+
 bool DB_Dll::AbrirRecordset(QString& SentenciaSQL, Recordset& Lrcs, platform::Connection* Conexionactiva,
                             long CursorType, long LockType, long Options, bool ConvOracle)
 {
@@ -637,7 +648,10 @@ bool DB_Dll::AbrirRecordset(QString& SentenciaSQL, Recordset& Lrcs, platform::Co
     platform::Connection* activa = nullptr;
     bool terminado = false;
 
-    const std::vector<std::function<void()>> pasos{
+    Steps pasos(QStringLiteral("AbrirRecordset"), [&](const ErrorInfo& e, const QString& rutina) -> int {
+        return respuestaConsulta(e, rutina, contador, terminado);
+    });
+    pasos.runAll({
         [&] { CierraRecordset(Lrcs); },
         [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
         [&] { oracle = gCnn->ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, CI) > 0 && ConvOracle; },
@@ -646,39 +660,6 @@ bool DB_Dll::AbrirRecordset(QString& SentenciaSQL, Recordset& Lrcs, platform::Co
             Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, *activa, static_cast<int>(CursorType),
                       static_cast<int>(LockType), Options);
         },
-    };
-
-    correrPasos(pasos, [&](const ErrorInfo& e) -> Accion {
-        // A closed connection is lost whether or not the provider left an error behind.
-        const bool perdida = ((e.Number == adoerr::Generic || e.Number == adoerr::ConnectionClosed)
-                              && gCnn->errors().Count() >= 1)
-                             || (e.Number == adoerr::ConnectionClosed && gCnn->State() == platform::adStateClosed);
-        if (perdida) {
-            // Two attempts on their own; every further one waits for the operator's answer.
-            for (int intento = 1;; ++intento) {
-                ReintentaConectar();
-                if (gOpenFlag) {
-                    ++contador;
-                    if (contador < 3)
-                        return Accion::Reintentar;
-                    break;
-                }
-                if (intento == 1)
-                    continue;
-                DB_Dll* principal = g_DB_Dll();
-                const QString texto =
-                    QStringLiteral("\r\n\r\n\r\nSe perdio la conexion con la base de datos ") + principal->gDBName
-                    + QStringLiteral("\r\n Servidor ") + principal->gServidor
-                    + QStringLiteral("\r\n\r\nElija SI para reintentar conectarse\r\nElija NO para cerrar la "
-                                     "aplicacion\r\n\r\n\r\n");
-                if (platform::prompt().MsgBox(texto, 20, QStringLiteral("AVISO AL OPERADOR")) != platform::vbYes) {
-                    endProgramNow();
-                    terminado = true;
-                    return Accion::Salir;
-                }
-            }
-        }
-        return porRespuesta(TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset")));
     });
     if (terminado)
         gOpenFlag = false;
@@ -784,16 +765,13 @@ void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString&
                       const QVariant& ValorDefault)
 {
     QString texto;
-    correrPasos(
+    Steps(QStringLiteral("errAddField"), trataErrorPrincipal).runAll(
         {
             [&] { texto = dbtexts::sqlAddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault); },
             [&] {
                 long n = 0;
                 EjecutaConsultaSQL(texto, &n);
             },
-        },
-        [&](const ErrorInfo& e) {
-            return porRespuesta(g_DB_Dll()->TratamientoErrores(e, std::nullopt, QStringLiteral("errAddField")));
         });
 }
 
@@ -805,7 +783,7 @@ bool esquemaContiene(const std::function<std::unique_ptr<Recordset>()>& listar, 
 {
     bool resultado = false;
     std::unique_ptr<Recordset> rs;
-    correrPasos(
+    Steps(QStringLiteral("VerificaCampos"), trataErrorPrincipal).runAll(
         {
             [&] { rs = listar(); },
             [&] {
@@ -820,9 +798,6 @@ bool esquemaContiene(const std::function<std::unique_ptr<Recordset>()>& listar, 
                     rs->MoveNext();
                 }
             },
-        },
-        [&](const ErrorInfo& e) {
-            return porRespuesta(g_DB_Dll()->TratamientoErrores(e, std::nullopt, QStringLiteral("VerificaCampos")));
         });
     return resultado;
 }

@@ -186,6 +186,8 @@ private:
 
     void pasoTextoConexion();
     bool pasoDialogo();
+    int respuestaAbrir(const platform::ErrorInfo& e, int& contador, bool MuestraError);
+    int respuestaConsulta(const platform::ErrorInfo& e, const QString& rutina, int& contador, bool& terminado);
     bool ejecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, std::unique_ptr<platform::Recordset>* Lrcs,
                          bool muestraErrores);
     bool existeEnTablaCon(platform::Connection& cnn, const QString& texto, platform::Recordset* Lrcs,

@@ -3,7 +3,7 @@
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 #include "platform/ui/VirtualKey.h"
 #include "platform/utillib/Globals.h"
 

@@ -1,7 +1,7 @@
 #include "lookup/Lib_ClsCons3.h"
 
 #include "core/Config.h"
-#include "core/SkipOnError.h"
+#include "platform/Steps.h"
 
 namespace {
 
@@ -17,15 +17,15 @@ Lib_ClsCons3::Lib_ClsCons3()
 {
     CmpsDevueltos = std::make_shared<QVariantList>();
     Valores = std::make_shared<QVariantList>();
-    core::skipOnError([&] { MuestraStock = ModGlobal_Cfg(QStringLiteral("MostrarStockenConsultas")); });
+    platform::skipOnError([&] { MuestraStock = ModGlobal_Cfg(QStringLiteral("MostrarStockenConsultas")); });
     QVariant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
     for (int i = 0; i < 4; ++i) {
-        core::skipOnError([&] {
+        platform::skipOnError([&] {
             const QString v = ModGlobal_Cfg(QStringLiteral("Stk_Nivel") + QString::number(i + 1));
             *niveles[i] = v.isEmpty() ? QVariant(static_cast<qint32>(0)) : QVariant(v);
         });
     }
-    core::skipOnError([&] {
+    platform::skipOnError([&] {
         m_usaConsultaLike = core::flagSi(ModGlobal_Cfg(QStringLiteral("UsaConsultaLike")));
     });
 }

@@ -16,7 +16,7 @@
 #include "grid/TxtEdit.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 #include "platform/utillib/Globals.h"
 #include "startup/Startup.h"
 

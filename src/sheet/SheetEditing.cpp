@@ -10,7 +10,7 @@
 #include "grid/QvDbGrid.h"
 #include "grid/TxtEdit.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 #include "platform/utillib/LibControles.h"
 #include "sheet/LevelRules.h"
 

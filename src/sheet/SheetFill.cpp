@@ -6,7 +6,7 @@
 #include "grid/MsFlexGrid.h"
 #include "grid/TxtEdit.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 
 int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
 {

@@ -9,7 +9,7 @@
 #include "core/Layout.h"
 #include "core/LookupFile.h"
 #include "core/Numbers.h"
-#include "core/SkipOnError.h"
+#include "platform/Steps.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/MsFlexGrid.h"
@@ -51,21 +51,6 @@ void releaseInShutdownOrder()
     releaseDB_Dll();
     platform::releaseLibSistema();
     platform::releaseLibReportes();
-}
-
-// A step that fails with error 5 (invalid procedure call or argument) is
-// skipped; any other failure ends the start-up, silently.
-template <typename F>
-bool step(F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const platform::AdoError& e) {
-        return e.Number() == 5;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 } // namespace
@@ -142,20 +127,22 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
     QString texto;
     DB_Dll* db = g_DB_Dll();
     startup::registerGridLayoutAccess();
+    // A step that fails with error 5 is skipped; any other failure ends the start-up, silently.
+    platform::Steps pasos(QStringLiteral("InicializarSistema"), platform::OnError::SkipError5);
 
-    if (!step([&] {
+    if (!pasos.run([&] {
             carpeta = core::programFolder();
             g_CarpetaPrograma = carpeta;
         }))
         return true;
-    if (!step([&] { g_ArchivoAyuda = carpeta + QStringLiteral("htmlhelp/darodidazid.chm"); }))
+    if (!pasos.run([&] { g_ArchivoAyuda = carpeta + QStringLiteral("htmlhelp/darodidazid.chm"); }))
         return true;
     g_ColorLetra = 0;
     g_ColorFondo = 0xFFFFFF;
     texto = lineaComandos.isEmpty() ? startup::processArgumentText() : lineaComandos;
 
     if (usarIniSinParametros && texto.trimmed().isEmpty()) {
-        if (!step([&] {
+        if (!pasos.run([&] {
                 const QString ini = QStringLiteral("Crelvat.INI");
                 const QString section = startup::stationSection() + QStringLiteral("BaseDeDatos");
                 auto& lib = platform::g_LibIni();
@@ -176,13 +163,13 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
             return true;
     }
 
-    if (!step([&] {
+    if (!pasos.run([&] {
             g_SeccionIni = startup::stationSection();
             if (g_SeccionIni.trimmed().size() > 50)
                 g_SeccionIni = g_SeccionIni.left(50);
         }))
         return true;
-    if (!step([&] {
+    if (!pasos.run([&] {
             g_BarrasPlanas = core::leadingNumber(platform::g_LibIni().LeerValor(
                 QStringLiteral("Crelvat.INI"), g_SeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
         }))
@@ -190,7 +177,7 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
 
     if (!db->gOpenFlag) {
         QString servidor, base, usuario, password;
-        if (!step([&] {
+        if (!pasos.run([&] {
                 servidor = ModGlobal_LeerClave(texto, QStringLiteral("@Server"));
                 base = ModGlobal_LeerClave(texto, QStringLiteral("@DbName"));
                 usuario = ModGlobal_LeerClave(texto, QStringLiteral("@Usuario"));
@@ -207,7 +194,7 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
         db->gDBName = base;
         db->gUserPassWord = password;
         db->gServidor = ModGlobal_ExtraerServidor(servidor);
-        const bool opened = step([&] {
+        const bool opened = pasos.run([&] {
             db->OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), ubicacionCursor,
                                 cadenaConexion, true, true);
         });
@@ -218,21 +205,21 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
         }
         if (!opened)
             return true;
-        if (!step([&] { ModGlobal_ConectarBaseAuxiliar(); }))
+        if (!pasos.run([&] { ModGlobal_ConectarBaseAuxiliar(); }))
             return true;
         g_UsuarioLogeado = db->gUsuario;
-        if (!step([&] { db->gCnn->CommandTimeout = g_TiempoEspera; }))
+        if (!pasos.run([&] { db->gCnn->CommandTimeout = g_TiempoEspera; }))
             return true;
-        if (!step([&] { db->gCnn->IsolationLevel = platform::adXactReadUncommitted; }))
+        if (!pasos.run([&] { db->gCnn->IsolationLevel = platform::adXactReadUncommitted; }))
             return true;
     }
 
     if (!db->gDBName.isEmpty()) {
-        if (!step([&] { platform::g_LibReportes().RutaAplicacion = carpeta; }))
+        if (!pasos.run([&] { platform::g_LibReportes().RutaAplicacion = carpeta; }))
             return true;
-        if (!step([&] { db->gCnn->setDefaultDatabase(db->gDBName); }))
+        if (!pasos.run([&] { db->gCnn->setDefaultDatabase(db->gDBName); }))
             return true;
-        if (!step([&] {
+        if (!pasos.run([&] {
                 Lib_ClsCons3* consultas = g_Lib_ClsCons3();
                 consultas->gConnString = db->gConnString;
                 consultas->gUsarMascarasConsultas = true;
@@ -242,15 +229,15 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
         // A program folder that cannot be written (an installed program) must
         // not cost the run its configuration and its access-log row: the
         // lookups then go without the definition file.
-        core::skipOnError([&] {
+        platform::skipOnError([&] {
             const QString ruta = g_Lib_ClsCons3()->gRutaMascaraConsultas;
             if (!ModGlobal_ExisteArchivo(ruta))
                 ModGlobal_EscribirMascarasConsultas(ruta);
         });
-        if (!step([&] { ModGlobal_LeerConfiguracion(carpeta); }))
+        if (!pasos.run([&] { ModGlobal_LeerConfiguracion(carpeta); }))
             return true;
     }
-    step([&] { ModGlobal_RegistrarAcceso(QString()); });
+    pasos.run([&] { ModGlobal_RegistrarAcceso(QString()); });
     return true;
 }
 
@@ -259,21 +246,23 @@ void ModGlobal_ConectarBaseAuxiliar()
     g_TiempoEspera = 360;
     DB_Dll* main = g_DB_Dll();
     DB_Dll* aux = g_DB_Auxiliar();
-    core::skipOnError([&] {
+    // Every step ignores its own failure and the next one runs.
+    platform::Steps pasos(QStringLiteral("ConectarBaseAuxiliar"), platform::OnError::SkipAll);
+    pasos.run([&] {
         if (aux->gOpenFlag)
             aux->gCnn->Close();
     });
-    core::skipOnError([&] {
+    pasos.run([&] {
         aux->gProveedor = DB_Dll::pSQLOLEDB();
         aux->gServidor = main->gServidor;
         aux->gDBName = core::auxDatabaseName();
         aux->gUsuario = core::auxDatabaseUser();
         aux->gUserPassWord = core::auxDatabasePassword();
     });
-    core::skipOnError([&] { aux->OpenServerADODB(false, 3, QString(), true, false); });
+    pasos.run([&] { aux->OpenServerADODB(false, 3, QString(), true, false); });
     if (aux->gOpenFlag) {
-        core::skipOnError([&] { aux->gCnn->setDefaultDatabase(core::auxDatabaseName()); });
-        core::skipOnError([&] {
+        pasos.run([&] { aux->gCnn->setDefaultDatabase(core::auxDatabaseName()); });
+        pasos.run([&] {
             // A value beyond the 16-bit range does not convert: the run keeps 360.
             const auto timeOut = core::toInt16(core::leadingNumber(ModGlobal_CfgQV(QStringLiteral("TimeOut"))));
             if (!timeOut)
@@ -289,6 +278,6 @@ void ModGlobal_ConectarBaseAuxiliar()
 
 void ModGlobal_FinalizarSistema()
 {
-    core::skipOnError([] { ModGlobal_RegistrarEgreso(); });
+    platform::skipOnError([] { ModGlobal_RegistrarEgreso(); });
     releaseInShutdownOrder();
 }

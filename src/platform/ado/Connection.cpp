@@ -110,6 +110,7 @@ Connection::~Connection()
         try {
             Close();
         } catch (...) {
+            // A destructor must not throw, and the connection goes either way.
         }
     }
     for (Recordset* rs : std::vector<Recordset*>(m_recordsets))

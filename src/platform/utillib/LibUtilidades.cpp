@@ -3,7 +3,7 @@
 #include "platform/ado/Connection.h"
 
 #include "platform/ui/Prompt.h"
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 
 #include <QDate>
 #include <QDateTime>
