@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,14 +92,17 @@ Frm_V_TA_Sefrino::Frm_V_TA_Sefrino(QWidget* parent) : QWidget(parent)
     UtilBrim1->ReadProperties({});
     conectarEventos();
     // Key preview: the window sees every key before its controls.
-    qApp->installEventFilter(this);
+    vigilarTeclas(this);
     Form_Load();
 }
 
-Frm_V_TA_Sefrino::~Frm_V_TA_Sefrino()
+Frm_V_TA_Sefrino::~Frm_V_TA_Sefrino() = default;
+
+void Frm_V_TA_Sefrino::vigilarTeclas(QWidget* w)
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    w->installEventFilter(this);
+    for (QWidget* hijo : w->findChildren<QWidget*>())
+        hijo->installEventFilter(this);
 }
 
 // ---- controls ---------------------------------------------------------------------------------
@@ -261,6 +263,8 @@ void Frm_V_TA_Sefrino::Form_Load()
     if (!ModGlobal_InicializarSistema())
         return;
     m_cargado = true;
+    m_escritura = std::make_unique<sheet::SheetWriteBack>(*g_DB_Dll());
+    m_escritura->setAnioActual(m_anioActual);
     ModGlobal_AplicarSkin(this);
     platform::LibUtilidades::PrepararFormulario(this, 0);
     ModGlobal_AsignarIconoFormulario(this);
@@ -291,7 +295,11 @@ void Frm_V_TA_Sefrino::closeEvent(QCloseEvent* event)
     m_cargado = false;
     platform::Steps pasos(QStringLiteral("Form_Unload"), tratarError);
     if (pasos.run([&] { ModGlobal_GuardarConfiguracionFormulario(this, QString(), QString()); })
-        && pasos.run([&] { ModGlobal_FinalizarSistema(); })) {
+        && pasos.run([&] {
+               // The database object goes with the shutdown; nothing may write through it after.
+               m_escritura.reset();
+               ModGlobal_FinalizarSistema();
+           })) {
         hide();
         QCoreApplication::quit();
     }
@@ -390,6 +398,12 @@ void Frm_V_TA_Sefrino::ChkAbajo_Click()
 
 bool Frm_V_TA_Sefrino::eventFilter(QObject* watched, QEvent* event)
 {
+    // A widget placed inside the window later (an editor, a bar) is watched as well.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* hijo = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            vigilarTeclas(hijo);
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || event == m_teclaReenviada)
         return QWidget::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
@@ -452,7 +466,9 @@ void Frm_V_TA_Sefrino::PintarFila(long Cual, long Color)
     }
 }
 
-int Frm_V_TA_Sefrino::anioActual() const
+void Frm_V_TA_Sefrino::setAnioActual(int year)
 {
-    return m_anioActual != 0 ? m_anioActual : QDate::currentDate().year();
+    m_anioActual = year;
+    if (m_escritura)
+        m_escritura->setAnioActual(year);
 }

@@ -12,14 +12,20 @@
 // The handlers keep the names the rest of the suite knows them by; they are
 // split by concern over Frm_V_TA_Sefrino.cpp (life cycle, list, commands),
 // SheetLoad.cpp (the sheet query), SheetEditing.cpp (the in-cell editor and
-// navigation), SheetWriteBack.cpp (validation, writing, marks) and
-// SheetFill.cpp (fill-down, column finder).
+// navigation), SheetCells.cpp (a confirmed cell and the page's marks) and
+// SheetFill.cpp (fill-down, column finder). What is done with a cell's value
+// (checking it, writing it and its mark) is sheet::SheetWriteBack's, which
+// needs no window.
+
+#include "sheet/SheetWriteBack.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -43,8 +49,8 @@ class Frm_V_TA_Sefrino : public QWidget {
     Q_OBJECT
 public:
     // Colours of the level marks (Windows RGB numbers): marked and unmarked.
-    static constexpr long ColorMarcado = 65535;      // yellow
-    static constexpr long ColorSinMarca = 16777215;  // white
+    static constexpr long ColorMarcado = sheet::ColorMarcado;
+    static constexpr long ColorSinMarca = sheet::ColorSinMarca;
 
     explicit Frm_V_TA_Sefrino(QWidget* parent = nullptr);
     ~Frm_V_TA_Sefrino() override;
@@ -76,10 +82,6 @@ public:
     // The grid's inner grid and in-cell editor, read once at load.
     grid::MsFlexGrid* Grilla = nullptr;
     grid::TxtEdit* Editor = nullptr;
-    // The control that last took part in editing: the editor or a filter box.
-    QPointer<QWidget> ControlActual;
-    // The last validated value was refused.
-    bool CampoConError = false;
 
     // ---- public operations ----
     // Number of selected items of lstBox; iVector receives their codes formatted to
@@ -100,10 +102,18 @@ public:
     // operator was told and the typed text stays in the editor.
     bool UpdateaCampo(QWidget* Txt);
     void PintarFila(long Cual, long Color);
-    // The lookup of the current field (the lookup windows are not part of this window yet).
+    // The lookup of the current field.
     void CmdConsultar(bool LSinKeyDown);
 
-    // ---- handlers (public so that the fill-down and the tests reach them as the grid would) ----
+    // The year the day/month values are checked against (the computer's clock unless set).
+    void setAnioActual(int year);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ---- handlers, connected to the controls' signals ----
     void CmdCargar_Click();
     void CmdCompletar_Click();
     void CmdExcel_Click();
@@ -127,17 +137,11 @@ public:
     void QvDbGrid1_txtEditKeyDown(int& KeyCode, int& Shift);
     void QvDbGrid1_txtEditKeyPress(int& KeyAscii);
 
-    // The year the day/month values are checked against (the computer's clock unless set).
-    void setAnioActual(int year) { m_anioActual = year; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void construirControles();
     void conectarEventos();
     void conectarGrilla();
+    // The key preview: the window and every widget inside it, those added later included.
+    void vigilarTeclas(QWidget* w);
     void Form_Load();
     void AsignarDatos();
     void SeleccionarDepositos(bool Seleccionar);
@@ -146,13 +150,19 @@ private:
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
     // Hides the editor; its text goes into the cell only when it was confirmed.
     void cerrarEditor();
-    int anioActual() const;
-    bool escribirNivel(const QString& columna, const QString& deposito, const QString& articulo,
-                       const QString& valorSql, const QString& campoMarca, long& colorNuevo);
     void pedirCierre();
     // The window's error box for a failed step of `rutina` (abort, retry, ignore).
     static int tratarError(const platform::ErrorInfo& e, const QString& rutina);
 
+    // The control that last took part in editing: the editor or a filter box.
+    QPointer<QWidget> ControlActual;
+    // The last validated value was refused.
+    bool CampoConError = false;
+
+    // Validation and write-back of confirmed cells, on the main database object.
+    std::unique_ptr<sheet::SheetWriteBack> m_escritura;
+    int m_anioActual = 0;
+    int m_ultimaRespuesta = 0;      // the operator's answer to the last failed write (Abort, Ignore)
     bool m_cargado = false;
     bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped
     bool m_pintando = false;        // the page painting is running
@@ -161,5 +171,4 @@ private:
     bool m_editorConfirmado = false; // the editor's value was validated and stored just now
     QEvent* m_teclaReenviada = nullptr; // the key the preview is handing on to its control
     int m_generacionGrilla = 0;     // counts page loads, so a loop notices the grid changed under it
-    int m_anioActual = 0;
 };

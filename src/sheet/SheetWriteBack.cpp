@@ -1,274 +1,200 @@
-// Validation of a confirmed cell, its write to V_TA_SEFRINO with the level
-// marks, and the painting of the marked cells of each loaded page.
-
-#include "sheet/Frm_V_TA_Sefrino.h"
+#include "sheet/SheetWriteBack.h"
 
 #include "data/DB_Dll.h"
-#include "data/Globals.h"
-#include "grid/MsFlexGrid.h"
-#include "grid/TxtEdit.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Prompt.h"
 #include "platform/utillib/Globals.h"
 #include "sheet/LevelRules.h"
 #include "sheet/SheetQuery.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
+#include <QDate>
+
+namespace sheet {
 
 namespace {
-
-QString textoDe(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    return {};
-}
-
-QString campoDe(QWidget* w)
-{
-    if (auto* e = qobject_cast<grid::TxtEdit*>(w))
-        return e->DataField();
-    return w ? w->property("DataField").toString() : QString();
-}
 
 // A failure the database layer already showed to the operator.
 struct YaInformado {};
 
 QString condicionFila(const QString& deposito, const QString& articulo)
 {
-    return QStringLiteral(" WHERE iddeposito = '") + sheet::comillas(deposito) + QStringLiteral("'")
-           + QStringLiteral(" and idarticulo = '") + sheet::comillas(articulo) + QStringLiteral("'");
+    return QStringLiteral(" WHERE iddeposito = '") + comillas(deposito) + QStringLiteral("'")
+           + QStringLiteral(" and idarticulo = '") + comillas(articulo) + QStringLiteral("'");
+}
+
+bool esSi(const QVariant& v)
+{
+    return platform::LibUtilidades::ValorTexto(v).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
+int SheetWriteBack::anioActual() const
+{
+    return m_anioActual != 0 ? m_anioActual : QDate::currentDate().year();
+}
+
 // ---- validation ---------------------------------------------------------------------------------
 
-void Frm_V_TA_Sefrino::CampoValida(QWidget* Texto)
+SheetWriteBack::Validacion SheetWriteBack::validar(const QString& columna, const QString& texto) const
 {
-    CampoConError = false;
-    const QString texto = textoDe(Texto).trimmed();
-    const QString campo = campoDe(Texto).trimmed();
+    Validacion v;
+    v.texto = texto;
+    const QString campo = columna.trimmed();
+    const QString valor = texto.trimmed();
     QString rechazo;
-    if (sheet::esColumnaNivel(campo)) {
-        if (!texto.isEmpty() && !sheet::numeroNivel(texto))
+    if (esColumnaNivel(campo)) {
+        if (!valor.isEmpty() && !numeroNivel(valor))
             rechazo = QStringLiteral("Debe ingresar un valor numérico.");
-    } else if (sheet::esColumnaDiaMes(campo)) {
-        if (!texto.isEmpty()) {
-            const QString formateado = sheet::formatoDiaMes(texto);
-            if (auto* e = qobject_cast<QLineEdit*>(Texto))
-                e->setText(formateado);
-            if (!sheet::esDiaMesValido(formateado, anioActual()))
+    } else if (esColumnaDiaMes(campo)) {
+        if (!valor.isEmpty()) {
+            v.texto = formatoDiaMes(valor);
+            if (!esDiaMesValido(v.texto, anioActual()))
                 rechazo = QStringLiteral("Debe ingresar un formato valido DDMM.");
         }
     }
     if (!rechazo.isEmpty()) {
-        CampoConError = true;
+        v.aceptado = false;
         platform::prompt().MsgBox(rechazo, 16, QStringLiteral("Aviso al operador..."));
     }
+    return v;
 }
 
 // ---- write-back ---------------------------------------------------------------------------------
 
-bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
+SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
 {
-    const QString campo = campoDe(Txt).trimmed();
-    const bool nivel = sheet::esColumnaNivel(campo);
-    const bool diaMes = sheet::esColumnaDiaMes(campo);
-    // Nothing is written in the two cases below and the cursor moves on; the text
-    // must not stay behind in the cell as if it had been stored (nor replace a
-    // warehouse or article code there, which the next write would then use).
-    auto noGrabado = [&] {
-        if (Txt == Editor)
-            Editor->setVisible(false);
-        return true;
-    };
-    if (!nivel && !diaMes) {
+    Escritura out;
+    const QString campo = celda.columna.trimmed();
+    const bool nivel = esColumnaNivel(campo);
+    if (!nivel && !esColumnaDiaMes(campo)) {
         platform::prompt().MsgBox(QStringLiteral("No se puede Actualizar el campo ") + campo, 64,
                                   QStringLiteral("Aviso al operador"));
-        return noGrabado();
+        out.resultado = Resultado::SinDestino;
+        return out;
     }
-    const int colDeposito = ColId(QStringLiteral("deposito"));
-    const int colArticulo = ColId(QStringLiteral("idarticulo"));
-    if (colDeposito < 0 || colArticulo < 0) {
-        platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nPosiblemente falte la columna Depósito, "
-                                                 "deberá agregarla para continuar."),
-                                  64, QStringLiteral("AVISO AL USUARIO"));
-        return noGrabado();
-    }
-    const int fila = Grilla->Row();
-    const QString deposito = Grilla->TextMatrix(fila, colDeposito);
-    const QString articulo = Grilla->TextMatrix(fila, colArticulo);
     // A row that names no warehouse or article (the empty row of a sheet without
     // results, an article with no warehouse) has no place in the table.
-    if (deposito.trimmed().isEmpty() || articulo.trimmed().isEmpty()) {
+    if (celda.deposito.trimmed().isEmpty() || celda.articulo.trimmed().isEmpty()) {
         platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nLa fila no indica Depósito y Artículo: "
                                                  "el valor no se grabó."),
                                   64, QStringLiteral("AVISO AL USUARIO"));
-        return false;
+        out.respuesta = platform::vbIgnore;
+        return out;
     }
-
-    const QString texto = textoDe(Txt).trimmed();
+    const QString texto = celda.texto.trimmed();
     QString valor;
     if (nivel) {
         if (texto.isEmpty())
             valor = QStringLiteral("0");
-        else if (const auto n = sheet::numeroNivel(texto))
+        else if (const auto n = numeroNivel(texto))
             valor = DB_Dll::SQLValue(*n, QStringLiteral("@"));
         else
             valor = DB_Dll::SQLValue(texto, QStringLiteral("@"));
     } else {
-        valor = texto.isEmpty() ? QStringLiteral("NULL")
-                                : QStringLiteral("'") + sheet::comillas(texto) + QStringLiteral("'");
+        valor = texto.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'") + comillas(texto) + QStringLiteral("'");
     }
-    // The mark follows the column the cursor is on: the minimum's or the maximum's.
-    QString marca;
-    if (nivel) {
-        if (Grilla->Col() == ColId(QStringLiteral("MINIMO")))
-            marca = QStringLiteral("minvisto");
-        else if (Grilla->Col() == ColId(QStringLiteral("MAXIMO")))
-            marca = QStringLiteral("maxvisto");
-    }
-
-    long colorNuevo = 0;
-    const bool escrito = escribirNivel(campo, deposito, articulo, valor, marca, colorNuevo);
-    if (escrito && !marca.isEmpty())
-        Grilla->setCellBackColor(colorNuevo);
+    if (escribirNivel(celda, valor, out))
+        out.resultado = Resultado::Escrito;
     platform::prompt().DoEvents();
-    return escrito;
+    return out;
 }
 
-// The mark, the row when it is missing and the value, as one unit: after a
-// failure the table holds the old state, never a mark without its value.
-bool Frm_V_TA_Sefrino::escribirNivel(const QString& columna, const QString& deposito, const QString& articulo,
-                                     const QString& valorSql, const QString& campoMarca, long& colorNuevo)
+bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out)
 {
-    DB_Dll* db = g_DB_Dll();
-    const bool nivel = sheet::esColumnaNivel(columna);
-    const QString donde = condicionFila(deposito, articulo);
+    const QString columna = celda.columna.trimmed();
+    const bool nivel = esColumnaNivel(columna);
+    const QString donde = condicionFila(celda.deposito, celda.articulo);
     for (;;) {
-        platform::Connection& cnn = *db->gCnn;
+        platform::Connection& cnn = *m_db.gCnn;
+        long colorNuevo = 0;
         try {
             cnn.BeginTrans();
             if (nivel) {
                 platform::Recordset rs;
-                if (!db->AbrirRecordset(QStringLiteral("select * from V_TA_SEFRINO") + donde, rs, nullptr,
-                                        platform::adOpenDynamic, platform::adLockOptimistic, -1, true))
+                if (!m_db.AbrirRecordset(QStringLiteral("select * from V_TA_SEFRINO") + donde, rs, nullptr,
+                                         platform::adOpenDynamic, platform::adLockOptimistic, -1, true))
                     throw YaInformado{};
                 if (!rs.BOF()) {
-                    if (!campoMarca.isEmpty()) {
-                        const bool marcado = Grilla->CellBackColor() == ColorMarcado;
-                        rs.Fields(campoMarca).setValue(marcado ? QStringLiteral("NO") : QStringLiteral("SI"));
+                    if (!celda.campoMarca.isEmpty()) {
+                        const bool marcado = celda.color == ColorMarcado;
+                        rs.Fields(celda.campoMarca).setValue(marcado ? QStringLiteral("NO") : QStringLiteral("SI"));
                         colorNuevo = marcado ? ColorSinMarca : ColorMarcado;
                     }
                     rs.Update();
                 } else {
                     rs.AddNew();
-                    rs.Fields(QStringLiteral("IdDeposito")).setValue(deposito);
-                    rs.Fields(QStringLiteral("IdArticulo")).setValue(articulo);
-                    if (!campoMarca.isEmpty()) {
-                        rs.Fields(campoMarca).setValue(QStringLiteral("SI"));
+                    rs.Fields(QStringLiteral("IdDeposito")).setValue(celda.deposito);
+                    rs.Fields(QStringLiteral("IdArticulo")).setValue(celda.articulo);
+                    if (!celda.campoMarca.isEmpty()) {
+                        rs.Fields(celda.campoMarca).setValue(QStringLiteral("SI"));
                         colorNuevo = ColorMarcado;
                     }
                     rs.Update();
                 }
-                db->CierraRecordset(rs);
+                m_db.CierraRecordset(rs);
             }
             {
                 platform::Recordset rs;
-                if (!db->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_SEFRINO") + donde, rs, nullptr,
-                                        platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
+                if (!m_db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_SEFRINO") + donde, rs, nullptr,
+                                         platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
                     throw YaInformado{};
                 const bool falta = rs.BOF();
-                db->CierraRecordset(rs);
+                m_db.CierraRecordset(rs);
                 if (falta)
                     cnn.Execute(QStringLiteral("INSERT INTO V_TA_SEFRINO  (IDDEPOSITO, IDARTICULO) ")
-                                    + QStringLiteral(" Values('") + sheet::comillas(deposito) + QStringLiteral("', '")
-                                    + sheet::comillas(articulo) + QStringLiteral("')"),
+                                    + QStringLiteral(" Values('") + comillas(celda.deposito) + QStringLiteral("', '")
+                                    + comillas(celda.articulo) + QStringLiteral("')"),
                                 nullptr, -1);
             }
             cnn.Execute(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ") + valorSql + donde,
                         nullptr, -1);
             cnn.CommitTrans();
+            out.color = colorNuevo;
             return true;
         } catch (const YaInformado&) {
-            if (cnn.inTransaction())
-                try { cnn.RollbackTrans(); } catch (const std::exception&) {}
+            deshacer(cnn);
+            // The data layer asked and acted on the answer itself; what it was is not
+            // known here, so a caller that loops goes on as after Ignore.
+            out.respuesta = platform::vbIgnore;
             return false;
         } catch (const std::exception& e) {
-            if (cnn.inTransaction())
-                try { cnn.RollbackTrans(); } catch (const std::exception&) {}
-            if (platform::g_LibUtilidades().TratarError(e, 18, QStringLiteral("UpdateaCampo")) == 4)
+            deshacer(cnn);
+            const int respuesta = platform::g_LibUtilidades().TratarError(e, 18, QStringLiteral("UpdateaCampo"));
+            if (respuesta == platform::vbRetry)
                 continue;
+            out.respuesta = respuesta == platform::vbIgnore ? platform::vbIgnore : platform::vbAbort;
             return false;
         }
     }
 }
 
-// ---- marks of a loaded page ---------------------------------------------------------------------
-
-void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
+void SheetWriteBack::deshacer(platform::Connection& cnn)
 {
-    ++m_generacionGrilla;
-    // A page loaded while the marks are painted (the loop lets the operator work):
-    // the running loop starts over on the new page instead of a second loop inside it.
-    if (m_pintando) {
-        m_repintar = true;
+    if (!cnn.inTransaction())
         return;
+    try {
+        cnn.RollbackTrans();
+    } catch (const std::exception&) {
+        // The failure being handled is what the operator is told about; a rollback that
+        // fails as well leaves nothing to add (the connection ends the transaction).
     }
-    if (chkStockMinimo->isChecked() || chkMuestraStock->isChecked()) {
-        if (ColId(QStringLiteral("Stock")) == -1 || ColId(QStringLiteral("PuntoPedido")) == -1) {
-            platform::prompt().MsgBox(
-                QStringLiteral("Imposible mostrar Stock.\r\nPara realizar esta operación es condición obligatoria que "
-                               "se encuentren en el Grid los campos ''Stock'' y ''PuntoPedido''"),
-                64, QStringLiteral("Aviso al Usuario"));
-            chkMuestraStock->setChecked(false);
-            chkStockMinimo->setChecked(false);
-        }
-        return;
-    }
-    m_pintando = true;
-    DB_Dll* db = g_DB_Dll();
-    platform::Recordset rs;
-    do {
-        m_repintar = false;
-        // Only a page load moves the columns, and a page load restarts this pass.
-        const int colDeposito = ColId(QStringLiteral("deposito"));
-        const int colArticulo = ColId(QStringLiteral("idarticulo"));
-        const int colMinimo = ColId(QStringLiteral("MINIMO"));
-        const int colMaximo = ColId(QStringLiteral("MAXIMO"));
-        if (colDeposito < 0 || colArticulo < 0)
-            break;
-        for (int r = 1; r < Grilla->Rows(); ++r) {
-            platform::prompt().DoEvents();
-            if (m_cerrando || m_repintar)
-                break;
-            if (r >= Grilla->Rows())
-                break;
-            const QString deposito = Grilla->TextMatrix(r, colDeposito);
-            const QString articulo = Grilla->TextMatrix(r, colArticulo);
-            if (deposito.trimmed().isEmpty() || articulo.trimmed().isEmpty())
-                continue;
-            if (!db->AbrirRecordset(QStringLiteral("SELECT MinVISTO,MAXVISTO FROM V_TA_SEFRINO")
-                                        + condicionFila(deposito, articulo),
-                                    rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
-                continue;
-            if (!rs.BOF()) {
-                // The cell is coloured where it is, without moving the cursor: an editor
-                // open meanwhile stays as the operator left it.
-                auto pintar = [&](const char* campo, int c) {
-                    if (c >= 0
-                        && platform::LibUtilidades::ValorTexto(rs.value(QLatin1String(campo)))
-                                   .compare(QLatin1String("SI"), Qt::CaseInsensitive)
-                               == 0)
-                        Grilla->setCellBackColorAt(r, c, ColorMarcado);
-                };
-                pintar("minvisto", colMinimo);
-                pintar("maxvisto", colMaximo);
-            }
-            db->CierraRecordset(rs);
-        }
-    } while (m_repintar && !m_cerrando);
-    m_pintando = false;
 }
+
+// ---- marks --------------------------------------------------------------------------------------
+
+std::optional<SheetWriteBack::Marcas> SheetWriteBack::marcas(const QString& deposito, const QString& articulo)
+{
+    platform::Recordset rs;
+    if (!m_db.AbrirRecordset(QStringLiteral("SELECT MinVISTO,MAXVISTO FROM V_TA_SEFRINO")
+                                 + condicionFila(deposito, articulo),
+                             rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
+        return std::nullopt;
+    std::optional<Marcas> out;
+    if (!rs.BOF())
+        out = Marcas{esSi(rs.value(QStringLiteral("minvisto"))), esSi(rs.value(QStringLiteral("maxvisto")))};
+    m_db.CierraRecordset(rs);
+    return out;
+}
+
+} // namespace sheet

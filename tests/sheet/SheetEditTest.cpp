@@ -122,7 +122,7 @@ TEST_F(SheetEditTest, EditorOpensWithCellTextAndFiltersSeparators)
     const int r = 2;
     grilla()->setTextMatrix(r, col("MINIMO"), "12.5");
     irA(r, "MINIMO");
-    w->QvDbGrid1_MsFlexGridDblClick();  // as a double-click: the cell's text, caret at the end
+    emit w->QvDbGrid1->MsFlexGridDblClick();  // as a double-click: the cell's text, caret at the end
     EXPECT_TRUE(editor()->isVisible());
     EXPECT_EQ(editor()->Text(), "12.5");
     EXPECT_EQ(editor()->SelStart(), 4);
@@ -156,7 +156,7 @@ TEST_F(SheetEditTest, NewLevelRowIsCreatedMarkedAndNumbersUsePointInSql)
     // An empty maximum stores 0.
     irA(r, "MAXIMO");
     grilla()->setText("9");
-    w->QvDbGrid1_MsFlexGridDblClick();
+    emit w->QvDbGrid1->MsFlexGridDblClick();
     editor()->clear();
     enter();
     EXPECT_EQ(nivel(dep(r), art(r), "MAXIMO").value(0).toDouble(), 0.0);

@@ -2,6 +2,8 @@
 
 #include "SheetFixture.h"
 
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QSet>
 #include <QTimer>
 
@@ -144,7 +146,7 @@ TEST_F(SheetTest, ToolbarWordsAndKeys)
     EXPECT_EQ(prompt.count("msgbox"), 0);
     // A command word in lower case acts as its upper-case form.
     QString palabra = QStringLiteral("cerrar");
-    w->UtilBrim1_click(palabra);
+    emit w->UtilBrim1->click(palabra);
     EXPECT_TRUE(w->isVisible());  // the close runs once the toolbar's event returned
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
@@ -207,4 +209,40 @@ TEST_F(SheetTest, FunctionKeyRaisesItsCommandOnce)
     teclear("4");
     EXPECT_TRUE(editor()->isVisible());
     EXPECT_EQ(editor()->Text(), "4");
+}
+
+TEST_F(SheetTest, KeyPreviewCoversTheWindowOnly)
+{
+    int nuevos = 0;
+    QObject::connect(w->UtilBrim1, &UtilBrim::click, w.get(), [&](QString& palabra) {
+        if (palabra.toUpper() == QLatin1String("NUEVO"))
+            ++nuevos;
+    });
+    // A box of another window: its keys are not the sheet's.
+    QLineEdit ajena;
+    ajena.show();
+    ajena.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ajena));
+    ajena.setFocus();
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(nuevos, 0);
+    ajena.hide();
+
+    // A control placed inside the window after it was built is previewed like the
+    // others, even one that takes every key for itself.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    struct TomaTodo : QLineEdit {
+        using QLineEdit::QLineEdit;
+        void keyPressEvent(QKeyEvent* e) override { e->accept(); }
+    };
+    auto* nueva = new TomaTodo(w->Frame2);
+    nueva->show();
+    nueva->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), nueva);
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(nuevos, 1);
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
 }

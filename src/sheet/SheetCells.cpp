@@ -1,0 +1,153 @@
+// The window's side of a confirmed cell and of the marks: it reads the cell
+// and its row from the grid, leaves the checking and writing to the sheet's
+// write-back, and paints what comes back.
+
+#include "sheet/Frm_V_TA_Sefrino.h"
+
+#include "grid/MsFlexGrid.h"
+#include "grid/TxtEdit.h"
+#include "platform/ui/Prompt.h"
+#include "sheet/LevelRules.h"
+#include "sheet/SheetWriteBack.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+QString textoDe(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    return {};
+}
+
+QString campoDe(QWidget* w)
+{
+    if (auto* e = qobject_cast<grid::TxtEdit*>(w))
+        return e->DataField();
+    return w ? w->property("DataField").toString() : QString();
+}
+
+} // namespace
+
+void Frm_V_TA_Sefrino::CampoValida(QWidget* Texto)
+{
+    CampoConError = false;
+    if (!m_escritura)
+        return;
+    const auto v = m_escritura->validar(campoDe(Texto), textoDe(Texto));
+    if (auto* e = qobject_cast<QLineEdit*>(Texto); e && v.texto != e->text())
+        e->setText(v.texto);
+    CampoConError = !v.aceptado;
+}
+
+bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
+{
+    m_ultimaRespuesta = 0;
+    if (!m_escritura)
+        return false;
+    sheet::CeldaConfirmada celda;
+    celda.columna = campoDe(Txt).trimmed();
+    celda.texto = textoDe(Txt);
+    // Nothing is written in the two cases below and the cursor moves on; the text
+    // must not stay behind in the cell as if it had been stored (nor replace a
+    // warehouse or article code there, which the next write would then use).
+    auto noGrabado = [&] {
+        if (Txt == Editor)
+            Editor->setVisible(false);
+        return true;
+    };
+    if (sheet::esNombreEditable(celda.columna)) {
+        const int colDeposito = ColId(QStringLiteral("deposito"));
+        const int colArticulo = ColId(QStringLiteral("idarticulo"));
+        if (colDeposito < 0 || colArticulo < 0) {
+            platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nPosiblemente falte la columna "
+                                                     "Depósito, deberá agregarla para continuar."),
+                                      64, QStringLiteral("AVISO AL USUARIO"));
+            return noGrabado();
+        }
+        const int fila = Grilla->Row();
+        celda.deposito = Grilla->TextMatrix(fila, colDeposito);
+        celda.articulo = Grilla->TextMatrix(fila, colArticulo);
+        // The mark follows the column the cursor is on: the minimum's or the maximum's.
+        if (sheet::esColumnaNivel(celda.columna)) {
+            if (Grilla->Col() == ColId(QStringLiteral("MINIMO")))
+                celda.campoMarca = QStringLiteral("minvisto");
+            else if (Grilla->Col() == ColId(QStringLiteral("MAXIMO")))
+                celda.campoMarca = QStringLiteral("maxvisto");
+        }
+        celda.color = Grilla->CellBackColor();
+    }
+    const auto escrito = m_escritura->escribir(celda);
+    switch (escrito.resultado) {
+    case sheet::SheetWriteBack::Resultado::SinDestino:
+        return noGrabado();
+    case sheet::SheetWriteBack::Resultado::Escrito:
+        if (escrito.color != 0)
+            Grilla->setCellBackColor(escrito.color);
+        return true;
+    case sheet::SheetWriteBack::Resultado::Fallido:
+        break;
+    }
+    m_ultimaRespuesta = escrito.respuesta;
+    return false;
+}
+
+// ---- marks of a loaded page ---------------------------------------------------------------------
+
+void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
+{
+    ++m_generacionGrilla;
+    // A page loaded while the marks are painted (the loop lets the operator work):
+    // the running loop starts over on the new page instead of a second loop inside it.
+    if (m_pintando) {
+        m_repintar = true;
+        return;
+    }
+    if (chkStockMinimo->isChecked() || chkMuestraStock->isChecked()) {
+        if (ColId(QStringLiteral("Stock")) == -1 || ColId(QStringLiteral("PuntoPedido")) == -1) {
+            platform::prompt().MsgBox(
+                QStringLiteral("Imposible mostrar Stock.\r\nPara realizar esta operación es condición obligatoria que "
+                               "se encuentren en el Grid los campos ''Stock'' y ''PuntoPedido''"),
+                64, QStringLiteral("Aviso al Usuario"));
+            chkMuestraStock->setChecked(false);
+            chkStockMinimo->setChecked(false);
+        }
+        return;
+    }
+    if (!m_escritura)
+        return;
+    m_pintando = true;
+    do {
+        m_repintar = false;
+        // Only a page load moves the columns, and a page load restarts this pass.
+        const int colDeposito = ColId(QStringLiteral("deposito"));
+        const int colArticulo = ColId(QStringLiteral("idarticulo"));
+        const int colMinimo = ColId(QStringLiteral("MINIMO"));
+        const int colMaximo = ColId(QStringLiteral("MAXIMO"));
+        if (colDeposito < 0 || colArticulo < 0)
+            break;
+        for (int r = 1; r < Grilla->Rows(); ++r) {
+            platform::prompt().DoEvents();
+            if (m_cerrando || m_repintar)
+                break;
+            if (r >= Grilla->Rows())
+                break;
+            const QString deposito = Grilla->TextMatrix(r, colDeposito);
+            const QString articulo = Grilla->TextMatrix(r, colArticulo);
+            if (deposito.trimmed().isEmpty() || articulo.trimmed().isEmpty())
+                continue;
+            const auto marcas = m_escritura->marcas(deposito, articulo);
+            if (!marcas)
+                continue;
+            // The cell is coloured where it is, without moving the cursor: an editor
+            // open meanwhile stays as the operator left it.
+            if (marcas->minimo && colMinimo >= 0)
+                Grilla->setCellBackColorAt(r, colMinimo, ColorMarcado);
+            if (marcas->maximo && colMaximo >= 0)
+                Grilla->setCellBackColorAt(r, colMaximo, ColorMarcado);
+        }
+    } while (m_repintar && !m_cerrando);
+    m_pintando = false;
+}

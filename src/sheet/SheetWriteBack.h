@@ -1,0 +1,80 @@
+#pragma once
+// Validation of a confirmed level cell and its write to V_TA_SEFRINO with the
+// level marks, and the read of the marks of a row: everything the sheet does
+// with a cell's value, without a window. It works on the database object it is
+// given; the window hands it the column, the row's keys, the text and the
+// cell's colour, and paints what it answers.
+
+#include <QString>
+
+#include <optional>
+
+class DB_Dll;
+
+namespace platform {
+class Connection;
+} // namespace platform
+
+namespace sheet {
+
+// Colours of the level marks (Windows RGB numbers).
+constexpr long ColorMarcado = 65535;      // yellow: the level was set here
+constexpr long ColorSinMarca = 16777215;  // white
+
+// A confirmed cell as the write-back needs it.
+struct CeldaConfirmada {
+    QString columna;    // the column's header (the editor's DataField)
+    QString deposito;   // the row's warehouse code, as the grid shows it
+    QString articulo;   // the row's article code, as the grid shows it
+    QString texto;      // what was typed
+    // The mark the cell carries: "minvisto" on MINIMO, "maxvisto" on MAXIMO, "" elsewhere.
+    QString campoMarca;
+    long color = 0;     // the cell's back colour when it was confirmed
+};
+
+class SheetWriteBack {
+public:
+    explicit SheetWriteBack(DB_Dll& db) : m_db(db) {}
+
+    // The year the day/month values are checked against (the computer's clock unless set).
+    void setAnioActual(int year) { m_anioActual = year; }
+    int anioActual() const;
+
+    struct Validacion {
+        bool aceptado = true;
+        QString texto;  // the text as the cell must show it (a day/month is put in "DD/MM" form)
+    };
+    // Checks the text for its column; a refusal has been told to the operator.
+    Validacion validar(const QString& columna, const QString& texto) const;
+
+    enum class Resultado {
+        Escrito,     // stored (the mark switched where the column has one)
+        SinDestino,  // the column is not one that is stored: told, nothing written, the cell may be left
+        Fallido,     // not stored: told; `respuesta` says what the operator chose
+    };
+    struct Escritura {
+        Resultado resultado = Resultado::Fallido;
+        long color = 0;  // the cell's new colour when the mark switched, 0 otherwise
+        int respuesta = 0;  // after a failure: Abort (3) or Ignore (5); Retry is answered here
+    };
+    // The value, the mark and the row when it is missing, as one unit: after a
+    // failure the table holds the old state, never a mark without its value.
+    Escritura escribir(const CeldaConfirmada& celda);
+
+    struct Marcas {
+        bool minimo = false;
+        bool maximo = false;
+    };
+    // The marks stored for a warehouse and article; nothing when the row has no
+    // level row or could not be read (the data layer told the operator).
+    std::optional<Marcas> marcas(const QString& deposito, const QString& articulo);
+
+private:
+    bool escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);
+    static void deshacer(platform::Connection& cnn);
+
+    DB_Dll& m_db;
+    int m_anioActual = 0;
+};
+
+} // namespace sheet
