@@ -1,0 +1,174 @@
+#include "grid/KeysetPaging.h"
+
+#include <QRegularExpression>
+
+namespace grid {
+
+namespace {
+
+QString condicion(const QString& where)
+{
+    static const QRegularExpression keyword(QStringLiteral("^\\s*where\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return QString(where).remove(keyword).trimmed();
+}
+
+QString orden(const QStringList& columnas, bool descendente)
+{
+    QStringList terms;
+    for (const QString& c : columnas)
+        terms << (descendente ? c + QStringLiteral(" DESC") : c);
+    return terms.join(QStringLiteral(", "));
+}
+
+QString literales(const KeyValues& valores)
+{
+    QStringList l;
+    for (const QString& v : valores)
+        l << keysetLiteral(v);
+    return filaDeValores(l);
+}
+
+// SELECT list FROM t WHERE (cond) AND extra ORDER BY ... LIMIT n [OFFSET k]
+QString seleccion(const KeysetQuery& q, const QString& extra, bool descendente, long limite, long long saltar = 0)
+{
+    QStringList partes;
+    const QString c = condicion(q.where);
+    if (!c.isEmpty())
+        partes << QLatin1Char('(') + c + QLatin1Char(')');
+    if (!extra.isEmpty())
+        partes << extra;
+    QString s = QStringLiteral("SELECT ") + q.lista + QStringLiteral(" FROM ") + q.from;
+    if (!partes.isEmpty())
+        s += QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
+    s += QStringLiteral(" ORDER BY ") + orden(q.orden, descendente) + QStringLiteral(" LIMIT ") +
+         QString::number(limite);
+    if (saltar > 0)
+        s += QStringLiteral(" OFFSET ") + QString::number(saltar);
+    return s;
+}
+
+// Rows read backwards, put back in the order.
+QString enOrden(const KeysetQuery& q, const QString& alReves)
+{
+    return QStringLiteral("SELECT * FROM (") + alReves + QStringLiteral(") AS Paginacion ORDER BY ") +
+           orden(q.orden, false);
+}
+
+QString sinCorchetes(QString s)
+{
+    s = s.trimmed();
+    if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
+        s = s.mid(1, s.size() - 2).trimmed();
+    return s;
+}
+
+bool nombreSimple(const QString& s)
+{
+    static const QRegularExpression nombre(QStringLiteral("^\\[?[A-Za-z_][A-Za-z0-9_]*\\]?$"));
+    return nombre.match(s.trimmed()).hasMatch();
+}
+
+} // namespace
+
+QString keysetLiteral(const QString& value)
+{
+    bool ok = false;
+    const qlonglong n = value.toLongLong(&ok);
+    if (ok && QString::number(n) == value)
+        return value;
+    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+QString filaDeValores(const QStringList& items)
+{
+    return QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString primeraPagina(const KeysetQuery& q)
+{
+    return seleccion(q, QString(), false, q.pageSize);
+}
+
+QString paginaSiguiente(const KeysetQuery& q, const KeyValues& ultima)
+{
+    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" > ") + literales(ultima), false, q.pageSize);
+}
+
+QString paginaAnterior(const KeysetQuery& q, const KeyValues& primera)
+{
+    return enOrden(q, seleccion(q, filaDeValores(q.orden) + QStringLiteral(" < ") + literales(primera), true,
+                                q.pageSize));
+}
+
+QString ultimasFilas(const KeysetQuery& q, long filas)
+{
+    return enOrden(q, seleccion(q, QString(), true, filas));
+}
+
+QString paginaDesde(const KeysetQuery& q, const KeyValues& primera)
+{
+    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" >= ") + literales(primera), false, q.pageSize);
+}
+
+QString clavesEnOrden(const KeysetQuery& q)
+{
+    KeysetQuery k = q;
+    k.lista = q.orden.join(QStringLiteral(", "));
+    QString s = seleccion(k, QString(), false, 0);
+    // The whole order, not a page of it.
+    s.chop(QStringLiteral(" LIMIT 0").size());
+    return s;
+}
+
+QString paginaPorGrupo(const KeysetQuery& q, const AnclaPorGrupo& ancla, long long saltar)
+{
+    const long por = qMax(1L, ancla.filasPorGrupo);
+    const long long grupo = saltar / por;
+    const QString desde = q.orden.value(0) + QStringLiteral(" >= (") + ancla.gruposEnOrden +
+                          QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(grupo) + QLatin1Char(')');
+    return seleccion(q, desde, false, q.pageSize, saltar % por);
+}
+
+bool keysetAplicable(const QStringList& orden)
+{
+    if (orden.isEmpty())
+        return false;
+    for (const QString& c : orden)
+        if (!nombreSimple(c))
+            return false;
+    return true;
+}
+
+std::optional<QStringList> columnasDeOrden(const QString& orderBy)
+{
+    static const QRegularExpression keyword(QStringLiteral("^\\s*order\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression asc(QStringLiteral("\\s+asc$"), QRegularExpression::CaseInsensitiveOption);
+    const QString cuerpo = QString(orderBy).remove(keyword).trimmed();
+    if (cuerpo.isEmpty())
+        return std::nullopt;
+    QStringList columnas;
+    for (QString termino : cuerpo.split(QLatin1Char(','))) {
+        termino = termino.trimmed().remove(asc);
+        if (!nombreSimple(termino))
+            return std::nullopt;
+        columnas << sinCorchetes(termino);
+    }
+    return columnas;
+}
+
+void PageBoundaries::ofrecer(long long fila, const KeyValues& clave)
+{
+    if (m_pageSize > 0 && fila % m_pageSize == 0 && fila / m_pageSize == m_inicios.size())
+        m_inicios << clave;
+}
+
+std::optional<KeyValues> PageBoundaries::inicio(int pagina) const
+{
+    if (pagina < 1 || pagina > m_inicios.size())
+        return std::nullopt;
+    return m_inicios.at(pagina - 1);
+}
+
+} // namespace grid

@@ -1,0 +1,99 @@
+#pragma once
+// Paging by key on the embedded engine: every page is found by seeking from a
+// key instead of counting rows off from the start, so the last page or page
+// 150 costs what the first page costs.
+//
+// The texts here are the same slice of the same total order that the
+// LIMIT/OFFSET form gives (the order's columns, the key last): the next page
+// starts after the current page's last key, the previous one ends before its
+// first key (read backwards and put back in order), the last page is read
+// backwards from the end, and any other page starts at its first key, found
+// in a table of page-boundary keys that one pass over the order's columns
+// fills when a jump first needs it. A host that knows how many rows each of
+// its order's first-column values gives (the sheet: one per selected
+// warehouse) can instead anchor a page at that column's value by an offset
+// over its own index (`AnclaPorGrupo`).
+//
+// Preconditions, checked by the caller (`keysetAplicable`): the order is
+// ascending, its columns are plain names of the page's result and never
+// NULL, and the key makes it total. A sort by another column does not meet
+// them (a NULL in a sorted column has no place in a seek) and keeps the
+// LIMIT/OFFSET form.
+//
+// Only the embedded engine's dialect is written here; the SQL Server and
+// Oracle page texts stay those of GridSql.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace grid {
+
+struct KeysetQuery {
+    QString from;         // table or view named after FROM
+    QString where;        // the condition, with or without its leading WHERE; "" for none
+    QString lista;        // the select list, "," separated
+    QStringList orden;    // the order's columns, the key last
+    long pageSize = 0;
+};
+
+// The values of the order's columns in one row, as the page shows them.
+using KeyValues = QStringList;
+
+// A value as an SQL literal: an integer written as the engine writes it stays
+// a number; anything else is quoted, its apostrophes doubled.
+QString keysetLiteral(const QString& value);
+
+// "(a, b)" for one or several columns.
+QString filaDeValores(const QStringList& items);
+
+QString primeraPagina(const KeysetQuery& q);
+// The page after the one whose last row holds `ultima`.
+QString paginaSiguiente(const KeysetQuery& q, const KeyValues& ultima);
+// The page before the one whose first row holds `primera`, in order.
+QString paginaAnterior(const KeysetQuery& q, const KeyValues& primera);
+// The last `filas` rows, in order.
+QString ultimasFilas(const KeysetQuery& q, long filas);
+// A page that starts at the row holding `primera`.
+QString paginaDesde(const KeysetQuery& q, const KeyValues& primera);
+// The boundary pass: the order's columns of every row, in order.
+QString clavesEnOrden(const KeysetQuery& q);
+
+// A host's anchor: each value of the order's first column gives exactly
+// `filasPorGrupo` rows, and `gruposEnOrden` lists those values in order
+// ("SELECT IDARTICULO FROM MA_ARTICULOS WHERE ... ORDER BY IDARTICULO").
+struct AnclaPorGrupo {
+    QString gruposEnOrden;
+    long filasPorGrupo = 0;
+};
+// The page whose first row is row `saltar` (0-based) of the order, anchored
+// by the host's groups: the group at saltar / filasPorGrupo, then
+// saltar % filasPorGrupo rows into it.
+QString paginaPorGrupo(const KeysetQuery& q, const AnclaPorGrupo& ancla, long long saltar);
+
+// True when the order can be served by seeking: at least the key, every
+// column a plain name (letters, digits, "_", optionally in brackets).
+bool keysetAplicable(const QStringList& orden);
+// The order's columns of a plain " Order by A, B " text (brackets kept off,
+// "Asc" allowed); nothing when a term is descending, an expression or empty.
+std::optional<QStringList> columnasDeOrden(const QString& orderBy);
+
+// The first key of every page, filled by one pass over the rows in order.
+class PageBoundaries {
+public:
+    explicit PageBoundaries(long pageSize = 0) : m_pageSize(pageSize) {}
+    // Offers the keys of the next row of the pass; keeps those that begin a page.
+    void ofrecer(long long fila, const KeyValues& clave);
+    // The first key of page `pagina` (1-based); nothing when the pass did not reach it.
+    std::optional<KeyValues> inicio(int pagina) const;
+    int paginas() const { return int(m_inicios.size()); }
+    long pageSize() const { return m_pageSize; }
+
+private:
+    long m_pageSize;
+    QList<KeyValues> m_inicios;
+};
+
+} // namespace grid

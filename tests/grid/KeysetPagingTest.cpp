@@ -1,0 +1,259 @@
+// Paging by key: the texts, and the rows they give against the LIMIT/OFFSET
+// slice of the same total order, on the demo database and on a generated set.
+
+#include "grid/GridSql.h"
+#include "grid/KeysetPaging.h"
+#include "grid/QStringPrint.h"
+
+#include "DemoDb.h"
+#include "common/TestDb.h"
+#include "platform/ado/Tsql.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace grid;
+
+namespace {
+
+KeysetQuery hoja(long pageSize, const QString& where = QStringLiteral("WHERE  ( deposito ='   1' OR  deposito  is null )"))
+{
+    KeysetQuery q;
+    q.from = QStringLiteral("VT_SEFRINO");
+    q.where = where;
+    q.lista = QStringLiteral("[IDARTICULO], [Deposito], ID");
+    q.orden = {QStringLiteral("IDARTICULO"), QStringLiteral("ID")};
+    q.pageSize = pageSize;
+    return q;
+}
+
+} // namespace
+
+TEST(KeysetPagingText, Literals)
+{
+    struct Case {
+        QString value, literal;
+    };
+    const QList<Case> cases = {
+        {"500010001", "500010001"},
+        {"-3", "-3"},
+        {"0", "0"},
+        // a code that reads as a number keeps its blanks: it is text
+        {"                    5001", "'                    5001'"},
+        {"007", "'007'"},
+        {"1.5", "'1.5'"},
+        {"O'Brien", "'O''Brien'"},
+        {"", "''"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keysetLiteral(c.value), c.literal) << c.value.toStdString();
+}
+
+TEST(KeysetPagingText, Texts)
+{
+    const KeysetQuery q = hoja(4000);
+    const QString w = QStringLiteral("(( deposito ='   1' OR  deposito  is null ))");
+    EXPECT_EQ(primeraPagina(q),
+              "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w + " ORDER BY IDARTICULO, ID LIMIT 4000");
+    EXPECT_EQ(paginaSiguiente(q, {"  7", "70001"}),
+              "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
+                  " AND (IDARTICULO, ID) > ('  7', 70001) ORDER BY IDARTICULO, ID LIMIT 4000");
+    EXPECT_EQ(paginaAnterior(q, {"  7", "70001"}),
+              "SELECT * FROM (SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
+                  " AND (IDARTICULO, ID) < ('  7', 70001) ORDER BY IDARTICULO DESC, ID DESC LIMIT 4000) AS "
+                  "Paginacion ORDER BY IDARTICULO, ID");
+    EXPECT_EQ(ultimasFilas(q, 12),
+              "SELECT * FROM (SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
+                  " ORDER BY IDARTICULO DESC, ID DESC LIMIT 12) AS Paginacion ORDER BY IDARTICULO, ID");
+    EXPECT_EQ(paginaDesde(q, {"  7", "70001"}),
+              "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
+                  " AND (IDARTICULO, ID) >= ('  7', 70001) ORDER BY IDARTICULO, ID LIMIT 4000");
+    EXPECT_EQ(clavesEnOrden(q), "SELECT IDARTICULO, ID FROM VT_SEFRINO WHERE " + w + " ORDER BY IDARTICULO, ID");
+    const AnclaPorGrupo ancla{"SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", 3};
+    EXPECT_EQ(paginaPorGrupo(q, ancla, 8000),
+              "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
+                  " AND IDARTICULO >= (SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO LIMIT 1 OFFSET 2666) "
+                  "ORDER BY IDARTICULO, ID LIMIT 4000 OFFSET 2");
+
+    // No condition at all: no WHERE.
+    const KeysetQuery libre = hoja(10, QString());
+    EXPECT_EQ(primeraPagina(libre), "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO ORDER BY IDARTICULO, ID LIMIT 10");
+    EXPECT_EQ(paginaSiguiente(libre, {"a", "1"}),
+              "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE (IDARTICULO, ID) > ('a', 1) ORDER BY "
+              "IDARTICULO, ID LIMIT 10");
+}
+
+TEST(KeysetPagingText, OrderColumns)
+{
+    struct Case {
+        QString orderBy;
+        std::optional<QStringList> columns;
+    };
+    const QList<Case> cases = {
+        {" Order by IDARTICULO, ID", QStringList{"IDARTICULO", "ID"}},
+        {"IDARTICULO", QStringList{"IDARTICULO"}},
+        {" Order by [DESCRIPCION] Asc , ID", QStringList{"DESCRIPCION", "ID"}},
+        // descending, an expression, nothing: not served by a seek
+        {" Order by [A] Asc , [B] Desc ", std::nullopt},
+        {" Order by a.ID * 2", std::nullopt},
+        {" Order by ", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(columnasDeOrden(c.orderBy), c.columns) << c.orderBy.toStdString();
+    EXPECT_TRUE(keysetAplicable({"IDARTICULO", "ID"}));
+    EXPECT_TRUE(keysetAplicable({"[IDARTICULO]", "ID"}));
+    EXPECT_FALSE(keysetAplicable({}));
+    EXPECT_FALSE(keysetAplicable({"IDARTICULO", "a.ID*2"}));
+}
+
+TEST(KeysetPagingText, BoundariesKeepEachPagesFirstKey)
+{
+    PageBoundaries b(3);
+    for (int fila = 0; fila < 8; ++fila)
+        b.ofrecer(fila, {QString::number(fila)});
+    EXPECT_EQ(b.paginas(), 3);
+    EXPECT_EQ(b.inicio(1), KeyValues{"0"});
+    EXPECT_EQ(b.inicio(2), KeyValues{"3"});
+    EXPECT_EQ(b.inicio(3), KeyValues{"6"});
+    EXPECT_EQ(b.inicio(4), std::nullopt);
+    EXPECT_EQ(b.inicio(0), std::nullopt);
+    // A row offered twice or out of turn does not shift the table.
+    b.ofrecer(3, {"x"});
+    EXPECT_EQ(b.inicio(2), KeyValues{"3"});
+}
+
+// ---- the rows, against the LIMIT/OFFSET slice ----------------------------------------------------
+
+namespace {
+
+using Rows = QList<QVariantList>;
+
+struct Walk {
+    const TestDb& db;
+    QString file;
+    QString sql;          // the host's SELECT
+    QString filtro;       // the search, "" for none
+    QString orderBy;      // the order as the grid writes it, the key last
+    long pageSize;
+
+    KeysetQuery query() const
+    {
+        KeysetQuery q;
+        q.from = tablaPaginacion(sql);
+        q.where = armarWhere(sql, filtro);
+        q.lista = QStringLiteral("[IDARTICULO], [DESCRIPCION], [Deposito], [MINIMO], ID");
+        q.orden = *columnasDeOrden(orderBy);
+        q.pageSize = pageSize;
+        return q;
+    }
+    Rows run(const QString& text) const { return db.rows(platform::tsqlToSqlite(text), file); }
+    // The page as the LIMIT/OFFSET form gives it.
+    Rows offsetPage(long page) const
+    {
+        PagingInput p;
+        p.sql = sql;
+        p.pageSize = pageSize;
+        p.pageText = QString::number(page);
+        p.condicionWhere = armarWhere(sql, filtro);
+        p.orderBy = orderBy;
+        p.filtroBusqueda = filtro;
+        p.dialect = Dialect::Sqlite;
+        return run(pageQuery(cargarEquivalencias(sql), p, query().lista));
+    }
+    static KeyValues keyOf(const QVariantList& row, const KeysetQuery& q)
+    {
+        // The order's columns are IDARTICULO (or DESCRIPCION) and ID, at their places in the list.
+        KeyValues k;
+        for (const QString& c : q.orden)
+            k << row.at(c == QLatin1String("ID") ? 4 : c == QLatin1String("DESCRIPCION") ? 1 : 0).toString();
+        return k;
+    }
+};
+
+void expectSameAsOffset(const Walk& w)
+{
+    const KeysetQuery q = w.query();
+    const long total = w.run(countWrapper(w.sql + (w.filtro.isEmpty() ? QString() : " AND " + w.filtro)))
+                           .value(0).value(0).toLongLong();
+    ASSERT_GT(total, w.pageSize * 2) << "the set must span several pages";
+    const long pages = pageCount(total, w.pageSize);
+    QList<Rows> expected;
+    for (long p = 1; p <= pages; ++p)
+        expected << w.offsetPage(p);
+
+    // Forwards from the first page.
+    Rows page = w.run(primeraPagina(q));
+    for (long p = 1; p <= pages; ++p) {
+        ASSERT_EQ(page, expected.at(p - 1)) << "forwards, page " << p;
+        if (p < pages)
+            page = w.run(paginaSiguiente(q, Walk::keyOf(page.last(), q)));
+    }
+    // Backwards from the last page.
+    page = w.run(ultimasFilas(q, total - (pages - 1) * w.pageSize));
+    for (long p = pages; p >= 1; --p) {
+        ASSERT_EQ(page, expected.at(p - 1)) << "backwards, page " << p;
+        if (p > 1)
+            page = w.run(paginaAnterior(q, Walk::keyOf(page.first(), q)));
+    }
+    // Jumps through the boundary table, one pass over the order's columns.
+    PageBoundaries b(w.pageSize);
+    const Rows claves = w.run(clavesEnOrden(q));
+    for (qsizetype i = 0; i < claves.size(); ++i) {
+        KeyValues k;
+        for (const QVariant& v : claves.at(i))
+            k << v.toString();
+        b.ofrecer(i, k);
+    }
+    ASSERT_EQ(b.paginas(), pages);
+    for (long p : {pages / 2, 2L, pages, 1L, pages - 1})
+        EXPECT_EQ(w.run(paginaDesde(q, *b.inicio(int(p)))), expected.at(p - 1)) << "jump to page " << p;
+}
+
+constexpr const char* kSheetSql =
+    "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO FROM VT_SEFRINO  WHERE "
+    " ( deposito ='   1' OR  deposito ='   2' OR  deposito ='   4' OR  deposito  is null )  ";
+
+} // namespace
+
+TEST(KeysetPagingRows, DemoDatabaseEveryPageEveryWay)
+{
+    const TestDb db(TestDb::Demo);
+    // By article, then the key; with a search; sorted by another column, then the key.
+    expectSameAsOffset({db, db.file(), kSheetSql, "", " Order by IDARTICULO, ID", 250});
+    expectSameAsOffset({db, db.file(), kSheetSql, "DESCRIPCION LIKE '%BLANCO%'", " Order by IDARTICULO, ID", 97});
+    expectSameAsOffset({db, db.file(), kSheetSql, "", " Order by [DESCRIPCION] Asc , ID", 333});
+}
+
+TEST(KeysetPagingRows, GeneratedSetEveryPageEveryWay)
+{
+    const TestDb db(TestDb::SchemaOnly);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("SET.sqlite"));
+    QString error;
+    ASSERT_TRUE(demodb::createSynthetic(file, 700, 4, &error)) << error.toStdString();
+    const QString sql = QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  "
+                                       "MINIMO, MAXIMO FROM VT_SEFRINO  WHERE  IDARTICULO >= '%1' AND ( deposito ='   "
+                                       "1' OR  deposito ='   3' OR  deposito ='   4' OR  deposito  is null )  ")
+                            .arg(QString(25 - 2, QLatin1Char(' ')) + QStringLiteral("40"));
+    expectSameAsOffset({db, file, sql, "", " Order by IDARTICULO, ID", 101});
+    expectSameAsOffset({db, file, sql, "MINIMO > 20", " Order by IDARTICULO, ID", 64});
+    expectSameAsOffset({db, file, sql, "", " Order by [DESCRIPCION] Asc , ID", 150});
+}
+
+TEST(KeysetPagingRows, AnchoredByArticleMatchesOffset)
+{
+    // Every article gives one row per selected warehouse: the page is found from
+    // the articles' own index.
+    const TestDb db(TestDb::Demo);
+    const Walk w{db, db.file(), kSheetSql, "", " Order by IDARTICULO, ID", 250};
+    const KeysetQuery q = w.query();
+    const AnclaPorGrupo ancla{QStringLiteral("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO"), 3};
+    const long total = w.run(countWrapper(w.sql)).value(0).value(0).toLongLong();
+    const long pages = pageCount(total, w.pageSize);
+    ASSERT_GT(pages, 3);
+    for (long p = 1; p <= pages; ++p)
+        ASSERT_EQ(w.run(paginaPorGrupo(q, ancla, (p - 1) * w.pageSize)), w.offsetPage(p)) << "page " << p;
+}
