@@ -43,6 +43,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     });
     for (int i = desde; preparado && i <= hasta; ++i) {
         QString anterior;
+        bool abortado = false;
         const bool seguir = pasos.run([&] {
             Grilla->setRow(i);
             Grilla->setCol(columna);
@@ -51,16 +52,21 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             Grilla->setTextMatrix(i, columna, valor);
         }) && pasos.run([&] { QvDbGrid1_MsFlexGridDblClick(); })
                             && pasos.run([&] {
+                                   m_ultimaRespuesta = 0;
                                    int tecla = 13, shift = 0;
                                    QvDbGrid1_txtEditKeyDown(tecla, shift);
                                    // Refused or not stored (the editor is still open): the
                                    // cell goes back to what the table holds for it.
                                    if (Editor->Visible() && Grilla->Row() == i)
                                        Grilla->setTextMatrix(i, columna, anterior);
+                                   // A row that could not be stored was answered already
+                                   // (Retry was tried on that row): Abort ends the copying,
+                                   // Ignore goes on with the next row.
+                                   abortado = m_ultimaRespuesta == platform::vbAbort;
                                })
                             && pasos.run([] { platform::prompt().DoEvents(); });
         // Stop when the window is closing or another page replaced the rows being filled.
-        if (!seguir || m_cerrando || generacion != m_generacionGrilla)
+        if (!seguir || abortado || m_cerrando || generacion != m_generacionGrilla)
             break;
     }
     m_completando = false;

@@ -271,3 +271,33 @@ TEST_F(SheetEditTest, SheetWithoutWarehouseColumnWritesNothingAndKeepsTheCell)
     EXPECT_EQ(celda(2, "MINIMO"), celdaAntes);
     EXPECT_EQ(grilla()->Col(), col("MAXIMO"));  // the cursor moves on as after any confirmation
 }
+
+TEST_F(SheetEditTest, ACellPaintedYellowUnderTheOpenEditorIsUnmarkedOnConfirmation)
+{
+    // The operator opens the editor on a marked cell before the page's marks are
+    // painted: the cell turns yellow under the editor, so its confirmation switches
+    // the mark off and whitens the cell.
+    int r = -1;
+    for (int i = 1; i <= filas() && r < 0; ++i)
+        if (nivel(dep(i), art(i), "upper(minvisto)").value(0).toString() == "SI")
+            r = i;
+    ASSERT_GT(r, 0);
+    irA(r, "MINIMO");
+    emit w->QvDbGrid1->MsFlexGridDblClick();
+    ASSERT_TRUE(editor()->isVisible());
+    editor()->setText("9");
+    EXPECT_EQ(grilla()->cellBackColorAt(r, col("MINIMO")), Frm_V_TA_Sefrino::ColorSinMarca);
+    // The page's painting, as the grid raises it once a page is in.
+    int pagina = 1;
+    emit w->QvDbGrid1->GridCargado(pagina);
+    ASSERT_TRUE(editor()->isVisible());
+    ASSERT_EQ(grilla()->Row(), r);
+    ASSERT_EQ(grilla()->cellBackColorAt(r, col("MINIMO")), Frm_V_TA_Sefrino::ColorMarcado);
+    prompt.seen.clear();
+    enter();
+    const QVariantList v = nivel(dep(r), art(r), "MINIMO, minvisto");
+    EXPECT_EQ(v.value(0).toDouble(), 9.0);
+    EXPECT_EQ(v.value(1).toString(), "NO");
+    EXPECT_EQ(grilla()->cellBackColorAt(r, col("MINIMO")), Frm_V_TA_Sefrino::ColorSinMarca);
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+}

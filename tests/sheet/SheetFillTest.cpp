@@ -5,6 +5,21 @@
 
 #include <QTimer>
 
+#include <functional>
+
+// A prompt that lets the test act at the moment a box is shown (before the answer).
+class PromptConAccion : public platform::ScriptedPrompt {
+public:
+    std::function<void()> alPreguntar;
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        const int respuesta = ScriptedPrompt::MsgBox(text, style, title);
+        if (alPreguntar)
+            alPreguntar();
+        return respuesta;
+    }
+};
+
 class SheetFillTest : public SheetTest {
 protected:
     void SetUp() override
@@ -63,6 +78,85 @@ TEST_F(SheetFillTest, FillsThreeRowsAnsweredYes)
     // The cursor ends where the column rule moves it from the last row.
     EXPECT_EQ(grilla()->Row(), r + 2);
     EXPECT_EQ(grilla()->Col(), col("MAXIMO"));
+}
+
+TEST_F(SheetFillTest, AFailedRowIsRetriedSkippedOrEndsTheFillDownByTheAnswer)
+{
+    const int r = tresFilas();
+    ASSERT_GT(r, 0);
+    // The middle row cannot be stored (a full disk, a lock held elsewhere) until the cause goes.
+    db.exec("CREATE TABLE falla (x)");
+    db.exec(QStringLiteral("CREATE TRIGGER no_escribir BEFORE UPDATE OF MINIMO ON V_TA_SEFRINO WHEN EXISTS "
+                           "(SELECT 1 FROM falla) AND trim(NEW.IDARTICULO) = '%1' "
+                           "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
+                .arg(art(r + 1)));
+    struct Caso {
+        int respuesta;
+        bool segunda;  // the failing row ends stored
+        bool tercera;  // the row after it is reached and stored
+    };
+    const Caso casos[] = {
+        {platform::vbAbort, false, false},
+        {platform::vbIgnore, false, true},
+        {platform::vbRetry, true, true},
+    };
+    for (const Caso& c : casos) {
+        db.exec("DELETE FROM falla");
+        db.exec("INSERT INTO falla VALUES (1)");
+        db.exec(QStringLiteral("UPDATE V_TA_SEFRINO SET MINIMO = 1 WHERE trim(IDARTICULO) IN ('%1', '%2')")
+                    .arg(art(r), art(r + 2)));
+        const double tercera = nivel(dep(r + 2), art(r + 2), "MINIMO").value(0).toDouble();
+        ASSERT_EQ(tercera, 1.0);
+        PromptConAccion errores;
+        errores.answers.enqueue(platform::vbYes);
+        errores.answers.enqueue(c.respuesta);
+        // Retry finds the cause gone, as when the operator freed the disk before answering.
+        if (c.respuesta == platform::vbRetry)
+            errores.alPreguntar = [&] {
+                if (errores.count("msgbox") == 2)
+                    db.exec("DELETE FROM falla");
+            };
+        seleccionar(r, r + 2, "MINIMO");
+        grilla()->setText("7");
+        w->CmdCompletar->click();
+        QCoreApplication::processEvents();
+
+        const QString caso = QString::number(c.respuesta);
+        // One box for the failing row, whatever the answer: never one per row.
+        EXPECT_EQ(errores.count("msgbox"), 2) << caso.toStdString() << errores.messages().join("|").toStdString();
+        EXPECT_TRUE(errores.messages().value(1).contains("disco lleno")) << caso.toStdString();
+        EXPECT_EQ(nivel(dep(r), art(r), "MINIMO").value(0).toDouble(), 7.0) << caso.toStdString();
+        EXPECT_EQ(nivel(dep(r + 1), art(r + 1), "MINIMO").value(0).toDouble() == 7.0, c.segunda) << caso.toStdString();
+        EXPECT_EQ(nivel(dep(r + 2), art(r + 2), "MINIMO").value(0).toDouble(), c.tercera ? 7.0 : 1.0)
+            << caso.toStdString();
+        if (editor()->isVisible()) {
+            // The failed row's text stays in the editor; leave it without storing.
+            int tecla = 27, shift = 0;
+            emit w->QvDbGrid1->txtEditKeyDown(tecla, shift);
+            editor()->setVisible(false);
+        }
+    }
+}
+
+TEST_F(SheetFillTest, FillingMarkedCellsAgainKeepsThemMarked)
+{
+    // Every copy goes through the editor, which whitens its cell when it takes the
+    // focus: a marked cell filled again is confirmed white and stays marked.
+    const int r = tresFilas();
+    ASSERT_GT(r, 0);
+    for (const char* valor : {"7", "8"}) {
+        seleccionar(r, r + 2, "MINIMO");
+        grilla()->setText(valor);
+        prompt.answers.enqueue(platform::vbYes);
+        w->CmdCompletar->click();
+        QCoreApplication::processEvents();
+        for (int i = r; i <= r + 2; ++i) {
+            const QVariantList v = nivel(dep(i), art(i), "MINIMO, minvisto");
+            EXPECT_EQ(v.value(0).toString(), QString::fromLatin1(valor)) << i;
+            EXPECT_EQ(v.value(1).toString(), "SI") << i;
+            EXPECT_EQ(grilla()->cellBackColorAt(i, col("MINIMO")), Frm_V_TA_Sefrino::ColorMarcado) << i;
+        }
+    }
 }
 
 TEST_F(SheetFillTest, AnsweredNoChangesNothing)
