@@ -1,0 +1,361 @@
+#include "grid/ModExportarExcel.h"
+
+#include "core/Dll_Display.h"
+#include "core/Progress.h"
+#include "core/ServerDate.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "grid/ExcelCeldas.h"
+#include "grid/GridSql.h"
+#include "grid/XlsxHoja.h"
+#include "platform/ado/ForwardReader.h"
+#include "platform/ui/Prompt.h"
+#include "platform/Steps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace grid::excel {
+
+namespace {
+
+const QString kAviso = QStringLiteral("Aviso al Usuario");
+constexpr int kIntervaloProgresoMs = 60;
+
+// The widths the columns take: the fields' own until a date is written, then
+// fitted to what the columns hold at the last date written.
+class Anchos {
+public:
+    explicit Anchos(int columnas) : m_actual(static_cast<size_t>(columnas), 0.0) {}
+    void celda(int col, double caracteres)
+    {
+        if (col >= 0 && col < static_cast<int>(m_actual.size()) && caracteres > m_actual[static_cast<size_t>(col)])
+            m_actual[static_cast<size_t>(col)] = caracteres;
+    }
+    void ajustar() { m_ajustados = m_actual; }
+    const std::optional<std::vector<double>>& ajustados() const { return m_ajustados; }
+
+private:
+    std::vector<double> m_actual;
+    std::optional<std::vector<double>> m_ajustados;
+};
+
+class Exportacion {
+public:
+    explicit Exportacion(const Opciones& o) : m_o(o), m_db(g_DB_Dll()) {}
+
+    Resultado correr()
+    {
+        if (!contarYAbrir() || !m_lector.next())
+            return m_r;  // no rows: nothing at all
+        armarCampos();
+        if (!crearLibro())
+            return m_r;
+        escribirEncabezado();
+        if (!m_o.progreso) {
+            m_cartel = m_o.cartel ? m_o.cartel : &g_Dll_Display();
+            m_cartel->CartelInicio(QStringLiteral("Exportando a Excel"), true);
+        }
+        escribirFilas();
+        if (!m_r.cancelado && !m_r.incompleto)
+            escribirTotales();
+        terminar();
+        return m_r;
+    }
+
+private:
+    int avisar(const platform::ErrorInfo& e, const QString& rutina)
+    {
+        return m_db->TratamientoErrores(e, std::nullopt, rutina);
+    }
+
+    bool contarYAbrir()
+    {
+        // The server date and the count first: some servers run one statement at a time.
+        if (!m_o.titulo.isEmpty())
+            m_fechaTitulo = ModGlobal_FechaServidor().toString(QStringLiteral("dd/MM"));
+        platform::Recordset cuenta;
+        if (!m_db->AbrirRecordset(countWrapper(m_o.sentenciaSQL), cuenta))
+            return false;
+        if (!cuenta.BOF() && !cuenta.EOF())
+            m_r.total = cuenta.Fields(0).Value().toLongLong();
+        m_db->CierraRecordset(cuenta);
+
+        QString texto = m_db->SS_TSinonimos(m_o.sentenciaSQL);
+        platform::Steps pasos(QStringLiteral("AbrirRecordset"),
+                              [this](const platform::ErrorInfo& e, const QString& r) { return avisar(e, r); });
+        pasos.run([&] {
+            const bool oracle =
+                m_db->gCnn->ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) > 0;
+            m_lector.open(oracle ? m_db->ORACLE_Dicc(texto) : texto, *m_db->gCnn);
+        });
+        return m_lector.isOpen();
+    }
+
+    void armarCampos()
+    {
+        const QList<platform::Field>& campos = m_lector.fields();
+        for (int i = 0; i < campos.size(); ++i) {
+            if (campos.at(i).Name() == QLatin1String("ID"))
+                continue;  // the key is never exported
+            m_indices.push_back(i);
+            m_nombres << campos.at(i).Name();
+            m_anchos.push_back(anchoCampo(campos.at(i).DefinedSize()));
+        }
+        m_sumas.assign(m_indices.size(), 0.0);
+        m_formatoColumna.assign(m_indices.size(), FormatoNumero::Ninguno);
+    }
+
+    bool crearLibro()
+    {
+        const bool abrir = m_o.vistaPrevia || m_o.archivo.isEmpty();
+        QTemporaryFile tmp(abrir ? QDir::temp().filePath(QStringLiteral("Exportacion_XXXXXX.xlsx"))
+                                 : QFileInfo(m_o.archivo).absoluteDir().filePath(
+                                       QStringLiteral(".") + QFileInfo(m_o.archivo).fileName() + QStringLiteral(".XXXXXX")));
+        tmp.setAutoRemove(false);
+        if (!tmp.open()) {
+            fallo(tmp.errorString());
+            return false;
+        }
+        m_escrito = tmp.fileName();
+        tmp.close();
+        m_hoja.emplace(m_escrito, 2);
+        if (!m_hoja->ok()) {
+            QFile::remove(m_escrito);
+            fallo(QStringLiteral("no se pudo crear el libro"));
+            return false;
+        }
+        m_columnasHoja = std::max(static_cast<int>(m_indices.size()), 2);
+        m_ancho.emplace(m_columnasHoja);
+        return true;
+    }
+
+    void escribirEncabezado()
+    {
+        const int m = static_cast<int>(m_indices.size());
+        int r = 0;
+        if (!m_o.titulo.isEmpty()) {
+            m_hoja->titulo(r, 1, m_o.titulo);
+            m_ancho->celda(1, m_o.titulo.size() * 16.0 / 11.0 * 1.1);
+            if (m >= 1) {
+                m_hoja->titulo(r, m - 1, m_fechaTitulo);
+                m_ancho->celda(m - 1, m_fechaTitulo.size() * 16.0 / 11.0 * 1.1);
+            }
+            ++r;
+        }
+        if (!m_o.subtitulo.isEmpty()) {
+            m_hoja->titulo(r, 0, m_o.subtitulo);
+            m_ancho->celda(0, m_o.subtitulo.size() * 16.0 / 11.0 * 1.1);
+            ++r;
+        }
+        for (int k = 0; k < m; ++k) {
+            m_hoja->encabezado(r, k, m_nombres.at(k));
+            m_ancho->celda(k, m_nombres.at(k).size() * 1.1);
+        }
+        m_filaEncabezado = r;
+    }
+
+    // Progress for the current record; true when the operator asked to cancel.
+    bool progreso(const QString& linea3, bool nuevoRegistro)
+    {
+        if (m_cartel) {
+            bool cancelado = false;
+            if (nuevoRegistro)
+                m_cartel->CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"),
+                                        QStringLiteral("Espere Por Favor"), linea3);
+            else
+                m_cartel->CartelMostrar(cancelado);
+            return cancelado;
+        }
+        if (!m_reloj.isValid() || m_reloj.elapsed() >= kIntervaloProgresoMs) {
+            m_reloj.start();
+            const double pct = m_r.total > 0 ? m_r.registros * 100.0 / m_r.total : 0.0;
+            ModGlobal_DibujarProgreso(m_o.progreso, pct, 255,
+                                      m_o.titulo + QStringLiteral(" Leidos: ") + QString::number(m_r.registros)
+                                          + QStringLiteral(" DE ") + QString::number(m_r.total)
+                                          + QStringLiteral(" Avance: "));
+            QCoreApplication::processEvents();
+        }
+        return false;
+    }
+
+    void escribirFilas()
+    {
+        const int m = static_cast<int>(m_indices.size());
+        m_fila = m_filaEncabezado;
+        do {
+            if (m_fila + 1 >= m_o.filasPorHoja) {
+                m_r.incompleto = true;
+                return;
+            }
+            ++m_r.registros;
+            const QString linea3 = QString::number(m_r.registros) + QStringLiteral(" de ") + QString::number(m_r.total);
+            const int filaHoja = m_fila + 1;
+            const bool sombreada = (filaHoja + 1) % 2 == 1;  // odd row as the sheet numbers them
+            for (int c = 0; c < m; ++c) {
+                if (progreso(linea3, c == 0)) {
+                    m_r.cancelado = true;
+                    return;
+                }
+                escribirCelda(filaHoja, c, sombreada);
+                if (progreso(linea3, false)) {
+                    m_r.cancelado = true;
+                    return;
+                }
+            }
+            ++m_fila;
+        } while (m_lector.next());
+    }
+
+    void escribirCelda(int fila, int c, bool sombreada)
+    {
+        const platform::Field& f = m_lector.field(m_indices[static_cast<size_t>(c)]);
+        const Celda celda = clasificar(f.Value(), f.Type(), f.Name());
+        switch (celda.tipo) {
+        case Celda::Vacia:
+            if (sombreada)
+                m_hoja->texto(fila, c, QString(), FormatoNumero::Ninguno, true);
+            break;
+        case Celda::Numero:
+            m_hoja->numero(fila, c, celda.numero, celda.formato, sombreada);
+            m_sumas[static_cast<size_t>(c)] += celda.numero;
+            break;
+        case Celda::Texto:
+            m_hoja->texto(fila, c, celda.texto, celda.formato, sombreada);
+            break;
+        case Celda::Fecha:
+            m_hoja->fecha(fila, c, celda.fecha, celda.formato, sombreada);
+            break;
+        }
+        m_ancho->celda(c, caracteresVisibles(celda));
+        if (celda.tipo == Celda::Fecha) {
+            // A date formats its whole column and fits every column to what it holds so far.
+            m_formatoColumna[static_cast<size_t>(c)] = celda.formato;
+            m_ancho->ajustar();
+        }
+    }
+
+    void escribirTotales()
+    {
+        const int primera = m_filaEncabezado + 2;  // as the sheet numbers rows
+        const int ultima = m_fila + 1;
+        if (m_fila + 1 >= m_o.filasPorHoja)
+            return;
+        for (const QString& pieza : m_o.columnasTotal.split(QLatin1Char(','))) {
+            for (int k = 0; k < static_cast<int>(m_indices.size()); ++k) {
+                if (m_nombres.at(k) != pieza)
+                    continue;
+                const QString l = LetraColumna(k);
+                if (l.isEmpty())
+                    continue;  // no letters past the 52nd column: no formula that would sum whole rows
+                m_hoja->formulaTotal(m_fila + 1, k,
+                                     QStringLiteral("=SUM(") + l + QString::number(primera) + QLatin1Char(':') + l
+                                         + QString::number(ultima) + QLatin1Char(')'),
+                                     m_sumas[static_cast<size_t>(k)]);
+            }
+        }
+    }
+
+    void terminar()
+    {
+        if (m_cartel)
+            m_cartel->CartelCerrar();
+        for (int k = 0; k < m_columnasHoja; ++k) {
+            const FormatoNumero fmt =
+                k < static_cast<int>(m_formatoColumna.size()) ? m_formatoColumna[static_cast<size_t>(k)] : FormatoNumero::Ninguno;
+            if (m_ancho->ajustados()) {
+                const double c = (*m_ancho->ajustados())[static_cast<size_t>(k)];
+                if (c > 0)
+                    m_hoja->ancho(k, anchoAjustado(c), fmt);
+            } else if (k < static_cast<int>(m_anchos.size())) {
+                m_hoja->ancho(k, m_anchos[static_cast<size_t>(k)], fmt);
+            }
+        }
+        const QString error = m_hoja->cerrar();
+        if (!error.isEmpty()) {
+            QFile::remove(m_escrito);
+            fallo(error);
+            return;
+        }
+        if (m_r.incompleto) {
+            platform::prompt().MsgBox(QStringLiteral("La consulta tiene %1 registros y una hoja de Excel admite %2 filas: "
+                                                     "se exportaron solo los primeros %3.")
+                                          .arg(m_r.total)
+                                          .arg(m_o.filasPorHoja)
+                                          .arg(m_r.registros),
+                                      platform::msgstyle::Information, kAviso);
+        }
+        if (m_o.vistaPrevia || m_o.archivo.isEmpty()) {
+            m_r.archivo = m_escrito;
+            if (!platform::prompt().OpenDocument(m_escrito))
+                platform::prompt().MsgBox(QStringLiteral("No se pudo abrir el libro de Excel ") + m_escrito,
+                                          platform::msgstyle::Exclamation, kAviso);
+            return;
+        }
+        std::error_code ec;
+        std::filesystem::rename(m_escrito.toStdString(), m_o.archivo.toStdString(), ec);
+        if (ec) {
+            QFile::remove(m_escrito);
+            fallo(QString::fromStdString(ec.message()));
+            return;
+        }
+        m_r.archivo = m_o.archivo;
+    }
+
+    void fallo(const QString& motivo)
+    {
+        m_r.error = motivo;
+        platform::prompt().MsgBox(QStringLiteral("No se pudo grabar el libro de Excel: ") + motivo,
+                                  platform::msgstyle::Critical, kAviso);
+    }
+
+    const Opciones& m_o;
+    DB_Dll* m_db;
+    Resultado m_r;
+    platform::ForwardReader m_lector;
+    QString m_fechaTitulo;
+    std::vector<int> m_indices;
+    QStringList m_nombres;
+    std::vector<double> m_anchos;
+    std::vector<double> m_sumas;
+    std::vector<FormatoNumero> m_formatoColumna;
+    std::optional<XlsxHoja> m_hoja;
+    std::optional<Anchos> m_ancho;
+    QString m_escrito;
+    int m_columnasHoja = 0;
+    int m_filaEncabezado = 0;
+    int m_fila = 0;
+    Dll_Display* m_cartel = nullptr;
+    QElapsedTimer m_reloj;
+};
+
+} // namespace
+
+Resultado exportar(const Opciones& opciones)
+{
+    return Exportacion(opciones).correr();
+}
+
+} // namespace grid::excel
+
+void ModExportarExcel_ExportarExcel(const QString& sentenciaSQL, int vistaPrevia, const QString& titulo,
+                                    const QString& subtitulo, const QString& archivo, QWidget* progreso,
+                                    double /*sinUso*/, const QString& columnasTotal)
+{
+    grid::excel::Opciones o;
+    o.sentenciaSQL = sentenciaSQL;
+    o.vistaPrevia = vistaPrevia != 0;
+    o.titulo = titulo;
+    o.subtitulo = subtitulo;
+    o.archivo = archivo;
+    o.progreso = progreso;
+    o.columnasTotal = columnasTotal;
+    grid::excel::exportar(o);
+}

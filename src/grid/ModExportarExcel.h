@@ -1,0 +1,51 @@
+#pragma once
+// The export of a query's rows to a new .xlsx workbook: an optional title row
+// with the server's date, an optional subtitle row, a coloured header row with
+// the field names, one row per record with grey shading on odd sheet rows,
+// optional total rows, progress and cancel on the wait banner.
+//
+// The rows are streamed: read forward-only, written in constant memory, so an
+// export of any size takes the same memory. A workbook that is not saved to a
+// named file goes to a new unique file in the temporary folder and is opened
+// with the desktop's program for it (prompt().OpenDocument).
+
+#include <QString>
+
+class Dll_Display;
+class QWidget;
+
+// vistaPrevia non-zero, or no archivo: the workbook is opened for the operator.
+// archivo (without vistaPrevia): the workbook is saved there, replacing the old
+// file only once it is complete. progreso: a widget to draw progress in
+// instead of the banner (no cancel then). columnasTotal: field names split at
+// "," that get a SUM under their column.
+void ModExportarExcel_ExportarExcel(const QString& sentenciaSQL, int vistaPrevia, const QString& titulo,
+                                    const QString& subtitulo, const QString& archivo, QWidget* progreso,
+                                    double sinUso, const QString& columnasTotal);
+
+namespace grid::excel {
+
+struct Opciones {
+    QString sentenciaSQL;
+    bool vistaPrevia = true;
+    QString titulo;
+    QString subtitulo;
+    QString archivo;
+    QWidget* progreso = nullptr;
+    QString columnasTotal;
+    long filasPorHoja = 1048576;     // rows a sheet holds
+    Dll_Display* cartel = nullptr;   // the shared banner when null
+};
+
+struct Resultado {
+    QString archivo;        // the workbook written ("" when none)
+    long registros = 0;     // records written (a cancelled one counts)
+    long total = 0;         // records of the query
+    bool cancelado = false;
+    bool incompleto = false;  // stopped at the last row of the sheet
+    QString error;          // why no workbook was written
+};
+
+Resultado exportar(const Opciones& opciones);
+
+} // namespace grid::excel

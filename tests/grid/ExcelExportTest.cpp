@@ -1,0 +1,266 @@
+// The export to an .xlsx workbook, read back from the file it writes.
+
+#include "grid/ModExportarExcel.h"
+
+#include "XlsxLectura.h"
+#include "common/ScopedEnv.h"
+#include "common/TestDb.h"
+#include "core/Dll_Display.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "grid/QStringPrint.h"
+#include "platform/ui/ScriptedPrompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small table with the shapes the cell rules tell apart, and the key ID.
+const char* kTabla = "CREATE TABLE T (ID INTEGER PRIMARY KEY, A VARCHAR(100), CANT INTEGER, PRECIO DECIMAL(10,2), "
+                     "F DATETIME, FhUltimoCosto DATETIME, COD VARCHAR(900))";
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        releaseDB_Dll();
+        g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
+        ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
+        db.exec(QString::fromLatin1(kTabla));
+    }
+    void TearDown() override { releaseDB_Dll(); }
+
+    void filas(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            db.exec(QStringLiteral("INSERT INTO T VALUES (%1, 'art %1', %1, %1.5, '2024-05-12 14:30:00', "
+                                   "'2024-05-12 14:30:00', '00%1')")
+                        .arg(i));
+    }
+
+    grid::excel::Opciones opciones(const QString& sql)
+    {
+        grid::excel::Opciones o;
+        o.sentenciaSQL = sql;
+        o.cartel = &cartel;
+        return o;
+    }
+
+    TestDb db{TestDb::Demo};
+    QTemporaryDir tmp;
+    ScopedEnv tmpdir{"TMPDIR", tmp.path()};  // the preview's file goes into the test's own folder
+    platform::ScriptedPrompt prompt;
+    Dll_Display cartel;
+};
+
+TEST_F(Export, DemoSheetReadBack)
+{
+    const QString sql = QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, "
+                                       "MAXIMO FROM VT_SEFRINO  WHERE  (Deposito = '   1')");
+    grid::excel::Opciones o = opciones(sql);
+    o.columnasTotal = QStringLiteral("MINIMO,MAXIMO");
+    const grid::excel::Resultado r = grid::excel::exportar(o);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    // The preview: a new file of the temporary folder handed to the desktop's program.
+    ASSERT_EQ(prompt.count(QStringLiteral("document")), 1);
+    EXPECT_EQ(prompt.seen.last().text, r.archivo);
+    EXPECT_TRUE(r.archivo.startsWith(tmp.path())) << r.archivo.toStdString();
+    EXPECT_TRUE(r.archivo.endsWith(QStringLiteral(".xlsx")));
+
+    const QList<QVariantList> esperadas = db.rows(sql);
+    ASSERT_GT(esperadas.size(), 5);
+    EXPECT_EQ(r.total, esperadas.size());
+    EXPECT_EQ(r.registros, esperadas.size());
+    const LibroLeido libro = leerLibro(r.archivo);
+    ASSERT_TRUE(libro.ok);
+    EXPECT_EQ(libro.hojas, QStringList({"Hoja1", "Hoja2"}));
+
+    const QStringList encabezado{"IDARTICULO", "DESCRIPCION", "Marca", "Presentacion", "idunidad", "Deposito",
+                                 "MINIMO", "MAXIMO"};
+    const QString letras = QStringLiteral("ABCDEFGH");
+    for (int k = 0; k < encabezado.size(); ++k) {
+        const CeldaLeida c = libro.celda(letras.at(k) + QStringLiteral("1"));
+        EXPECT_EQ(c.valor, encabezado.at(k));
+        EXPECT_TRUE(c.negrita);
+        EXPECT_EQ(c.relleno, QStringLiteral("0000FF"));
+        EXPECT_EQ(c.colorLetra, QStringLiteral("FFFFFF"));
+        EXPECT_TRUE(c.bordes);
+    }
+    for (int i = 0; i < esperadas.size(); ++i) {
+        const QString fila = QString::number(i + 2);
+        const bool sombreada = (i + 2) % 2 == 1;
+        const QVariantList& e = esperadas.at(i);
+        // number-like codes keep their padding as text; the description is trimmed text
+        EXPECT_EQ(libro.celda("A" + fila).valor, e.at(0).toString()) << fila.toStdString();
+        EXPECT_EQ(libro.celda("A" + fila).formato, QStringLiteral("@"));
+        EXPECT_EQ(libro.celda("B" + fila).valor, e.at(1).toString().trimmed());
+        EXPECT_EQ(libro.celda("F" + fila).valor, e.at(5).toString());
+        EXPECT_EQ(libro.celda("F" + fila).formato, QStringLiteral("@"));
+        if (!e.at(6).isNull() && e.at(6).toDouble() != 0) {
+            EXPECT_DOUBLE_EQ(libro.celda("G" + fila).valor.toDouble(), e.at(6).toDouble());
+            EXPECT_EQ(libro.celda("G" + fila).formato, QStringLiteral("#,##0.00"));
+        }
+        EXPECT_EQ(libro.celda("B" + fila).relleno, sombreada ? QStringLiteral("C0C0C0") : QString()) << fila.toStdString();
+        EXPECT_EQ(libro.tiene("H" + fila), sombreada || !e.at(7).isNull());
+    }
+    // The totals: a bold SUM under each named column, with its value.
+    const QString total = QString::number(esperadas.size() + 2);
+    double suma = 0;
+    for (const QVariantList& e : esperadas)
+        suma += e.at(6).toDouble();
+    const CeldaLeida t = libro.celda("G" + total);
+    EXPECT_EQ(t.formula, QStringLiteral("SUM(G2:G%1)").arg(esperadas.size() + 1));
+    EXPECT_DOUBLE_EQ(t.valor.toDouble(), suma);
+    EXPECT_TRUE(t.negrita);
+    EXPECT_TRUE(libro.celda("H" + total).formula.startsWith(QStringLiteral("SUM(H2:")));
+    EXPECT_FALSE(libro.tiene("A" + total));
+    // No date: the widths of the fields' sizes (at least 500 / 90).
+    EXPECT_DOUBLE_EQ(libro.anchos.value(1), anchoGuardado(500.0 / 90.0));
+}
+
+TEST_F(Export, KeyLeftOutDatesWithTimeTitleAndFittedColumns)
+{
+    filas(3);
+    grid::excel::Opciones o = opciones(QStringLiteral("SELECT A, ID, CANT, PRECIO, F, FhUltimoCosto, COD FROM T"));
+    o.titulo = QStringLiteral("Stock");
+    const grid::excel::Resultado r = grid::excel::exportar(o);
+    const LibroLeido libro = leerLibro(r.archivo);
+    ASSERT_TRUE(libro.ok);
+    // Title row 1 (title in B, the server date "DD/MM" in the last column), header row 2.
+    EXPECT_EQ(libro.celda("B1").valor, QStringLiteral("Stock"));
+    EXPECT_EQ(libro.celda("B1").colorLetra, QStringLiteral("FF0000"));
+    EXPECT_DOUBLE_EQ(libro.celda("B1").tamano, 16);
+    EXPECT_TRUE(libro.celda("B1").negrita);
+    EXPECT_EQ(libro.celda("F1").valor, QDate::currentDate().toString(QStringLiteral("dd/MM")));
+    const QStringList encabezado{"A", "CANT", "PRECIO", "F", "FhUltimoCosto", "COD"};
+    for (int k = 0; k < encabezado.size(); ++k)
+        EXPECT_EQ(libro.celda(QString(QChar('A' + k)) + "2").valor, encabezado.at(k));
+    EXPECT_FALSE(libro.tiene(QStringLiteral("G2")));  // ID is not exported
+    // First record on row 3, shaded (odd row).
+    EXPECT_EQ(libro.celda("A3").valor, QStringLiteral("art 1"));
+    EXPECT_EQ(libro.celda("A3").relleno, QStringLiteral("C0C0C0"));
+    EXPECT_EQ(libro.celda("A4").relleno, QString());
+    EXPECT_EQ(libro.celda("B3").valor, QStringLiteral("1"));
+    EXPECT_EQ(libro.celda("B3").formato, QString());
+    EXPECT_EQ(libro.celda("C3").formato, QStringLiteral("#,##0.00"));
+    EXPECT_DOUBLE_EQ(libro.celda("C3").valor.toDouble(), 1.5);
+    // 2024-05-12 is day 45424; 14:30 is 0.6041666...
+    EXPECT_NEAR(libro.celda("D3").valor.toDouble(), 45424.0 + 14.5 / 24.0, 1e-6);
+    EXPECT_EQ(libro.celda("D3").formato, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    EXPECT_DOUBLE_EQ(libro.celda("E3").valor.toDouble(), 45424.0);
+    EXPECT_EQ(libro.celda("E3").formato, QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(libro.celda("F3").valor, QStringLiteral("001"));
+    EXPECT_EQ(libro.celda("F3").formato, QStringLiteral("@"));
+    EXPECT_GT(libro.anchos.value(4), 19.0);  // fitted to "12/05/2024 14:30:00"
+}
+
+TEST_F(Export, ADateFitsEveryColumnToWhatItHolds)
+{
+    filas(2);
+    const LibroLeido sinFecha = leerLibro(grid::excel::exportar(opciones(QStringLiteral("SELECT COD FROM T"))).archivo);
+    EXPECT_DOUBLE_EQ(sinFecha.anchos.value(1), anchoGuardado(10.0));  // 900 / 90
+    const LibroLeido conFecha =
+        leerLibro(grid::excel::exportar(opciones(QStringLiteral("SELECT COD, F FROM T"))).archivo);
+    EXPECT_LT(conFecha.anchos.value(1), 6.0);  // "COD", "001"
+    EXPECT_GT(conFecha.anchos.value(2), 19.0);
+}
+
+TEST_F(Export, CancelInTheThirdRecordKeepsTheRowsWrittenSoFar)
+{
+    filas(6);
+    int llamadas = 0;
+    QObject::connect(&cartel, &Dll_Display::cartelMostrado, [&] {
+        Lbf_CtrlDisplay* v = cartel.ventana();
+        if (v->LblCtrol[2]->text() == QStringLiteral("3 de 6") && ++llamadas == 2)
+            QTest::mouseClick(v->CmdDisplayCancelar, Qt::LeftButton);  // after the first cell of record 3
+    });
+    grid::excel::Opciones o = opciones(QStringLiteral("SELECT A, CANT, COD FROM T ORDER BY ID"));
+    o.columnasTotal = QStringLiteral("CANT");
+    const grid::excel::Resultado r = grid::excel::exportar(o);
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_EQ(cartel.ventana(), nullptr);  // the banner is closed
+    EXPECT_EQ(prompt.count(QStringLiteral("document")), 1);  // the preview still follows
+    const LibroLeido libro = leerLibro(r.archivo);
+    ASSERT_TRUE(libro.ok);
+    EXPECT_EQ(libro.celda("A3").valor, QStringLiteral("art 2"));
+    EXPECT_EQ(libro.celda("A4").valor, QStringLiteral("art 3"));
+    EXPECT_FALSE(libro.tiene(QStringLiteral("B4")));
+    EXPECT_EQ(libro.ultimaFila(), 4);  // no totals after a cancel
+}
+
+TEST_F(Export, NoRowsNoWorkbookNoBannerNoMessage)
+{
+    const grid::excel::Resultado r = grid::excel::exportar(opciones(QStringLiteral("SELECT A FROM T")));
+    EXPECT_TRUE(r.archivo.isEmpty());
+    EXPECT_TRUE(prompt.seen.isEmpty());
+    EXPECT_EQ(cartel.ventana(), nullptr);
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Export, MoreRowsThanTheSheetHoldsAreReported)
+{
+    filas(10);
+    grid::excel::Opciones o = opciones(QStringLiteral("SELECT A, CANT FROM T ORDER BY ID"));
+    o.filasPorHoja = 5;
+    o.columnasTotal = QStringLiteral("CANT");
+    const grid::excel::Resultado r = grid::excel::exportar(o);
+    EXPECT_TRUE(r.incompleto);
+    EXPECT_EQ(r.registros, 4);
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages().first().contains(QStringLiteral("10 registros"))) << prompt.messages().first().toStdString();
+    const LibroLeido libro = leerLibro(r.archivo);
+    EXPECT_EQ(libro.ultimaFila(), 5);
+    EXPECT_EQ(libro.celda("A5").valor, QStringLiteral("art 4"));
+}
+
+TEST_F(Export, ANamedFileIsReplacedOnlyByACompleteWorkbook)
+{
+    filas(2);
+    const QString destino = tmp.filePath(QStringLiteral("stock.xlsx"));
+    {
+        QFile f(destino);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    grid::excel::Opciones o = opciones(QStringLiteral("SELECT A FROM T WHERE 1 = 0"));
+    o.vistaPrevia = false;
+    o.archivo = destino;
+    grid::excel::exportar(o);  // no rows: the old file stays
+    QFile viejo(destino);
+    ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(viejo.readAll(), QByteArray("old"));
+    viejo.close();
+
+    o.sentenciaSQL = QStringLiteral("SELECT A FROM T");
+    const grid::excel::Resultado r = grid::excel::exportar(o);
+    EXPECT_EQ(r.archivo, destino);
+    EXPECT_EQ(leerLibro(destino).celda("A2").valor, QStringLiteral("art 1"));
+    EXPECT_EQ(prompt.count(QStringLiteral("document")), 0);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"stock.xlsx"}));
+
+    o.archivo = tmp.filePath(QStringLiteral("no/existe/stock.xlsx"));
+    const grid::excel::Resultado fallido = grid::excel::exportar(o);
+    EXPECT_FALSE(fallido.error.isEmpty());
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages().first().startsWith(QStringLiteral("No se pudo grabar el libro de Excel")));
+}
+
+TEST_F(Export, TheSharedEntryPointUsesTheSharedBanner)
+{
+    filas(2);
+    ModExportarExcel_ExportarExcel(QStringLiteral("SELECT A FROM T"), 1, QString(), QString(), QString(), nullptr, 0,
+                                   QString());
+    ASSERT_EQ(prompt.count(QStringLiteral("document")), 1);
+    EXPECT_EQ(leerLibro(prompt.seen.last().text).celda("A3").valor, QStringLiteral("art 2"));
+    EXPECT_EQ(g_Dll_Display().ventana(), nullptr);
+}
+
+} // namespace
