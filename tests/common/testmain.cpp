@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,5 +15,15 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
     }
+    // What the program writes beside itself or in the temporary folder (the error
+    // logs, the lookup file) goes into a folder of this run, never beside the test
+    // program or in the source tree. Tests that need their own folder set it and
+    // put this one back.
+    QTemporaryDir carpeta;
+    if (!carpeta.isValid())
+        return 2;
+    const QByteArray ruta = QFile::encodeName(carpeta.path());
+    for (const char* nombre : {"TEMP", "TMP", "SM_PROGRAM_DIR"})
+        qputenv(nombre, ruta);
     return RUN_ALL_TESTS();
 }

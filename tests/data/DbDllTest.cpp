@@ -282,16 +282,17 @@ TEST_F(DbDllTest, ExisteEnTablaDatosTablaBuscaMaximo)
 
 TEST_F(DbDllTest, MaximumArticleSkipsCodesBeginningWithZero)
 {
+    // The demo articles run from 10001 to 120111, stored right-aligned to 25.
     DB_Dll* o = abrir(QStringLiteral("ADMIN"));
-    const QString mayor = db.scalar("SELECT MAX(IDARTICULO) FROM MA_ARTICULOS").toString();
-    db.exec("UPDATE MA_ARTICULOS SET IDARTICULO = '0999' WHERE rowid = (SELECT MIN(rowid) FROM MA_ARTICULOS)");
     QString cond;
-    const QVariant r = o->BuscaMaximo("V_MA_ARTICULOS", "idarticulo", QVariant(), &cond);
+    EXPECT_EQ(o->BuscaMaximo("V_MA_ARTICULOS", "idarticulo", QVariant(), &cond), QVariant(120111.0));
+    EXPECT_EQ(cond, "");  // nothing began with "0": no second question
+
+    // Codes beginning with "0" (after blanks or not) sort above every right-aligned code.
+    db.exec("UPDATE MA_ARTICULOS SET IDARTICULO = '0999' WHERE trim(IDARTICULO) = '10001'");
+    db.exec("UPDATE MA_ARTICULOS SET IDARTICULO = ' 0500000' WHERE trim(IDARTICULO) = '10002'");
+    EXPECT_EQ(o->BuscaMaximo("V_MA_ARTICULOS", "idarticulo", QVariant(), &cond), QVariant(120111.0));
     EXPECT_EQ(cond, " substring(ltrim(idarticulo),1,1)<>'0'");
-    EXPECT_EQ(r, QVariant(dbtexts::numeroInicial(db.scalar("SELECT MAX(IDARTICULO) FROM MA_ARTICULOS "
-                                                           "WHERE substr(ltrim(IDARTICULO),1,1)<>'0'")
-                                                     .toString())));
-    EXPECT_FALSE(mayor.isEmpty());
 }
 
 TEST_F(DbDllTest, EmptyTablesGiveZero)

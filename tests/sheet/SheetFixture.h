@@ -3,6 +3,7 @@
 // demo administrator before the window's start-up runs, a scripted prompt, and
 // helpers that act as the operator does (keys to the focused control, clicks).
 
+#include "common/ScopedEnv.h"
 #include "common/TestDb.h"
 #include "controls/UtilBrim.h"
 #include "core/Globals.h"
@@ -55,8 +56,6 @@ protected:
         g_SS_Confidencialidad = false;
         startup::setTerminateHook(nullptr);
         QLocale::setDefault(QLocale::system());
-        qunsetenv("TMP");
-        qunsetenv("SM_PROGRAM_DIR");
     }
 
     // A run of the program for this user: the connection, then the window's start-up.
@@ -152,6 +151,7 @@ protected:
     }
     int contar(const QString& sql) const { return db.scalar(sql).toInt(); }
 
+    SavedEnv env{"TMP", "SM_PROGRAM_DIR"};
     TestDb db;
     QTemporaryDir tempDir;
     QTemporaryDir programDir;

@@ -1,3 +1,4 @@
+#include "common/ScopedEnv.h"
 #include "common/TestDb.h"
 #include "core/Config.h"
 #include "core/CoreSettings.h"
@@ -42,9 +43,6 @@ protected:
         releaseDB_Dll();
         releaseDB_Auxiliar();
         releaseLib_ClsCons3();
-        qunsetenv("TEMP");
-        qunsetenv("TMP");
-        qunsetenv("SM_PROGRAM_DIR");
     }
 
     QString argumentText(const QString& server, const QString& dbName) const
@@ -52,6 +50,7 @@ protected:
         return QStringLiteral("@Server=%1;@DbName=%2;@Usuario=ADMIN;@Password=clave-secreta;@Caja=3;").arg(server, dbName);
     }
 
+    SavedEnv env{"TEMP", "TMP", "SM_PROGRAM_DIR"};
     TestDb db;
     QTemporaryDir logDir;
     QTemporaryDir programDir;
