@@ -128,24 +128,29 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         const int colMaximo = ColId(QStringLiteral("MAXIMO"));
         if (colDeposito < 0 || colArticulo < 0)
             break;
-        for (int r = 1; r < Grilla->Rows(); ++r) {
-            platform::prompt().DoEvents();
-            if (m_cerrando || m_repintar)
-                break;
-            if (r >= Grilla->Rows())
-                break;
-            const QString deposito = Grilla->TextMatrix(r, colDeposito);
-            const QString articulo = Grilla->TextMatrix(r, colArticulo);
-            if (deposito.trimmed().isEmpty() || articulo.trimmed().isEmpty())
-                continue;
-            const auto marcas = m_escritura->marcas(deposito, articulo);
-            if (!marcas)
+        // Pending events run once before the page's marks are read (a page loaded
+        // meanwhile starts the pass over); the marks of the whole page come in one
+        // read and are painted without yielding.
+        platform::prompt().DoEvents();
+        if (m_cerrando || m_repintar)
+            continue;
+        QList<sheet::SheetWriteBack::FilaClave> filas;
+        filas.reserve(Grilla->Rows());
+        for (int r = 1; r < Grilla->Rows(); ++r)
+            filas.append({Grilla->TextMatrix(r, colDeposito), Grilla->TextMatrix(r, colArticulo)});
+        const auto marcas = m_escritura->marcasDePagina(filas);
+        if (!marcas)
+            break;
+        for (int r = 1; r < Grilla->Rows() && r <= filas.size(); ++r) {
+            const auto m = marcas->constFind(
+                sheet::SheetWriteBack::claveMarcas(filas.at(r - 1).deposito, filas.at(r - 1).articulo));
+            if (m == marcas->cend())
                 continue;
             // The cell is coloured where it is, without moving the cursor: an editor
             // open meanwhile stays as the operator left it.
-            if (marcas->minimo && colMinimo >= 0)
+            if (m->minimo && colMinimo >= 0)
                 Grilla->setCellBackColorAt(r, colMinimo, ColorMarcado);
-            if (marcas->maximo && colMaximo >= 0)
+            if (m->maximo && colMaximo >= 0)
                 Grilla->setCellBackColorAt(r, colMaximo, ColorMarcado);
         }
     } while (m_repintar && !m_cerrando);

@@ -8,6 +8,7 @@
 #include "sheet/SheetQuery.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace sheet {
 
@@ -193,6 +194,57 @@ std::optional<SheetWriteBack::Marcas> SheetWriteBack::marcas(const QString& depo
     std::optional<Marcas> out;
     if (!rs.BOF())
         out = Marcas{esSi(rs.value(QStringLiteral("minvisto"))), esSi(rs.value(QStringLiteral("maxvisto")))};
+    m_db.CierraRecordset(rs);
+    return out;
+}
+
+QString SheetWriteBack::claveMarcas(const QString& deposito, const QString& articulo)
+{
+    // The table's codes compare without regard to the case of ASCII letters; blanks count.
+    auto plegar = [](QString t) {
+        for (QChar& c : t)
+            if (c.unicode() < 128)
+                c = c.toUpper();
+        return t;
+    };
+    return plegar(deposito) + QChar(0x1F) + plegar(articulo);
+}
+
+std::optional<QHash<QString, SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(const QList<FilaClave>& filas)
+{
+    // One statement for the page: the level rows of its warehouses and articles,
+    // found through the table's key (warehouse, article) as the row-by-row reads were.
+    QStringList depositos, articulos;
+    QSet<QString> vistosDep, vistosArt;
+    for (const FilaClave& f : filas) {
+        if (f.deposito.trimmed().isEmpty() || f.articulo.trimmed().isEmpty())
+            continue;
+        const QString d = claveMarcas(f.deposito, QString()), a = claveMarcas(QString(), f.articulo);
+        if (!vistosDep.contains(d)) {
+            vistosDep.insert(d);
+            depositos << QLatin1Char('\'') + comillas(f.deposito) + QLatin1Char('\'');
+        }
+        if (!vistosArt.contains(a)) {
+            vistosArt.insert(a);
+            articulos << QLatin1Char('\'') + comillas(f.articulo) + QLatin1Char('\'');
+        }
+    }
+    QHash<QString, Marcas> out;
+    if (depositos.isEmpty())
+        return out;
+    platform::Recordset rs;
+    if (!m_db.AbrirRecordset(QStringLiteral("SELECT IDDEPOSITO,IDARTICULO,MinVISTO,MAXVISTO FROM V_TA_SEFRINO WHERE "
+                                            "iddeposito IN (") + depositos.join(QLatin1Char(','))
+                                 + QStringLiteral(") and idarticulo IN (") + articulos.join(QLatin1Char(','))
+                                 + QLatin1Char(')'),
+                             rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
+        return std::nullopt;
+    while (!rs.EOF()) {
+        out.insert(claveMarcas(platform::LibUtilidades::ValorTexto(rs.Fields(0).Value()),
+                               platform::LibUtilidades::ValorTexto(rs.Fields(1).Value())),
+                   Marcas{esSi(rs.Fields(2).Value()), esSi(rs.Fields(3).Value())});
+        rs.MoveNext();
+    }
     m_db.CierraRecordset(rs);
     return out;
 }
