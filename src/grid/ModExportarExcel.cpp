@@ -49,7 +49,7 @@ private:
 
 class Exportacion {
 public:
-    explicit Exportacion(const Opciones& o) : m_o(o), m_db(g_DB_Dll()) {}
+    explicit Exportacion(const Opciones& o) : m_o(o), m_db(o.db ? o.db : g_DB_Dll()) {}
 
     Resultado correr()
     {

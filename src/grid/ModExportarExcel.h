@@ -11,6 +11,7 @@
 
 #include <QString>
 
+class DB_Dll;
 class Dll_Display;
 class QWidget;
 
@@ -35,6 +36,7 @@ struct Opciones {
     QString columnasTotal;
     long filasPorHoja = 1048576;     // rows a sheet holds
     Dll_Display* cartel = nullptr;   // the shared banner when null
+    DB_Dll* db = nullptr;            // the shared database object when null
 };
 
 struct Resultado {
