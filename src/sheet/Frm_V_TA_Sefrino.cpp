@@ -455,8 +455,6 @@ void Frm_V_TA_Sefrino::UtilBrim1_click(QString& BTag)
 
 void Frm_V_TA_Sefrino::CmdConsultar(bool /*LSinKeyDown*/) {}
 
-void Frm_V_TA_Sefrino::CmdExcel_Click() {}
-
 void Frm_V_TA_Sefrino::PintarFila(long Cual, long Color)
 {
     Grilla->setRow(static_cast<int>(Cual));

@@ -1,0 +1,204 @@
+#include "data/SavedConnections.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/utillib/Globals.h"
+#include "platform/utillib/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace data {
+
+namespace bases {
+
+namespace {
+
+constexpr long errorAccesoArchivo = 75;  // "Path/File access error", as the suite numbered it
+
+bool esFinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Consumes one line end (CR LF, CR or LF) at i.
+void saltarFinDeLinea(const QString& t, qsizetype& i)
+{
+    if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+        i += 2;
+    else
+        ++i;
+}
+
+[[noreturn]] void errorDeArchivo(const QString& ruta, const QString& detalle)
+{
+    throw platform::AdoError(errorAccesoArchivo,
+                             QStringLiteral("No se pudo acceder al archivo %1: %2").arg(ruta, detalle),
+                             QStringLiteral("BASES.TXT"));
+}
+
+QByteArray leerArchivo(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        errorDeArchivo(ruta, f.errorString());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        errorDeArchivo(ruta, f.errorString());
+    return bytes;
+}
+
+} // namespace
+
+QStringList leerCampos(const QString& t)
+{
+    QStringList campos;
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    while (i < n) {
+        while (i < n && (t[i] == u' ' || t[i] == u'\t'))
+            ++i;
+        QString valor;
+        if (i < n && t[i] == u'"') {
+            // Quoted: everything up to the closing quote, line breaks and commas included;
+            // a doubled quote stands for one. Whatever follows the closing quote up to the
+            // field's end is not part of the value.
+            ++i;
+            while (i < n) {
+                if (t[i] == u'"') {
+                    if (i + 1 < n && t[i + 1] == u'"') {
+                        valor += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                valor += t[i++];
+            }
+            while (i < n && t[i] != u',' && !esFinDeLinea(t[i]))
+                ++i;
+        } else {
+            const qsizetype inicio = i;
+            while (i < n && t[i] != u',' && !esFinDeLinea(t[i]))
+                ++i;
+            valor = t.mid(inicio, i - inicio);
+        }
+        if (i < n) {
+            if (t[i] == u',')
+                ++i;
+            else
+                saltarFinDeLinea(t, i);
+        }
+        campos.append(valor);
+    }
+    return campos;
+}
+
+QList<SavedConnection> leerRegistros(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(bytes);
+    if (utf8.hasError())
+        texto = QString::fromLatin1(bytes);
+    QStringList campos = leerCampos(texto);
+    while (campos.size() % camposPorRegistro != 0)
+        campos.append(QString());
+    QList<SavedConnection> registros;
+    for (qsizetype i = 0; i < campos.size(); i += camposPorRegistro)
+        registros.append({campos[i], campos[i + 1], campos[i + 2], campos[i + 3], campos[i + 4]});
+    return registros;
+}
+
+QByteArray lineaRegistro(const QStringList& campos)
+{
+    QString linea;
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        QString v = campos[i].trimmed();
+        if (v.contains(u',') || v.contains(u'"') || v.contains(u'\r') || v.contains(u'\n'))
+            v = u'"' + v.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        if (i > 0)
+            linea += u',';
+        linea += v;
+    }
+    linea += QStringLiteral("\r\n");
+    return linea.toUtf8();
+}
+
+QString archivoUsuario()
+{
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (carpeta.isEmpty())
+        carpeta = QDir::homePath() + QStringLiteral("/.local/share");
+    return carpeta + QStringLiteral("/stockminmax/BASES.TXT");
+}
+
+QString archivoPrograma()
+{
+    return platform::g_LibUtilidades().NormalizarCarpeta(platform::programFolder()) + QStringLiteral("BASES.TXT");
+}
+
+QStringList archivosExistentes()
+{
+    QStringList rutas;
+    for (const QString& r : {archivoPrograma(), archivoUsuario()}) {
+        const QFileInfo fi(r);
+        if (!fi.exists())
+            continue;
+        const QString canonica = fi.canonicalFilePath();
+        bool repetida = false;
+        for (const QString& otra : rutas)
+            repetida = repetida || QFileInfo(otra).canonicalFilePath() == canonica;
+        if (!repetida)
+            rutas.append(r);
+    }
+    return rutas;
+}
+
+QList<SavedConnection> leerTodos()
+{
+    QList<SavedConnection> todos;
+    for (const QString& ruta : archivosExistentes())
+        todos += leerRegistros(leerArchivo(ruta));
+    return todos;
+}
+
+QString claveDe(const QString& base, const QString& servidor)
+{
+    QString s = servidor.toUpper().trimmed();
+    const qsizetype dosPuntos = s.indexOf(u':');
+    if (dosPuntos >= 0)
+        s = s.left(dosPuntos);
+    return base.toUpper().trimmed() + QStringLiteral(" / ") + s;
+}
+
+} // namespace bases
+
+void LBM_Common_AgregarBase(const QString& clave, const QString& base, const QString& usuario,
+                            const QString& password, const QString& servidor, bool oracle)
+{
+    const QString ruta = bases::archivoUsuario();
+    const QString cifrada = platform::g_LibUtilidades().Encriptar(password);
+    const QString srv = oracle ? servidor.trimmed() + u'#' : servidor;
+    const QByteArray linea = bases::lineaRegistro({clave, base, usuario, cifrada, srv});
+
+    QByteArray anterior;
+    if (QFileInfo::exists(ruta))
+        anterior = bases::leerArchivo(ruta);
+    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
+        bases::errorDeArchivo(ruta, QStringLiteral("no se pudo crear la carpeta"));
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        bases::errorDeArchivo(ruta, f.errorString());
+    // A file whose last line lost its line end must not glue the new record to it.
+    if (!anterior.isEmpty() && !anterior.endsWith('\n') && !anterior.endsWith('\r'))
+        anterior += "\r\n";
+    // The file holds enciphered passwords: the owner alone reads it.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(anterior);
+    f.write(linea);
+    if (!f.commit())
+        bases::errorDeArchivo(ruta, f.errorString());
+}
+
+} // namespace data

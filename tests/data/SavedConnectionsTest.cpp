@@ -1,0 +1,205 @@
+// The saved-connections file: its reading rules, its records and where it lives.
+
+#include "data/SavedConnections.h"
+
+#include "UserFolders.h"
+#include "platform/ado/AdoError.h"
+#include "platform/utillib/LibUtilidades.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using data::SavedConnection;
+namespace bases = data::bases;
+
+namespace {
+
+class SavedConnectionsTest : public ::testing::Test {
+protected:
+    UserFolders carpetas;
+    platform::LibUtilidades lib;
+
+    QString ruta(const QString& relativa) const { return carpetas.path(relativa); }
+    static void escribir(const QString& r, const QByteArray& bytes) { UserFolders::write(r, bytes); }
+    static QByteArray leer(const QString& r) { return UserFolders::read(r); }
+};
+
+struct CasoCampos {
+    const char* nombre;
+    QString texto;
+    QStringList campos;
+};
+
+} // namespace
+
+TEST(SavedConnectionsFields, ReadByTheFileRules)
+{
+    const CasoCampos casos[] = {
+        {"comma and line end end a field", "a,b\r\nc,d\r\n", {"a", "b", "c", "d"}},
+        {"blanks before a field are dropped, after it kept", "  a ,\tb", {"a ", "b"}},
+        {"quotes around a field are dropped", "\"A / B\",x", {"A / B", "x"}},
+        {"a quoted comma stays in its field", "\"srv01,1500\" ,z", {"srv01,1500", "z"}},
+        {"a doubled quote inside quotes is one quote", "\"say \"\"hi\"\"\",n", {"say \"hi\"", "n"}},
+        {"a quoted line break stays in its field", "\"two\r\nlines\",n", {"two\r\nlines", "n"}},
+        {"an empty line is an empty field", "a\r\n\r\nb", {"a", "", "b"}},
+        {"LF or CR alone end a field", "a\nb\rc", {"a", "b", "c"}},
+        {"an unquoted comma splits the value", "VENTAS,2024,x", {"VENTAS", "2024", "x"}},
+        {"empty text has no field", "", {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(bases::leerCampos(c.texto), c.campos) << c.nombre;
+}
+
+TEST(SavedConnectionsFields, AWrittenRecordReadsBackWhole)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList escritos;
+        QByteArray linea;
+    };
+    const Caso casos[] = {
+        {"plain values, outer blanks removed",
+         {" D / SRV01 ", "D", " ana", "x+y/z=", "srv01 "},
+         "D / SRV01,D,ana,x+y/z=,srv01\r\n"},
+        {"a comma is quoted", {"K", "VENTAS,2024", "u", "p", "srv01,1500"}, "K,\"VENTAS,2024\",u,p,\"srv01,1500\"\r\n"},
+        {"a quote is quoted and doubled", {"K", "O\"Brien", "u", "p", "s"}, "K,\"O\"\"Brien\",u,p,s\r\n"},
+        {"a line break is quoted", {"K", "a\nb", "u", "p", "s"}, "K,\"a\nb\",u,p,s\r\n"},
+        {"an empty value stays empty", {"K", "", "", "", ""}, "K,,,,\r\n"},
+    };
+    for (const auto& c : casos) {
+        const QByteArray linea = bases::lineaRegistro(c.escritos);
+        EXPECT_EQ(linea, c.linea) << c.nombre;
+        // The record after it is not shifted.
+        const auto registros = bases::leerRegistros(linea + "NEXT,b,c,d,e\r\n");
+        ASSERT_EQ(registros.size(), 2) << c.nombre;
+        const SavedConnection& r = registros[0];
+        QStringList leidos{r.clave, r.base, r.usuario, r.password, r.servidor};
+        QStringList esperados;
+        for (const QString& v : c.escritos)
+            esperados.append(v.trimmed());
+        EXPECT_EQ(leidos, esperados) << c.nombre;
+        EXPECT_EQ(registros[1].clave, "NEXT") << c.nombre;
+    }
+}
+
+TEST(SavedConnectionsFields, KeyIsUpperCasedWithoutThePort)
+{
+    const std::pair<QStringList, QString> casos[] = {
+        {{"d", "srv01"}, "D / SRV01"},
+        {{" Ventas ", " srv01:1500 "}, "VENTAS / SRV01"},
+        {{"d", "host\\sql:1500:9"}, "D / HOST\\SQL"},
+        {{"d", "host,1500"}, "D / HOST,1500"},  // only ":" separates a port here
+        {{"", ""}, " / "},
+    };
+    for (const auto& [entrada, clave] : casos)
+        EXPECT_EQ(bases::claveDe(entrada[0], entrada[1]), clave) << entrada.join('|').toStdString();
+}
+
+TEST_F(SavedConnectionsTest, TwoSavedConnectionsReadBackWholeWithTheirPasswordsEnciphered)
+{
+    EXPECT_TRUE(bases::leerTodos().isEmpty());  // no file yet: nothing, and no error
+    data::LBM_Common_AgregarBase(QStringLiteral("D / SRV01"), QStringLiteral("D"), QStringLiteral("ana"),
+                                 QStringLiteral("s3creta"), QStringLiteral("srv01"), false);
+    data::LBM_Common_AgregarBase(QStringLiteral("VENTAS,2024 / SRV02"), QStringLiteral("VENTAS,2024"),
+                                 QStringLiteral("luis"), QStringLiteral("otra,clave"), QStringLiteral("srv02:1500"),
+                                 false);
+
+    const QString archivo = ruta(QStringLiteral("datos/stockminmax/BASES.TXT"));
+    ASSERT_EQ(bases::archivoUsuario(), archivo);
+    const QByteArray bytes = leer(archivo);
+    const auto registros = bases::leerTodos();
+    ASSERT_EQ(registros.size(), 2);
+    // The password field is the cipher's (random nonce): deciphered, never compared as bytes.
+    EXPECT_EQ(lib.Desencriptar(registros[0].password), "s3creta");
+    EXPECT_EQ(lib.Desencriptar(registros[1].password), "otra,clave");
+    EXPECT_FALSE(bytes.contains("s3creta"));
+    const QByteArray esperado = "D / SRV01,D,ana," + registros[0].password.toLatin1() + ",srv01\r\n"
+                                + "\"VENTAS,2024 / SRV02\",\"VENTAS,2024\",luis," + registros[1].password.toLatin1()
+                                + ",srv02:1500\r\n";
+    EXPECT_EQ(bytes, esperado);
+    EXPECT_EQ(registros[1].clave, "VENTAS,2024 / SRV02");
+    EXPECT_EQ(registros[1].base, "VENTAS,2024");
+    EXPECT_EQ(registros[1].usuario, "luis");
+    EXPECT_EQ(registros[1].servidor, "srv02:1500");
+
+    // Only the owner reads a file of enciphered passwords.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SavedConnectionsTest, OracleFlagMarksTheServer)
+{
+    data::LBM_Common_AgregarBase(QStringLiteral("ORCL / ORA1"), QStringLiteral("ORCL"), QStringLiteral("u"),
+                                 QStringLiteral("p"), QStringLiteral(" ora1 "), true);
+    const auto registros = bases::leerTodos();
+    ASSERT_EQ(registros.size(), 1);
+    EXPECT_EQ(registros[0].servidor, "ora1#");
+}
+
+TEST_F(SavedConnectionsTest, OldFileInTheProgramFolderIsReadAsItAlwaysWas)
+{
+    // Written by the suite on a Windows station: Latin-1, no quotes, a short line.
+    const QByteArray viejo = "VENTAS / SRV01,VENTAS,VENTAS,Zx9=,srv01\\sql:1500\r\n"
+                             "  a\xf1o / SRV02 ,A\xd1O\r\n"
+                             "A\xd1O,pw,srv02\r\n"
+                             ",,,,\r\n"
+                             "GESTION / SRV03,GESTION,GESTION,Qq==,srv03";
+    escribir(ruta(QStringLiteral("programa/BASES.TXT")), viejo);
+
+    const auto registros = bases::leerTodos();
+    ASSERT_EQ(registros.size(), 4);
+    EXPECT_EQ(registros[0].clave, "VENTAS / SRV01");
+    EXPECT_EQ(registros[0].servidor, "srv01\\sql:1500");
+    // The short line takes its missing fields from the next one.
+    EXPECT_EQ(registros[1].clave, QString::fromUtf8("año / SRV02 "));
+    EXPECT_EQ(registros[1].base, QString::fromUtf8("AÑO"));
+    EXPECT_EQ(registros[1].usuario, QString::fromUtf8("AÑO"));
+    EXPECT_EQ(registros[1].password, "pw");
+    EXPECT_EQ(registros[1].servidor, "srv02");
+    EXPECT_EQ(registros[2].clave, "");
+    EXPECT_EQ(registros[3].servidor, "srv03");
+
+    // A new record goes to the user's file; both are read, the old one first.
+    data::LBM_Common_AgregarBase(QStringLiteral("N / S"), QStringLiteral("N"), QStringLiteral("u"),
+                                 QStringLiteral("p"), QStringLiteral("s"), false);
+    EXPECT_EQ(leer(ruta(QStringLiteral("programa/BASES.TXT"))), viejo);
+    const auto todos = bases::leerTodos();
+    ASSERT_EQ(todos.size(), 5);
+    EXPECT_EQ(todos.last().clave, "N / S");
+}
+
+TEST_F(SavedConnectionsTest, ALastLineWithoutLineEndIsNotGluedToTheNewRecord)
+{
+    escribir(bases::archivoUsuario(), "A / S,A,u,p,s");
+    data::LBM_Common_AgregarBase(QStringLiteral("B / S"), QStringLiteral("B"), QStringLiteral("u"),
+                                 QStringLiteral("p"), QStringLiteral("s"), false);
+    const auto registros = bases::leerTodos();
+    ASSERT_EQ(registros.size(), 2);
+    EXPECT_EQ(registros[0].servidor, "s");
+    EXPECT_EQ(registros[1].clave, "B / S");
+}
+
+TEST_F(SavedConnectionsTest, AFileThatCannotBeWrittenOrReadIsAnError)
+{
+    // The data folder's place is taken by a plain file: nothing can be written.
+    escribir(ruta(QStringLiteral("datos/stockminmax")), "no soy una carpeta");
+    try {
+        data::LBM_Common_AgregarBase(QStringLiteral("A / S"), QStringLiteral("A"), QStringLiteral("u"),
+                                     QStringLiteral("p"), QStringLiteral("s"), false);
+        FAIL() << "the write should fail";
+    } catch (const platform::AdoError& e) {
+        EXPECT_EQ(e.Number(), 75);
+    }
+    EXPECT_EQ(leer(ruta(QStringLiteral("datos/stockminmax"))), "no soy una carpeta");
+
+    // A folder where the file should be cannot be read.
+    ASSERT_TRUE(QDir().mkpath(ruta(QStringLiteral("programa/BASES.TXT"))));
+    EXPECT_THROW(bases::leerTodos(), platform::AdoError);
+}
