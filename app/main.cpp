@@ -1,3 +1,5 @@
+#include "core/ErrorHandler.h"
+#include "data/ConnectionDialog.h"
 #include "sheet/Frm_V_TA_Sefrino.h"
 #include "startup/Startup.h"
 
@@ -7,6 +9,12 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The connection dialog the start-up opens when the argument text names no
+    // server or user; its list errors go to the common error box.
+    data::AccessDialog dialogo([](const platform::ErrorInfo& e, const QString& rutina) {
+        return ModGlobal_ManejarError(e, std::nullopt, rutina);
+    });
+    data::setConnectionDialog(&dialogo);
     // The window is the start-up object: building it runs the start-up with this
     // process's command line. Without a connection the start-up ends the process.
     QPointer<Frm_V_TA_Sefrino> ventana = new Frm_V_TA_Sefrino;
@@ -22,5 +30,6 @@ int main(int argc, char** argv)
     // left to the end of the process, while Qt's SQL module is still there.
     delete ventana;
     startup::releaseSharedObjects();
+    data::setConnectionDialog(nullptr);
     return codigo;
 }

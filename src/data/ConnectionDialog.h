@@ -3,7 +3,11 @@
 // current values, it answers whether the operator accepted and with which values.
 // The program installs its dialog; without one the answer is "cancelled".
 
+#include "platform/ui/Steps.h"
+
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace data {
 
@@ -27,7 +31,23 @@ public:
 
 // The installed dialog; a "cancelled" answer when none is installed.
 ConnectionDialog& connectionDialog();
-// Installs d (not owned); nullptr restores the default.
-void setConnectionDialog(ConnectionDialog* d);
+// Installs d (not owned); nullptr restores the default. Returns what was installed
+// before (nullptr for the default), so that a caller can put it back.
+ConnectionDialog* setConnectionDialog(ConnectionDialog* d);
+
+// The program's dialog: each question loads a new frmAcceso, presets it, shows it
+// modally and reads it back. The program installs one at start; errors while the
+// dialog fills its list of saved connections go to listErrors (the program's common
+// error box) with the routine "FormLoad", to the utility library's box when none is given.
+class AccessDialog : public ConnectionDialog {
+public:
+    explicit AccessDialog(platform::ErrorHandler listErrors = {});
+    bool exec(ConnectionDialogValues& values) override;
+    void hide() override;
+
+private:
+    platform::ErrorHandler m_listErrors;
+    QPointer<QWidget> m_form;  // the dialog while it is shown
+};
 
 } // namespace data

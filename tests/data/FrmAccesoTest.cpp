@@ -1,0 +1,389 @@
+// The connection dialog against the embedded engine and a scripted prompt:
+// picking saved connections, registering one, the database object's use of it.
+
+#include "data/ConnectionDialog.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "data/SavedConnections.h"
+#include "data/frmAcceso.h"
+
+#include "UserFolders.h"
+#include "common/TestDb.h"
+#include "platform/ado/Connection.h"
+#include "platform/ui/ScriptedPrompt.h"
+#include "platform/utillib/LibUtilidades.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class FrmAccesoTest : public ::testing::Test {
+protected:
+    TestDb db{TestDb::SchemaOnly};
+    platform::ScriptedPrompt prompt;
+    UserFolders carpetas;
+    platform::LibUtilidades lib;
+
+    void SetUp() override { releaseDB_Dll(); }
+    void TearDown() override
+    {
+        releaseDB_Dll();
+        data::setConnectionDialog(nullptr);
+    }
+
+    QString archivo() const { return data::bases::archivoUsuario(); }
+    QString ruta(const QString& relativa) const { return carpetas.path(relativa); }
+    static QByteArray leer(const QString& r) { return UserFolders::read(r); }
+    static void escribir(const QString& r, const QByteArray& bytes) { UserFolders::write(r, bytes); }
+    // The boxes as an operator types them.
+    static void escribirCajas(frmAcceso& f, const QString& base, const QString& servidor, const QString& usuario,
+                              const QString& clave)
+    {
+        f.TxtDbName->setText(base);
+        f.TxtServidor->setText(servidor);
+        f.TxtUserId->setText(usuario);
+        f.TxtUserPassword->setText(clave);
+    }
+    // Runs accion on the dialog once it is shown modally.
+    static void alMostrarse(std::function<void(frmAcceso&)> accion)
+    {
+        QTimer::singleShot(0, [accion] {
+            auto* f = qobject_cast<frmAcceso*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            accion(*f);
+            // A step that did not close it must not leave the test waiting.
+            if (f->isVisible()) {
+                ADD_FAILURE() << "the dialog is still shown";
+                f->reject();
+            }
+        });
+    }
+    static QStringList lista(const frmAcceso& f)
+    {
+        QStringList claves;
+        for (int i = 0; i < f.lstBases->count(); ++i)
+            claves.append(f.lstBases->item(i)->text());
+        return claves;
+    }
+};
+
+} // namespace
+
+// ---- Picking saved connections -----------------------------------------------------------
+
+TEST_F(FrmAccesoTest, PickingASavedEntryFillsServerDatabaseAndPortAndEmptiesTheCredentials)
+{
+    escribir(archivo(), "VENTAS / SRV01,VENTAS,x,y,srv01\\sql:1500\r\n"
+                        "GESTION / SQLITE,GESTION,x,y," + db.server().toUtf8() + "\r\n"
+                        "  ,sin,clave,no,listado\r\n");
+    frmAcceso f;
+    EXPECT_EQ(lista(f), QStringList({"VENTAS / SRV01", "GESTION / SQLITE"}));
+    // Loading picks the first entry.
+    EXPECT_EQ(f.TxtServidor->text(), "SRV01\\SQL");
+    EXPECT_EQ(f.TxtPuerto->text(), "1500");
+    EXPECT_EQ(f.TxtDbName->text(), "VENTAS");
+    EXPECT_EQ(f.servidorConPuerto(), "SRV01\\SQL:1500");
+
+    f.TxtUserId->setText(QStringLiteral("ana"));
+    f.TxtUserPassword->setText(QStringLiteral("clave"));
+    f.lstBases->setCurrentRow(1);
+    EXPECT_EQ(f.TxtServidor->text(), db.server());  // "sqlite:<folder>" names no port
+    EXPECT_EQ(f.TxtPuerto->text(), "1433");         // not the port of the entry before
+    EXPECT_EQ(f.TxtDbName->text(), "GESTION");
+    EXPECT_EQ(f.TxtUserId->text(), "");
+    EXPECT_EQ(f.TxtUserPassword->text(), "");
+}
+
+TEST_F(FrmAccesoTest, PortBoxReachesTheServerOnlyWhenItNamesAnotherPort)
+{
+    struct Caso {
+        const char* servidor;
+        const char* puerto;
+        const char* resultado;
+    };
+    const Caso casos[] = {
+        {"srv01", "1433", "srv01"},           {"srv01", "1500", "srv01:1500"},
+        {" srv01\\sql ", "1500", "srv01\\sql:1500"}, {"srv01:1600", "1500", "srv01:1600"},
+        {"srv01", "", "srv01"},               {"", "1500", ""},
+        {"sqlite:/x", "1500", "sqlite:/x"},    {"srv01", "99999", "srv01"},
+    };
+    frmAcceso f;
+    for (const auto& c : casos) {
+        f.TxtServidor->setText(QString::fromUtf8(c.servidor));
+        f.TxtPuerto->setText(QString::fromUtf8(c.puerto));
+        EXPECT_EQ(f.servidorConPuerto(), QString::fromUtf8(c.resultado)) << c.servidor << " " << c.puerto;
+    }
+}
+
+TEST_F(FrmAccesoTest, PromptsArePlaceholdersNeverValues)
+{
+    frmAcceso f;
+    EXPECT_EQ(f.TxtDbName->text(), "");
+    EXPECT_EQ(f.TxtDbName->placeholderText(), "ingrese el nombre de la base de datos");
+    EXPECT_EQ(f.TxtServidor->placeholderText(), "ingrese el nombre del servidor e instancia");
+    EXPECT_EQ(f.TxtUserId->placeholderText(), "Ingrese el usuario");
+    EXPECT_EQ(f.TxtUserPassword->placeholderText(), "");
+    EXPECT_EQ(f.TxtUserPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.TxtPuerto->text(), "1433");
+    EXPECT_EQ(f.windowTitle(), "Control de Acceso");
+}
+
+// ---- As the database object uses it ----------------------------------------------------
+
+TEST_F(FrmAccesoTest, StartUpAsksThroughTheDialogAndOpensWhatWasTyped)
+{
+    data::AccessDialog dialogo;
+    data::setConnectionDialog(&dialogo);
+    DB_Dll* o = g_DB_Dll();
+    o->gServidor = QStringLiteral("previo");
+    alMostrarse([this](frmAcceso& f) {
+        // Preset from the object's values; the platform is the first one.
+        EXPECT_EQ(f.TxtServidor->text(), "previo");
+        EXPECT_EQ(f.CboPlataformaDB->currentIndex(), 0);
+        escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+        f.bcAceptar->click();
+    });
+    o->OpenServerADODB(true, 3, QString(), true, true);
+    EXPECT_TRUE(o->gOpenFlag);
+    EXPECT_EQ(o->gCnn->State(), platform::adStateOpen);
+    EXPECT_EQ(o->gUsuario, "ADMIN");
+    EXPECT_EQ(o->gServidor, db.server());
+    EXPECT_EQ(o->gProveedor, "SQLOLEDB");
+}
+
+TEST_F(FrmAccesoTest, DoubleClickAcceptsTheEntryWithEmptyCredentials)
+{
+    escribir(archivo(), "GESTION / SQLITE,GESTION,x,y," + db.server().toUtf8() + "\r\n");
+    data::AccessDialog dialogo;
+    data::ConnectionDialogValues v{QStringLiteral("otra"), QStringLiteral("srv"), QStringLiteral("ana"),
+                                   QStringLiteral("pw"), 0};
+    alMostrarse([](frmAcceso& f) {
+        // The caller's values came after loading: the boxes hold them until an entry is picked.
+        EXPECT_EQ(f.TxtDbName->text(), "otra");
+        const QRect r = f.lstBases->visualItemRect(f.lstBases->item(0));
+        QTest::mouseClick(f.lstBases->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(f.lstBases->viewport(), Qt::LeftButton, {}, r.center());
+    });
+    ASSERT_TRUE(dialogo.exec(v));
+    EXPECT_EQ(v.dbName, "GESTION");
+    EXPECT_EQ(v.servidor, db.server());
+    EXPECT_EQ(v.userId, "");
+    EXPECT_EQ(v.userPassword, "");
+}
+
+TEST_F(FrmAccesoTest, EscCancelsAndNothingOpens)
+{
+    data::AccessDialog dialogo;
+    data::setConnectionDialog(&dialogo);
+    alMostrarse([this](frmAcceso& f) {
+        escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    DB_Dll* o = g_DB_Dll();
+    o->OpenServerADODB(true, 3, QString(), true, true);
+    EXPECT_FALSE(o->gOpenFlag);
+    EXPECT_EQ(o->gCnn->State(), platform::adStateClosed);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST_F(FrmAccesoTest, ChoosingOracleMarksTheServer)
+{
+    data::AccessDialog dialogo;
+    data::ConnectionDialogValues v;
+    alMostrarse([](frmAcceso& f) {
+        escribirCajas(f, QStringLiteral("ORCL"), QStringLiteral("orasrv"), QStringLiteral("u"), QStringLiteral("p"));
+        f.CboPlataformaDB->setCurrentIndex(1);
+        f.bcAceptar->click();
+    });
+    ASSERT_TRUE(dialogo.exec(v));
+    EXPECT_EQ(v.plataforma, 1);
+    EXPECT_EQ(v.servidor, "orasrv");
+}
+
+// ---- Registering -------------------------------------------------------------------------
+
+TEST_F(FrmAccesoTest, RegisterTestsTheTypedValuesAndSavesExactlyTheRecord)
+{
+    frmAcceso f;
+    escribirCajas(f, QStringLiteral(" GESTION "), db.server() + QStringLiteral(" "), QStringLiteral("ADMIN"),
+                  QStringLiteral("s3creta"));
+    f.CboPlataformaDB->setCurrentIndex(1);  // still tested and saved as SQL Server
+    f.CmdRegistrar->click();
+
+    EXPECT_TRUE(prompt.seen.isEmpty());
+    const auto registros = data::bases::leerTodos();
+    ASSERT_EQ(registros.size(), 1);
+    const QByteArray esperado = "GESTION / SQLITE,GESTION,ADMIN," + registros[0].password.toLatin1() + "," +
+                                db.server().toUtf8() + "\r\n";
+    EXPECT_EQ(leer(archivo()), esperado);
+    EXPECT_EQ(lib.Desencriptar(registros[0].password), "s3creta");
+    // The boxes lost their outer blanks; the list shows the new entry.
+    EXPECT_EQ(f.TxtDbName->text(), "GESTION");
+    EXPECT_EQ(lista(f), QStringList({"GESTION / SQLITE"}));
+    // No registration program in the program folder: nothing started.
+    EXPECT_EQ(prompt.count("program"), 0);
+}
+
+TEST_F(FrmAccesoTest, RegisterRefusesAKeyAlreadySaved)
+{
+    const QByteArray antes = "GESTION / SQLITE,GESTION,x,y,sqlite:/otra\r\n";
+    escribir(archivo(), antes);
+    frmAcceso f;
+    // Another folder, same key: the port part (here the folder) does not count.
+    escribirCajas(f, QStringLiteral("gestion"), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    prompt.answers.enqueue(platform::vbNo);  // no retry loop should the test connection be tried
+    f.CmdRegistrar->click();
+    ASSERT_EQ(prompt.seen.size(), 1);
+    EXPECT_EQ(prompt.seen[0].text, "La conexion que intenta registrar ya existe ");
+    EXPECT_EQ(prompt.seen[0].title, "Atencion");
+    EXPECT_EQ(prompt.seen[0].style, 64);
+    EXPECT_EQ(leer(archivo()), antes);
+}
+
+TEST_F(FrmAccesoTest, RegisterThatCannotConnectSavesNothingAndLeavesTheMainConnectionAlone)
+{
+    DB_Dll* principal = g_DB_Dll();
+    principal->gServidor = db.server();
+    principal->gDBName = db.dbName();
+    principal->gUsuario = QStringLiteral("ADMIN");
+    principal->gUserPassWord = QStringLiteral("admin");
+    principal->OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(principal->gOpenFlag);
+
+    frmAcceso f;
+    escribirCajas(f, QStringLiteral("NO_EXISTE"), db.server(), QStringLiteral("ana"), QStringLiteral("pw"));
+    prompt.answers.enqueue(platform::vbYes);  // try again once, then give up
+    prompt.answers.enqueue(platform::vbNo);
+    f.CmdRegistrar->click();
+
+    const QStringList textos = prompt.messages();
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_EQ(prompt.seen[0].title, " Error de Conexion a Base de Datos");
+    EXPECT_EQ(prompt.seen[1].title, " Error de Conexion a Base de Datos");
+    EXPECT_FALSE(textos[0].contains("pw"));
+    EXPECT_EQ(textos[2], "NO SE PUDO CONECTAR AL SERVIDOR " + db.server() +
+                             " VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO");
+    EXPECT_EQ(prompt.seen[2].title, "AVISO AL OPERADOR");
+    EXPECT_EQ(prompt.seen[2].style, 64);
+    EXPECT_FALSE(QFile::exists(archivo()));
+    // The main connection is neither closed nor given the typed values.
+    EXPECT_EQ(principal->gCnn->State(), platform::adStateOpen);
+    EXPECT_EQ(principal->gUsuario, "ADMIN");
+    EXPECT_TRUE(lista(f).isEmpty());
+}
+
+TEST_F(FrmAccesoTest, RegistrationProgramGetsTheServerAndDatabaseAsOneArgument)
+{
+    escribir(frmAcceso::programaRegistro(), "#!/bin/sh\n");
+    QFile::setPermissions(frmAcceso::programaRegistro(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    frmAcceso f;
+    escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    f.CmdRegistrar->click();
+    ASSERT_EQ(prompt.count("program"), 1);
+    const auto& inicio = prompt.seen.last();
+    EXPECT_EQ(inicio.text, frmAcceso::programaRegistro());
+    EXPECT_EQ(inicio.arguments, QStringList({"Server=" + db.server() + ";DB=" + db.dbName() + ";"}));
+
+    // A program that does not start is told once; the list is refilled all the same.
+    prompt.seen.clear();
+    prompt.nextProcessId = 0;
+    escribirCajas(f, QStringLiteral("OTRA"), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    QFile::copy(db.file(), QDir(db.folder()).filePath(QStringLiteral("OTRA.sqlite")));
+    f.CmdRegistrar->click();
+    ASSERT_EQ(prompt.count("program"), 1);
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages()[0].startsWith("SQL Server start failed.  \rSQL-DMO error:   53 No se pudo iniciar "));
+    EXPECT_EQ(prompt.seen.last().title, "");
+    EXPECT_EQ(lista(f), QStringList({"GESTION / SQLITE", "OTRA / SQLITE"}));
+}
+
+TEST_F(FrmAccesoTest, AFailedSaveIsToldAndTheListIsRefilled)
+{
+    escribir(ruta(QStringLiteral("programa/BASES.TXT")), "VIEJA / S,VIEJA,u,p,s\r\n");
+    escribir(ruta(QStringLiteral("datos/stockminmax")), "ocupa el lugar de la carpeta");
+    frmAcceso f;
+    escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    f.lstBases->clear();
+    f.CmdRegistrar->click();
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages()[0].startsWith("SQL Server start failed.  \rSQL-DMO error:   75 "));
+    EXPECT_EQ(prompt.seen[0].style, 0);
+    EXPECT_EQ(lista(f), QStringList({"VIEJA / S"}));
+}
+
+TEST_F(FrmAccesoTest, AListThatCannotBeReadGoesToTheErrorBoxAsFormLoad)
+{
+    QDir().mkpath(ruta(QStringLiteral("programa/BASES.TXT")));  // a folder, not a file
+    QStringList rutinas;
+    frmAcceso f([&](const platform::ErrorInfo& e, const QString& rutina) {
+        rutinas.append(rutina);
+        EXPECT_EQ(e.Number, 75);
+        return rutinas.size() == 1 ? 4 : 3;  // retry once, then abort
+    });
+    EXPECT_EQ(rutinas, QStringList({"FormLoad", "FormLoad"}));
+    EXPECT_EQ(f.lstBases->count(), 0);
+}
+
+// ---- Desktop launcher and the waiting run ------------------------------------------------
+
+TEST_F(FrmAccesoTest, DesktopLauncherStartsTheProgramWithoutArguments)
+{
+    escribir(ruta(QStringLiteral("config/user-dirs.dirs")),
+             "XDG_DESKTOP_DIR=\"" + ruta(QStringLiteral("Escritorio")).toUtf8() + "\"\n");
+    frmAcceso f;
+    f.TxtUserPassword->setText(QStringLiteral("nunca-escrita"));
+    f.CmdLineaComando->click();
+    const QString lanzador = ruta(QStringLiteral("Escritorio/stockminmax.desktop"));
+    ASSERT_EQ(frmAcceso::archivoAccesoDirecto(), lanzador);
+    const QByteArray texto = leer(lanzador);
+    const QString programa = QDir(ruta(QStringLiteral("programa")))
+                                 .filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(texto, frmAcceso::textoAccesoDirecto(programa));
+    EXPECT_TRUE(texto.contains("\nExec=\"" + programa.toUtf8() + "\"\n"));
+    EXPECT_FALSE(texto.contains("nunca-escrita"));
+    EXPECT_TRUE(QFileInfo(lanzador).isExecutable());
+    EXPECT_TRUE(prompt.seen.isEmpty());
+}
+
+TEST(FrmAccesoLauncher, ExecQuotesTheProgramPath)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"/opt/sm/stockminmax", "Exec=\"/opt/sm/stockminmax\"\n"},
+        {"/opt/mi programa/sm", "Exec=\"/opt/mi programa/sm\"\n"},
+        {"/opt/$HOME/a\"b", "Exec=\"/opt/\\\\$HOME/a\\\\\"b\"\n"},
+        {"/opt/100%/sm", "Exec=\"/opt/100%%/sm\"\n"},
+        {"/opt/a\\b", "Exec=\"/opt/a\\\\\\\\b\"\n"},
+    };
+    for (const auto& [programa, exec] : casos) {
+        const QByteArray texto = frmAcceso::textoAccesoDirecto(QString::fromUtf8(programa));
+        EXPECT_TRUE(texto.startsWith("[Desktop Entry]\n")) << programa;
+        EXPECT_TRUE(texto.contains(exec)) << programa << "\n" << texto.constData();
+    }
+}
+
+TEST_F(FrmAccesoTest, RunningAProgramAndWaiting)
+{
+    frmAcceso f;
+    QString error;
+    EXPECT_TRUE(f.EjecutarCmdRegDB(QStringLiteral("/bin/sh -c \"exit 3\""), error));
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(f.EjecutarCmdRegDB(QStringLiteral("/no/existe/programa"), error));
+    EXPECT_EQ(error, "Error al ejecutar el comando");
+    error.clear();
+    EXPECT_FALSE(f.EjecutarCmdRegDB(QString(), error));
+    EXPECT_EQ(error, "Error al ejecutar el comando");
+}
