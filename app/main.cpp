@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     if (!ventana->cargado()) {
         delete ventana;
         startup::releaseSharedObjects();
+        data::setConnectionDialog(nullptr);
         return 0;
     }
     ventana->setAttribute(Qt::WA_DeleteOnClose);
