@@ -3,7 +3,7 @@
 // current values, it answers whether the operator accepted and with which values.
 // The program installs its dialog; without one the answer is "cancelled".
 
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 
 #include <QPointer>
 #include <QString>

@@ -45,18 +45,12 @@ bool errorIgnorado(long numero)
     return false;
 }
 
-// Runs one step of the register command. An error it does not pass over is shown
-// in the command's box; the command then goes on all the same (the registration
-// program, the list), as it always did.
-template <typename F>
-void pasoRegistro(F&& paso)
+// The register command's answer to a failing step: the numbers it passes over go
+// on silently; any other error is shown in its box, and the command goes on all
+// the same (the registration program, the list), as it always did.
+int errorDeRegistro(const platform::ErrorInfo& err, const QString& /*rutina*/)
 {
-    try {
-        paso();
-    } catch (const std::exception& e) {
-        const platform::ErrorInfo err = platform::errorInfoOf(e);
-        if (errorIgnorado(err.Number))
-            return;
+    if (!errorIgnorado(err.Number)) {
         const QString numero = err.Number >= 0 ? QStringLiteral(" ") + QString::number(err.Number)
                                                : QString::number(err.Number);
         prompt().MsgBox(QStringLiteral("SQL Server start failed.  ") + QStringLiteral("\r") +
@@ -64,6 +58,7 @@ void pasoRegistro(F&& paso)
                             textoMostrable(err.Description),
                         0, QString());
     }
+    return platform::vbIgnore;
 }
 
 // The dialog that is already on screen, as the database object's retry path sees it
@@ -377,9 +372,10 @@ void frmAcceso::CmdRegistrar_Click()
                         64, QStringLiteral("AVISO AL OPERADOR"));
         return;
     }
-    pasoRegistro([&] { guardar(clave); });
+    platform::Steps pasos(QStringLiteral("CmdRegistrar_Click"), errorDeRegistro);
+    pasos.run([&] { guardar(clave); });
     // A registration program that fails is reported once; the command goes on to the list.
-    pasoRegistro([&] { registrarFuenteDeDatos(srv); });
+    pasos.run([&] { registrarFuenteDeDatos(srv); });
     llenarlist();
 }
 

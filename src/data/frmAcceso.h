@@ -18,7 +18,7 @@
 // The connection test uses a connection of its own: the dialog never closes
 // or reuses the main connection.
 
-#include "platform/ui/Steps.h"
+#include "platform/Steps.h"
 
 #include <QDialog>
 #include <QList>
