@@ -85,6 +85,7 @@ QLineEdit* caja(QWidget* padre, const char* nombre, const QString& texto, const 
 {
     auto* t = new QLineEdit(texto, padre);
     t->setObjectName(QLatin1String(nombre));
+    t->setMinimumWidth(280);  // the prompts read whole
     t->setToolTip(ayuda);
     return t;
 }
@@ -156,6 +157,7 @@ void frmAcceso::construirControles()
     auto* izquierda = new QVBoxLayout;
     izquierda->addWidget(Label1[0]);
     izquierda->addWidget(framAcceso);
+    izquierda->addStretch();
     auto* derecha = new QVBoxLayout;
     derecha->addWidget(Label1[1]);
     derecha->addWidget(lstBases);
