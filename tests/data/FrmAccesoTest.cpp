@@ -165,6 +165,30 @@ TEST_F(FrmAccesoTest, StartUpAsksThroughTheDialogAndOpensWhatWasTyped)
     EXPECT_EQ(o->gProveedor, "SQLOLEDB");
 }
 
+TEST_F(FrmAccesoTest, AConnectionThatFailsAsksAgainThroughANewDialogPrefilled)
+{
+    data::AccessDialog dialogo;
+    data::setConnectionDialog(&dialogo);
+    alMostrarse([this](frmAcceso& f) {
+        escribirCajas(f, QStringLiteral("NO_EXISTE"), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+        // The second question comes in a new dialog, once the error box was answered.
+        alMostrarse([this](frmAcceso& otro) {
+            EXPECT_EQ(otro.TxtDbName->text(), "NO_EXISTE");
+            EXPECT_EQ(otro.TxtUserPassword->text(), "admin");
+            otro.TxtDbName->setText(db.dbName());
+            otro.bcAceptar->click();
+        });
+        f.bcAceptar->click();
+    });
+    prompt.answers.enqueue(platform::vbYes);
+    DB_Dll* o = g_DB_Dll();
+    o->OpenServerADODB(true, 3, QString(), true, true);
+    EXPECT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_TRUE(o->gOpenFlag);
+    EXPECT_EQ(o->gDBName, db.dbName());
+    EXPECT_EQ(o->gCnn->State(), platform::adStateOpen);
+}
+
 TEST_F(FrmAccesoTest, DoubleClickAcceptsTheEntryWithEmptyCredentials)
 {
     escribir(archivo(), "GESTION / SQLITE,GESTION,x,y," + db.server().toUtf8() + "\r\n");
