@@ -13,7 +13,8 @@
 // split by concern over Frm_V_TA_Sefrino.cpp (life cycle, list, commands),
 // SheetLoad.cpp (the sheet query), SheetEditing.cpp (the in-cell editor and
 // navigation), SheetCells.cpp (a confirmed cell and the page's marks) and
-// SheetFill.cpp (fill-down, column finder). What is done with a cell's value
+// SheetFill.cpp (fill-down, column finder) and SheetExport.cpp (the HTML
+// export of "&Exportar"). What is done with a cell's value
 // (checking it, writing it and its mark) is sheet::SheetWriteBack's, which
 // needs no window.
 

@@ -1,7 +1,8 @@
 #pragma once
 // The sheet's export: the loaded page as an HTML table in a file whose name
 // ends in ".xls", so that a spreadsheet program opens it. Pure text builders
-// here; the window's "&Exportar" reads the grid and asks the questions.
+// here; the window's "&Exportar" (Frm_V_TA_Sefrino::CmdExcel_Click, in
+// SheetExport.cpp) reads the grid and asks the questions through prompt().
 
 #include <QByteArray>
 #include <QList>
