@@ -265,6 +265,7 @@ void Frm_V_TA_Sefrino::Form_Load()
     m_cargado = true;
     m_escritura = std::make_unique<sheet::SheetWriteBack>(*g_DB_Dll());
     m_escritura->setAnioActual(m_anioActual);
+    m_escritura->setCederEventos([this] { cederEventos(); });
     ModGlobal_AplicarSkin(this);
     platform::LibUtilidades::PrepararFormulario(this, 0);
     ModGlobal_AsignarIconoFormulario(this);

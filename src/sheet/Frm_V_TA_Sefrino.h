@@ -20,6 +20,7 @@
 
 #include "sheet/SheetWriteBack.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -163,6 +164,11 @@ private:
     // Validation and write-back of confirmed cells, on the main database object.
     std::unique_ptr<sheet::SheetWriteBack> m_escritura;
     int m_anioActual = 0;
+    // Lets pending events run: at once, or while a fill-down runs at most every
+    // 100 ms, the window being repainted only then.
+    void cederEventos();
+    QElapsedTimer m_ritmo;          // since the fill-down last let events run
+    bool m_ultimaFilaRelleno = false; // the fill-down is on its last row: its move is posted
     int m_ultimaRespuesta = 0;      // the operator's answer to the last failed write (Abort, Ignore)
     bool m_cargado = false;
     bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped

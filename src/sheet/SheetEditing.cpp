@@ -90,6 +90,10 @@ void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit
 
 void Frm_V_TA_Sefrino::avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor)
 {
+    // The fill-down places the cursor on each row itself: only its last row's
+    // move is posted, so the moves do not pile up while events wait.
+    if (m_completando && !m_ultimaFilaRelleno)
+        return;
     const int filas = Grilla->Rows();
     const int columnas = Grilla->Cols();
     if (ChkAbajo->isChecked()) {
@@ -134,7 +138,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
     };
     // Back on the grid, pending events handled; false when a step failed or the window is closing.
     auto volverAGrilla = [&] {
-        return pasos.run(focoGrilla) && pasos.run([] { platform::prompt().DoEvents(); }) && !m_cerrando;
+        return pasos.run(focoGrilla) && pasos.run([this] { cederEventos(); }) && !m_cerrando;
     };
     switch (KeyCode) {
     case controls::vk::Return:

@@ -30,6 +30,20 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     if (respuesta != platform::vbYes)
         return;
     m_completando = true;
+    // The window is repainted while events run, at most every 100 ms, and once at
+    // the end: the rows are stored at the engine's pace and the operator still
+    // sees the copying advance.
+    setUpdatesEnabled(false);
+    m_ritmo.start();
+    struct AlTerminar {
+        Frm_V_TA_Sefrino* w;
+        ~AlTerminar()
+        {
+            w->m_completando = false;
+            w->m_ultimaFilaRelleno = false;
+            w->setUpdatesEnabled(true);
+        }
+    } alTerminar{this};
     platform::Steps pasos(QStringLiteral("Aviso al operador"), tratarError);
     QString valor;
     int columna = 0, desde = 0, hasta = -1;
@@ -44,6 +58,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     for (int i = desde; preparado && i <= hasta; ++i) {
         QString anterior;
         bool abortado = false;
+        m_ultimaFilaRelleno = i == hasta;
         const bool seguir = pasos.run([&] {
             Grilla->setRow(i);
             Grilla->setCol(columna);
@@ -64,10 +79,33 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
                                    // Ignore goes on with the next row.
                                    abortado = m_ultimaRespuesta == platform::vbAbort;
                                })
-                            && pasos.run([] { platform::prompt().DoEvents(); });
+                            && pasos.run([&] {
+                                   if (i < hasta) {
+                                       cederEventos();
+                                       return;
+                                   }
+                                   // The last row: the window shows the result and its
+                                   // posted move is done, as after a typed Enter.
+                                   setUpdatesEnabled(true);
+                                   platform::prompt().DoEvents();
+                               });
         // Stop when the window is closing or another page replaced the rows being filled.
         if (!seguir || abortado || m_cerrando || generacion != m_generacionGrilla)
             break;
     }
-    m_completando = false;
+}
+
+void Frm_V_TA_Sefrino::cederEventos()
+{
+    if (!m_completando) {
+        platform::prompt().DoEvents();
+        return;
+    }
+    if (m_ritmo.isValid() && m_ritmo.elapsed() < 100)
+        return;
+    setUpdatesEnabled(true);
+    platform::prompt().DoEvents();
+    if (m_completando)
+        setUpdatesEnabled(false);
+    m_ritmo.restart();
 }

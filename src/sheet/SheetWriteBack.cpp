@@ -97,7 +97,10 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     }
     if (escribirNivel(celda, valor, out))
         out.resultado = Resultado::Escrito;
-    platform::prompt().DoEvents();
+    if (m_ceder)
+        m_ceder();
+    else
+        platform::prompt().DoEvents();
     return out;
 }
 

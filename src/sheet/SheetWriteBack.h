@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class DB_Dll;
@@ -41,6 +42,9 @@ public:
     // The year the day/month values are checked against (the computer's clock unless set).
     void setAnioActual(int year) { m_anioActual = year; }
     int anioActual() const;
+    // What runs after each write to let pending events run (by default at once;
+    // a host that writes many rows in a row can pace it).
+    void setCederEventos(std::function<void()> ceder) { m_ceder = std::move(ceder); }
 
     struct Validacion {
         bool aceptado = true;
@@ -90,6 +94,7 @@ private:
 
     DB_Dll& m_db;
     int m_anioActual = 0;
+    std::function<void()> m_ceder;
 };
 
 } // namespace sheet

@@ -1,0 +1,83 @@
+// A long fill-down: every row stored, each in the database, and the cursor
+// left where the navigation rule moves it from the last row (the moves of the
+// earlier rows do not pile up and move it again afterwards).
+
+#include "SheetFixture.h"
+
+class SheetFillPaceTest : public SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        elegirDepositos({"1", "2", "3", "4", "10"});
+        cargar();
+        ASSERT_GT(filas(), 1100);
+        prompt.seen.clear();
+    }
+
+    // Fills rows 1..n of MINIMO with the value in the given navigation mode.
+    void llenar(int n, const QString& valor, bool porFila)
+    {
+        w->ChkAbajo->setChecked(porFila);
+        irA(1, "MINIMO");
+        grilla()->setRowSel(n);
+        grilla()->setText(valor);
+        prompt.answers.enqueue(platform::vbYes);
+        w->CmdCompletar->click();
+        for (int k = 0; k < 5; ++k)
+            QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(SheetFillPaceTest, AThousandRowsEachStoredAndMarked)
+{
+    const int n = 1000;
+    const QString antes = celda(n + 1, "MINIMO");
+    const QVariantList siguiente = nivel(dep(n + 1), art(n + 1), "MINIMO, minvisto");
+    llenar(n, "13", true);
+
+    EXPECT_EQ(prompt.count("msgbox"), 1) << prompt.messages().join("|").toStdString();
+    // Every level row of the table, read once.
+    QHash<QString, QVariantList> tabla;
+    for (const QVariantList& r : db.rows("SELECT trim(IDDEPOSITO), trim(IDARTICULO), MINIMO, minvisto FROM V_TA_SEFRINO"))
+        tabla.insert(r.at(0).toString() + "/" + r.at(1).toString(), r.mid(2));
+    for (int i = 1; i <= n; ++i) {
+        const QVariantList v = tabla.value(dep(i) + "/" + art(i));
+        ASSERT_EQ(v.size(), 2) << "row " << i;
+        EXPECT_EQ(v.at(0).toDouble(), 13.0) << "row " << i;
+        EXPECT_EQ(v.at(1).toString(), "SI") << "row " << i;
+        EXPECT_EQ(celda(i, "MINIMO"), "13") << "row " << i;
+    }
+    // The row after the selection is untouched, in the table and in the grid.
+    EXPECT_EQ(nivel(dep(n + 1), art(n + 1), "MINIMO, minvisto"), siguiente);
+    EXPECT_EQ(celda(n + 1, "MINIMO"), antes);
+    // Row mode: one row down from the last row, and no further.
+    EXPECT_EQ(grilla()->Row(), n + 1);
+    EXPECT_EQ(grilla()->Col(), col("MINIMO"));
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_TRUE(w->updatesEnabled());
+}
+
+TEST_F(SheetFillPaceTest, CursorEndsWhereTheRuleLeavesItInEitherMode)
+{
+    struct Case {
+        bool porFila;
+        int filas;
+        int fila;        // where the cursor ends
+        QString columna;
+    };
+    const Case cases[] = {
+        {true, 40, 41, "MINIMO"},
+        {false, 40, 40, "MAXIMO"},
+        {true, 1, 2, "MINIMO"},
+    };
+    for (const Case& c : cases) {
+        llenar(c.filas, "21", c.porFila);
+        EXPECT_EQ(grilla()->Row(), c.fila) << c.porFila << " " << c.filas;
+        EXPECT_EQ(grilla()->Col(), col(c.columna)) << c.porFila << " " << c.filas;
+        EXPECT_EQ(nivel(dep(c.filas), art(c.filas), "MINIMO").value(0).toDouble(), 21.0);
+        // Only the last row's move was posted.
+        EXPECT_EQ(prompt.count("keys"), 1) << c.porFila << " " << c.filas;
+        prompt.seen.clear();
+    }
+}
