@@ -257,3 +257,55 @@ TEST(KeysetPagingRows, AnchoredByArticleMatchesOffset)
     for (long p = 1; p <= pages; ++p)
         ASSERT_EQ(w.run(paginaPorGrupo(q, ancla, (p - 1) * w.pageSize)), w.offsetPage(p)) << "page " << p;
 }
+
+TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
+{
+    // The order (article code, then the key) is read from the articles index:
+    // only each article's few rows are sorted ("right part" of the order), never
+    // the whole result. Read backwards, the one page is put back in order.
+    const TestDb db(TestDb::SchemaOnly);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("SET.sqlite"));
+    QString error;
+    ASSERT_TRUE(demodb::createSynthetic(file, 2000, 5, &error)) << error.toStdString();
+    const Walk w{db, file, kSheetSql, "", " Order by IDARTICULO, ID", 400};
+    const KeysetQuery q = w.query();
+    const KeyValues key{QString(20, QLatin1Char(' ')) + QStringLiteral("12345"), QStringLiteral("123450002")};
+    const AnclaPorGrupo ancla{QStringLiteral("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO"), 3};
+    struct Case {
+        const char* name;
+        QString text;
+        bool backwards;
+    };
+    const QList<Case> cases = {
+        {"first", primeraPagina(q), false},
+        {"next", paginaSiguiente(q, key), false},
+        {"from", paginaDesde(q, key), false},
+        {"anchored", paginaPorGrupo(q, ancla, 4400), false},
+        {"previous", paginaAnterior(q, key), true},
+        {"last", ultimasFilas(q, 17), true},
+        // The negative case: an order no index serves sorts everything.
+        {"by minimum", QStringLiteral("SELECT ID FROM VT_SEFRINO ORDER BY MINIMO, ID LIMIT 10"), false},
+    };
+    for (const Case& c : cases) {
+        const Rows plan = db.rows("EXPLAIN QUERY PLAN " + platform::tsqlToSqlite(c.text), file);
+        int fullSorts = 0, topSorts = 0;
+        bool articleIndex = false;
+        for (const QVariantList& step : plan) {
+            const QString detail = step.at(3).toString();
+            if (detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY")) {
+                ++fullSorts;
+                topSorts += step.at(1).toInt() == 0;
+            }
+            articleIndex = articleIndex || (detail.contains("MA_ARTICULOS") && detail.contains("INDEX"));
+        }
+        const std::string name = c.name;
+        if (name == "by minimum") {
+            EXPECT_EQ(fullSorts, 1) << name;
+            continue;
+        }
+        EXPECT_TRUE(articleIndex) << name;
+        EXPECT_EQ(fullSorts, c.backwards ? 1 : 0) << name;
+        EXPECT_EQ(topSorts, fullSorts) << name << ": only the page itself is put back in order";
+    }
+}
