@@ -171,4 +171,58 @@ std::optional<KeyValues> PageBoundaries::inicio(int pagina) const
     return m_inicios.at(pagina - 1);
 }
 
+QString KeysetPager::firma(const KeysetQuery& q)
+{
+    return q.from + QChar(0x1F) + q.where + QChar(0x1F) + q.lista + QChar(0x1F) + q.orden.join(QLatin1Char(',')) +
+           QChar(0x1F) + QString::number(q.pageSize);
+}
+
+bool KeysetPager::completa(const KeyValues& k, const KeysetQuery& q)
+{
+    if (k.size() != q.orden.size())
+        return false;
+    for (const QString& v : k)
+        if (v.isEmpty())
+            return false;
+    return true;
+}
+
+QString KeysetPager::consulta(const KeysetQuery& q, int pagina, long total, const AnclaPorGrupo* ancla)
+{
+    if (!keysetAplicable(q.orden) || q.pageSize <= 0 || pagina < 1)
+        return QString();
+    if (firma(q) != m_firma)
+        olvidar();
+    const long paginas = total <= 0 ? 1 : (total + q.pageSize - 1) / q.pageSize;
+    if (pagina == 1)
+        return primeraPagina(q);
+    if (pagina == paginas && total > 0)
+        return ultimasFilas(q, total - (paginas - 1) * q.pageSize);
+    if (m_pagina > 0 && pagina == m_pagina + 1 && completa(m_ultima, q))
+        return paginaSiguiente(q, m_ultima);
+    if (m_pagina > 0 && pagina == m_pagina - 1 && completa(m_primera, q))
+        return paginaAnterior(q, m_primera);
+    if (m_pagina > 0 && pagina == m_pagina && completa(m_primera, q))
+        return paginaDesde(q, m_primera);
+    if (ancla && !ancla->gruposEnOrden.isEmpty() && ancla->filasPorGrupo > 0)
+        return paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize);
+    return QString();
+}
+
+void KeysetPager::recordar(const KeysetQuery& q, int pagina, const KeyValues& primera, const KeyValues& ultima)
+{
+    m_firma = firma(q);
+    m_pagina = pagina;
+    m_primera = primera;
+    m_ultima = ultima;
+}
+
+void KeysetPager::olvidar()
+{
+    m_firma.clear();
+    m_pagina = 0;
+    m_primera.clear();
+    m_ultima.clear();
+}
+
 } // namespace grid

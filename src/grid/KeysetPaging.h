@@ -96,4 +96,29 @@ private:
     QList<KeyValues> m_inicios;
 };
 
+// Which text loads a page: by key when the last page shown gives a key to
+// seek from (or the page is the first or the last, or the host anchors it),
+// else nothing, and the caller keeps the LIMIT/OFFSET form. It remembers the
+// first and last key of the page last shown; a different query, order or page
+// size forgets them.
+class KeysetPager {
+public:
+    // The page `pagina` of `total` rows (1-based), or "" when no seek serves it.
+    // `ancla` may serve any page when the host gave one.
+    QString consulta(const KeysetQuery& q, int pagina, long total, const AnclaPorGrupo* ancla = nullptr);
+    // The page just shown: its number and, for its first and last rows, the
+    // values of the order's columns ("" where a column is missing or NULL).
+    void recordar(const KeysetQuery& q, int pagina, const KeyValues& primera, const KeyValues& ultima);
+    void olvidar();
+
+private:
+    static QString firma(const KeysetQuery& q);
+    static bool completa(const KeyValues& k, const KeysetQuery& q);
+
+    QString m_firma;
+    int m_pagina = 0;
+    KeyValues m_primera;
+    KeyValues m_ultima;
+};
+
 } // namespace grid

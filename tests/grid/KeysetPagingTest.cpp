@@ -309,3 +309,77 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
         EXPECT_EQ(topSorts, fullSorts) << name << ": only the page itself is put back in order";
     }
 }
+
+TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
+{
+    const KeysetQuery q = hoja(10);
+    const KeyValues a{"a", "1"}, z{"z", "9"};
+    const AnclaPorGrupo ancla{"SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", 2};
+    struct Case {
+        const char* name;
+        int shown;          // page remembered, 0 for none
+        int page;
+        bool anchored;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"first", 0, 1, false, primeraPagina(q)},
+        {"last of 95 rows", 0, 10, false, ultimasFilas(q, 5)},
+        {"next", 4, 5, false, paginaSiguiente(q, z)},
+        {"previous", 4, 3, false, paginaAnterior(q, a)},
+        {"the same again", 4, 4, false, paginaDesde(q, a)},
+        {"a jump, anchored", 4, 7, true, paginaPorGrupo(q, ancla, 60)},
+        // nothing to seek from: the caller keeps LIMIT/OFFSET
+        {"a jump", 4, 7, false, ""},
+        {"next with nothing shown", 0, 5, false, ""},
+    };
+    for (const Case& c : cases) {
+        KeysetPager p;
+        if (c.shown)
+            p.recordar(q, c.shown, a, z);
+        EXPECT_EQ(p.consulta(q, c.page, 95, c.anchored ? &ancla : nullptr), c.expected) << c.name;
+    }
+    // Another query, order or page size forgets the keys.
+    KeysetPager p;
+    p.recordar(q, 4, a, z);
+    KeysetQuery otra = q;
+    otra.where = "WHERE x = 1";
+    EXPECT_EQ(p.consulta(otra, 5, 95), "");
+    p.recordar(q, 4, a, z);
+    otra = q;
+    otra.pageSize = 20;
+    EXPECT_EQ(p.consulta(otra, 3, 95), "");
+    // A key with a NULL (empty) value is no place to seek from; an order no seek serves neither.
+    p.recordar(q, 4, a, {"z", ""});
+    EXPECT_EQ(p.consulta(q, 5, 95), "");
+    otra = q;
+    otra.orden = {"a.ID*2"};
+    EXPECT_EQ(p.consulta(otra, 1, 95), "");
+}
+
+TEST(KeysetPager, AnySequenceOfPagesMatchesOffset)
+{
+    const TestDb db(TestDb::Demo);
+    for (const QString& filtro : {QString(), QStringLiteral("DESCRIPCION LIKE '%BLANCO%'")}) {
+        const Walk w{db, db.file(), kSheetSql, filtro, " Order by IDARTICULO, ID", 120};
+        const KeysetQuery q = w.query();
+        const long total = w.run(countWrapper(w.sql + (filtro.isEmpty() ? QString() : " AND " + filtro)))
+                               .value(0).value(0).toLongLong();
+        const int pages = int(pageCount(total, w.pageSize));
+        ASSERT_GT(pages, 6);
+        const AnclaPorGrupo ancla{QStringLiteral("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO"), 3};
+        KeysetPager pager;
+        int seeks = 0;
+        // first, next, next, last, previous, a jump, the same again, next, previous, first
+        for (int page : {1, 2, 3, pages, pages - 1, pages / 2, pages / 2, pages / 2 + 1, pages / 2, 1}) {
+            const QString text = pager.consulta(q, page, total, filtro.isEmpty() ? &ancla : nullptr);
+            seeks += !text.isEmpty();
+            const Rows expected = w.offsetPage(page);
+            const Rows shown = text.isEmpty() ? expected : w.run(text);
+            ASSERT_EQ(shown, expected) << "page " << page << " filter " << filtro.toStdString();
+            pager.recordar(q, page, Walk::keyOf(shown.first(), q), Walk::keyOf(shown.last(), q));
+        }
+        // With a search the jump has no anchor and keeps LIMIT/OFFSET; everything else seeks.
+        EXPECT_EQ(seeks, filtro.isEmpty() ? 10 : 9) << filtro.toStdString();
+    }
+}
