@@ -13,30 +13,8 @@
 #include "platform/utillib/Globals.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 
 using platform::LibUtilidades;
-
-namespace {
-
-// The Id the database gave the row just inserted on this connection.
-std::int32_t lastInsertedId(platform::Connection& cnn)
-{
-    if (cnn.isSqlite()) {
-        QSqlQuery q(cnn.database());
-        if (q.exec(QStringLiteral("SELECT last_insert_rowid()")) && q.next())
-            return q.value(0).toInt();
-        return 0;
-    }
-    if (cnn.engine() == platform::Engine::SqlServer) {
-        auto rs = cnn.Execute(QStringLiteral("SELECT @@IDENTITY AS Id"));
-        if (rs && !rs->EOF())
-            return rs->Fields(0).Value().toInt();
-    }
-    return 0;
-}
-
-} // namespace
 
 namespace core {
 QString tareaSinFila(const QString& ejecutable, const QString& usuario, const QString& baseDatos)
@@ -104,7 +82,7 @@ void ModGlobal_RegistrarAcceso(const QString& programa)
         ModGlobal_GActualizarDatoScript(g_Sentencias, hayError, numero, false, false, texto, mensaje, true);
     });
     if (!hayError && !texto.isEmpty())
-        platform::skipOnError([&] { g_IdAcceso = lastInsertedId(*db->gCnn); });
+        platform::skipOnError([&] { g_IdAcceso = static_cast<std::int32_t>(db->gCnn->lastInsertedId()); });
 }
 
 void ModGlobal_RegistrarEgreso()

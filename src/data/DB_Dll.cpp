@@ -62,8 +62,6 @@ QVariant numeroDeConsulta(platform::Connection& cnn, const QString& sql, const Q
     return resultado;
 }
 
-bool textoTieneOracle(const QString& s) { return s.contains(QStringLiteral("ORACLE"), CI); }
-
 } // namespace
 
 DB_Dll::DB_Dll() : gCnn(std::make_unique<platform::Connection>()) {}
@@ -552,7 +550,7 @@ bool DB_Dll::ejecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, std::
         else
             SentenciaSQL.remove(QStringLiteral("@Admin_"), CI);
 
-        if (textoTieneOracle(gCnn->ConnectionString)) {
+        if (gCnn->namesOracle()) {
             long local = 0;
             long& cuenta = RecordsAffected ? *RecordsAffected : local;
             QString guion = SentenciaSQL;
@@ -654,7 +652,7 @@ bool DB_Dll::AbrirRecordset(QString& SentenciaSQL, Recordset& Lrcs, platform::Co
     pasos.runAll({
         [&] { CierraRecordset(Lrcs); },
         [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
-        [&] { oracle = gCnn->ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, CI) > 0 && ConvOracle; },
+        [&] { oracle = ConvOracle && gCnn->namesOracle(); },
         [&] { activa = Conexionactiva ? Conexionactiva : gCnn.get(); },
         [&] {
             Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, *activa, static_cast<int>(CursorType),

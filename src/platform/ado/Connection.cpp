@@ -1,6 +1,7 @@
 #include "platform/ado/Connection.h"
 
 #include "platform/ado/AdoInternal.h"
+#include "platform/ado/EngineDriver.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Tsql.h"
 
@@ -193,6 +194,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
         m_spec.password = password;
     m_transLevel = 0;
     m_defaultDatabase.clear();
+    m_driver = EngineDriver::create(m_spec.engine, *this);
     if (Provider.isEmpty())
         Provider = m_spec.provider.isEmpty() ? QStringLiteral("SQLOLEDB") : m_spec.provider;
     if (m_spec.engine == Engine::Sqlite)
@@ -524,25 +526,7 @@ long Connection::BeginTrans()
 {
     if (!m_open)
         raise(stateError(adoerr::ConnectionClosed));
-    if (m_spec.engine == Engine::Sqlite) {
-        applyBusyTimeout();
-        if (m_transLevel == 0)
-            execSqliteSimple(QStringLiteral("BEGIN"));
-        else
-            execSqliteSimple(QStringLiteral("SAVEPOINT sm_trans_%1").arg(m_transLevel + 1));
-    } else {
-        QSqlDatabase db = database();
-        if (m_transLevel == 0) {
-            if (IsolationLevel == adXactReadUncommitted && m_spec.engine == Engine::SqlServer)
-                QSqlQuery(db).exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-            if (!db.transaction())
-                raise(odbcError(db.lastError()));
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("SAVE TRANSACTION sm_trans_%1").arg(m_transLevel + 1)))
-                raise(odbcError(q.lastError()));
-        }
-    }
+    m_driver->begin(m_transLevel + 1);
     return ++m_transLevel;
 }
 
@@ -553,16 +537,7 @@ void Connection::CommitTrans()
     if (m_transLevel == 0)
         raise(ErrorInfo{adoerr::Generic, 3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."),
                         QStringLiteral("25000"), QStringLiteral("Microsoft OLE DB Provider for SQL Server")});
-    if (m_spec.engine == Engine::Sqlite) {
-        if (m_transLevel == 1)
-            execSqliteSimple(QStringLiteral("COMMIT"));
-        else
-            execSqliteSimple(QStringLiteral("RELEASE sm_trans_%1").arg(m_transLevel));
-    } else if (m_transLevel == 1) {
-        QSqlDatabase db = database();
-        if (!db.commit())
-            raise(odbcError(db.lastError()));
-    }
+    m_driver->commit(m_transLevel);
     --m_transLevel;
 }
 
@@ -573,24 +548,12 @@ void Connection::RollbackTrans()
     if (m_transLevel == 0)
         raise(ErrorInfo{adoerr::Generic, 3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."),
                         QStringLiteral("25000"), QStringLiteral("Microsoft OLE DB Provider for SQL Server")});
-    const int level = m_transLevel--;
-    if (m_spec.engine == Engine::Sqlite) {
-        if (level == 1)
-            execSqliteSimple(QStringLiteral("ROLLBACK"));
-        else
-            execSqliteSimple(QStringLiteral("ROLLBACK TO sm_trans_%1; RELEASE sm_trans_%1").arg(level));
-    } else {
-        QSqlDatabase db = database();
-        if (level == 1) {
-            if (!db.rollback())
-                raise(odbcError(db.lastError()));
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("ROLLBACK TRANSACTION sm_trans_%1").arg(level)))
-                raise(odbcError(q.lastError()));
-        }
-    }
+    m_driver->rollback(m_transLevel--);
 }
+
+qint64 Connection::lastInsertedId() { return m_open ? m_driver->lastInsertedId() : 0; }
+
+bool Connection::namesOracle() const { return ConnectionString.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive); }
 
 std::unique_ptr<Recordset> Connection::OpenSchema(int schema, const QStringList& criteria)
 {

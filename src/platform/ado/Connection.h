@@ -22,6 +22,7 @@ struct sqlite3;
 
 namespace platform {
 
+class EngineDriver;
 class Recordset;
 
 enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
@@ -93,6 +94,12 @@ public:
     void RollbackTrans();
     bool inTransaction() const;
 
+    // The id the engine gave the row last inserted on this connection; 0 when it tells
+    // none (Oracle) or the connection is closed.
+    qint64 lastInsertedId();
+    // The connection text names Oracle: the data object then writes Oracle's SQL.
+    bool namesOracle() const;
+
     // adSchemaTables: rows TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
     // adSchemaColumns: rows TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, ...
     // criteria follow ADO's order (catalog, schema, table[, column/type]); empty = any.
@@ -116,6 +123,8 @@ public:
     void detachRecordset(Recordset* rs);
 
 private:
+    friend class EngineDriver;
+
     QString m_name;  // QSqlDatabase connection name, unique per instance
     ConnectionSpec m_spec;
     Errors m_errors;
@@ -125,6 +134,7 @@ private:
     sqlite3* m_sqlite = nullptr;
     long m_appliedBusyTimeout = -1;
     std::vector<Recordset*> m_recordsets;
+    std::unique_ptr<EngineDriver> m_driver;  // the open engine's own ways
 
     void applyBusyTimeout();
     void openSqlite();
