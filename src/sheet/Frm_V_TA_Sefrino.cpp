@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,6 +33,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,6 +62,36 @@ const FilterBox kFilterBoxes[] = {
     {8, "TipoHasta", "V_TA_TipoArticulo", "Hasta"},
     {10, "FamiliaDesde", "V_TA_Familias", "Familia Desde"},
     {11, "FamiliaHasta", "V_TA_Familias", "Hasta"},
+};
+
+// Grid rows that stay in view however small the window gets.
+constexpr int kFilasMinimas = 4;
+// The grid control's bars and status line, before it was first placed.
+constexpr int kAlrededorGrilla = 90;
+// Room for the window manager's frame and title around the window.
+const QSize kMarcoVentana(16, 48);
+
+// A scrolled panel that asks for its whole content when there is room, and
+// yields down to a few lines of it when there is not.
+class PanelDesplazable : public QScrollArea {
+public:
+    explicit PanelDesplazable(QWidget* parent) : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize contenido = widget() ? widget()->sizeHint() : QSize();
+        return contenido + QSize(2 * frameWidth(), 2 * frameWidth());
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int linea = fontMetrics().height();
+        return {qMin(sizeHint().width(), 40 * linea), qMin(sizeHint().height(), 6 * linea)};
+    }
 };
 
 // The suite's article-maintenance program, as the launcher finds it in the program folder.
@@ -117,12 +152,19 @@ void Frm_V_TA_Sefrino::construirControles()
     UtilBrim1->setObjectName(QStringLiteral("UtilBrim1"));
     raiz->addWidget(UtilBrim1);
 
-    auto* arriba = new QHBoxLayout;
+    // Filters, warehouses and commands scroll when the window is too low to show
+    // them whole: the grid below keeps its rows at any size the window may take.
+    auto* panel = new PanelDesplazable(this);
+    panel->setObjectName(QStringLiteral("PanelFiltros"));
+    auto* contenido = new QWidget(panel);
+    auto* arriba = new QHBoxLayout(contenido);
+    arriba->setContentsMargins(0, 0, 0, 0);
     arriba->setSpacing(8);
-    raiz->addLayout(arriba);
+    panel->setWidget(contenido);
+    raiz->addWidget(panel);
 
     // Filters: pairs "Desde"/"Hasta" on a row each, the description across.
-    Frame2 = new QGroupBox(QStringLiteral("Filtros"), this);
+    Frame2 = new QGroupBox(QStringLiteral("Filtros"), contenido);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* filtros = new QGridLayout(Frame2);
     filtros->setHorizontalSpacing(6);
@@ -172,7 +214,7 @@ void Frm_V_TA_Sefrino::construirControles()
     arriba->addWidget(Frame2, 3);
 
     // Warehouses with their selection buttons.
-    Frame1 = new QGroupBox(this);
+    Frame1 = new QGroupBox(contenido);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* depositos = new QVBoxLayout(Frame1);
     Label3 = new QLabel(QStringLiteral("Depositos"), Frame1);
@@ -200,14 +242,14 @@ void Frm_V_TA_Sefrino::construirControles()
 
     // Commands of the sheet.
     auto* comandos = new QVBoxLayout;
-    CmdCargar = new QPushButton(QStringLiteral("&Ejecutar"), this);
+    CmdCargar = new QPushButton(QStringLiteral("&Ejecutar"), contenido);
     CmdCargar->setObjectName(QStringLiteral("CmdCargar"));
     CmdCargar->setDefault(false);
-    CmdCompletar = new QPushButton(QStringLiteral("Completar"), this);
+    CmdCompletar = new QPushButton(QStringLiteral("Completar"), contenido);
     CmdCompletar->setObjectName(QStringLiteral("CmdCompletar"));
-    CmdExcel = new QPushButton(QStringLiteral("&Exportar"), this);
+    CmdExcel = new QPushButton(QStringLiteral("&Exportar"), contenido);
     CmdExcel->setObjectName(QStringLiteral("CmdExcel"));
-    ChkAbajo = new QCheckBox(QStringLiteral("&Próxima Columna"), this);
+    ChkAbajo = new QCheckBox(QStringLiteral("&Próxima Columna"), contenido);
     ChkAbajo->setObjectName(QStringLiteral("ChkAbajo"));
     for (QPushButton* b : {CmdCargar, CmdCompletar, CmdExcel}) {
         b->setMinimumHeight(32);
@@ -235,7 +277,48 @@ void Frm_V_TA_Sefrino::construirControles()
     LblUsuario->setObjectName(QStringLiteral("LblUsuario"));
     raiz->addWidget(LblUsuario);
 
-    resize(1380, 860);
+    QvDbGrid1->setMinimumHeight(altoMinimoGrilla());
+    abrirEnPantalla();
+}
+
+int Frm_V_TA_Sefrino::altoMinimoGrilla() const
+{
+    // The control's bars and status line around its inner grid (as it places them
+    // now, or a first estimate before it was ever placed), the inner grid's frame,
+    // header, kFilasMinimas rows, one more that may be cut by the edge, and a
+    // horizontal scroll bar.
+    auto* inner = QvDbGrid1->MsFlexGrid;
+    const int alrededor = QvDbGrid1->isVisible() && inner->height() > 0 ? QvDbGrid1->height() - inner->height()
+                                                                         : kAlrededorGrilla;
+    const int fila = inner->verticalHeader()->defaultSectionSize();
+    return qMax(0, alrededor) + 2 * inner->frameWidth() + fila * (kFilasMinimas + 2)
+           + inner->horizontalScrollBar()->sizeHint().height();
+}
+
+void Frm_V_TA_Sefrino::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The window's layout has just placed the grid, and the grid its inner grid.
+    const int alto = altoMinimoGrilla();
+    if (alto != QvDbGrid1->minimumHeight())
+        QvDbGrid1->setMinimumHeight(alto);
+}
+
+void Frm_V_TA_Sefrino::abrirEnPantalla()
+{
+    // The size the sheet was designed for, within the screen's free area (the
+    // frame and title of the window included), never below what keeps the grid usable.
+    QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    QSize tamano(1380, 860);
+    if (pantalla) {
+        const QRect libre = pantalla->availableGeometry();
+        tamano = tamano.boundedTo(libre.size() - kMarcoVentana).expandedTo(minimumSizeHint());
+        resize(tamano);
+        const QPoint centro = libre.center() - QPoint(tamano.width() / 2, tamano.height() / 2);
+        move(qMax(libre.left(), centro.x()), qMax(libre.top(), centro.y()));
+    } else {
+        resize(tamano);
+    }
 }
 
 void Frm_V_TA_Sefrino::conectarEventos()

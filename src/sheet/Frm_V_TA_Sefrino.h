@@ -112,6 +112,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -140,6 +141,10 @@ private:
     void QvDbGrid1_txtEditKeyPress(int& KeyAscii);
 
     void construirControles();
+    // The grid's height that keeps its header and a few rows in view.
+    int altoMinimoGrilla() const;
+    // The first size and place: within the screen's free area.
+    void abrirEnPantalla();
     void conectarEventos();
     void conectarGrilla();
     // The key preview: the window and every widget inside it, those added later included.

@@ -98,18 +98,18 @@ void Frm_V_TA_Sefrino::avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor)
     const int columnas = Grilla->Cols();
     if (ChkAbajo->isChecked()) {
         if (MsFlexGrid->Row() != filas - 1)
-            platform::prompt().SendKeys(QStringLiteral("{DOWN}"));
+            platform::prompt().SendKeys(QStringLiteral("{DOWN}"), MsFlexGrid);
         return;
     }
     if (MsFlexGrid->Col() == columnas - 2) {
         if (MsFlexGrid->Row() != filas - 1) {
             // From the last level column back to the first one of the next row.
             MsFlexGrid->setCol(desdeEditor ? MsFlexGrid->Col() - 1 : 1);
-            platform::prompt().SendKeys(QStringLiteral("{DOWN}"));
+            platform::prompt().SendKeys(QStringLiteral("{DOWN}"), MsFlexGrid);
         }
         return;
     }
-    platform::prompt().SendKeys(QStringLiteral("{RIGHT}"));
+    platform::prompt().SendKeys(QStringLiteral("{RIGHT}"), MsFlexGrid);
 }
 
 void Frm_V_TA_Sefrino::desplazar(grid::MsFlexGrid* MsFlexGrid)

@@ -246,3 +246,48 @@ TEST_F(SheetTest, KeyPreviewCoversTheWindowOnly)
     tecla(Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
 }
+
+TEST_F(SheetTest, TheGridKeepsRowsInViewAtAnySizeAndTheWindowFitsTheScreen)
+{
+    const QRect libre = w->screen()->availableGeometry();
+    EXPECT_LE(w->width(), libre.width());
+    EXPECT_LE(w->height(), libre.height());
+    EXPECT_TRUE(libre.contains(w->geometry().topLeft()));
+
+    cargar();
+    ASSERT_GT(filas(), 10);
+    // Data rows wholly in view.
+    auto filasVisibles = [this] {
+        int n = 0;
+        const int alto = grilla()->viewport()->height();
+        for (int r = grilla()->TopRow(); r < grilla()->Rows(); ++r) {
+            const int y = grilla()->rowViewportPosition(r);
+            if (y >= 0 && y + grilla()->rowHeight(r) <= alto)
+                ++n;
+        }
+        return n;
+    };
+    struct Caso {
+        QSize pedido;
+        bool cabe;  // the window can take that size
+    };
+    const Caso casos[] = {
+        {{1366, 768}, true},
+        {{1024, 600}, true},
+        {{800, 500}, true},
+        {{640, 360}, false},
+        {{200, 120}, false},
+    };
+    for (const Caso& c : casos) {
+        w->resize(c.pedido);
+        QCoreApplication::processEvents();
+        w->resize(c.pedido);  // once more, after the grid's minimum followed its bars
+        QCoreApplication::processEvents();
+        const std::string caso = QStringLiteral("%1x%2").arg(c.pedido.width()).arg(c.pedido.height()).toStdString();
+        EXPECT_EQ(w->size() == c.pedido, c.cabe) << caso << " got " << w->width() << "x" << w->height();
+        EXPECT_GE(filasVisibles(), 4) << caso;
+    }
+    // The smallest the window gets still fits a small screen.
+    EXPECT_LE(w->minimumSizeHint().width(), 800);
+    EXPECT_LE(w->minimumSizeHint().height(), 500);
+}

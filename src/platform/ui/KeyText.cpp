@@ -70,8 +70,9 @@ public:
 
     class StrokeEvent : public QEvent {
     public:
-        explicit StrokeEvent(KeyStroke s) : QEvent(eventType()), stroke(std::move(s)) {}
+        StrokeEvent(KeyStroke s, QWidget* ventana) : QEvent(eventType()), stroke(std::move(s)), window(ventana) {}
         KeyStroke stroke;
+        QPointer<QWidget> window;  // the window that posted it; null when none had the focus
     };
 
     static KeyCarrier* instance()
@@ -86,10 +87,18 @@ public:
     {
         if (e->type() != eventType())
             return QObject::event(e);
-        const KeyStroke& s = static_cast<StrokeEvent*>(e)->stroke;
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            target = QApplication::activeWindow();
+        const auto* stroke = static_cast<StrokeEvent*>(e);
+        const KeyStroke& s = stroke->stroke;
+        QWidget* target = nullptr;
+        if (stroke->window) {
+            target = stroke->window->focusWidget();
+            if (!target)
+                target = stroke->window;
+        } else {
+            target = QApplication::focusWidget();
+            if (!target)
+                target = QApplication::activeWindow();
+        }
         if (!target)
             return true;
         QPointer<QWidget> guard(target);
@@ -141,13 +150,20 @@ QList<KeyStroke> parseKeyText(const QString& keys)
     return out;
 }
 
-void postKeys(const QList<KeyStroke>& strokes)
+void postKeys(const QList<KeyStroke>& strokes, QWidget* origin)
 {
     KeyCarrier* carrier = KeyCarrier::instance();
     if (!carrier)
         return;
+    QWidget* ventana = origin ? origin->window() : nullptr;
+    if (!ventana) {
+        if (QWidget* foco = QApplication::focusWidget())
+            ventana = foco->window();
+        else
+            ventana = QApplication::activeWindow();
+    }
     for (const KeyStroke& s : strokes)
-        QCoreApplication::postEvent(carrier, new KeyCarrier::StrokeEvent(s));
+        QCoreApplication::postEvent(carrier, new KeyCarrier::StrokeEvent(s, ventana));
 }
 
 } // namespace platform

@@ -7,6 +7,8 @@
 
 #include <Qt>
 
+class QWidget;
+
 namespace platform {
 
 struct KeyStroke {
@@ -23,8 +25,11 @@ struct KeyStroke {
 QList<KeyStroke> parseKeyText(const QString& keys);
 
 // Queues the keystrokes (press and release) for the event loop. Each one goes,
-// when it is processed, to the widget that has the focus at that moment, as keys
-// from the keyboard queue would; nothing happens before the events are processed.
-void postKeys(const QList<KeyStroke>& strokes);
+// when it is processed, to the focus widget of the window that posted it at that
+// moment, as keys from that window's keyboard queue would: the window of `origin`,
+// else the window that has the focus when they are posted. A window that is no
+// longer active by then (a box just closed, no window manager to give the focus
+// back) still gets them. Nothing happens before the events are processed.
+void postKeys(const QList<KeyStroke>& strokes, QWidget* origin = nullptr);
 
 } // namespace platform

@@ -52,8 +52,10 @@ public:
     virtual qint64 StartProgram(const QString& program, const QStringList& arguments,
                                 const QString& workingDirectory = {}) = 0;
     // Posts keystrokes to the focused widget: "{DOWN}", "{RIGHT}", "{UP}", "{LEFT}",
-    // "{ENTER}", "{TAB}", "{ESC}", "{F2}".."{F12}", or plain text.
-    virtual void SendKeys(const QString& keys) = 0;
+    // "{ENTER}", "{TAB}", "{ESC}", "{F2}".."{F12}", or plain text. They go to the
+    // focus widget of the window that posts them (the window of `origin`, else the
+    // window that has the focus now), even when that window is not active by then.
+    virtual void SendKeys(const QString& keys, QWidget* origin = nullptr) = 0;
     // Lets pending window events run.
     virtual void DoEvents() = 0;
 };

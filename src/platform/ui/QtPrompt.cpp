@@ -167,9 +167,9 @@ qint64 QtPrompt::StartProgram(const QString& program, const QStringList& argumen
     return pid;
 }
 
-void QtPrompt::SendKeys(const QString& keys)
+void QtPrompt::SendKeys(const QString& keys, QWidget* origin)
 {
-    postKeys(parseKeyText(keys));
+    postKeys(parseKeyText(keys), origin);
 }
 
 void QtPrompt::DoEvents()

@@ -89,11 +89,11 @@ qint64 ScriptedPrompt::StartProgram(const QString& program, const QStringList& a
     return nextProcessId;
 }
 
-void ScriptedPrompt::SendKeys(const QString& keys)
+void ScriptedPrompt::SendKeys(const QString& keys, QWidget* origin)
 {
     seen.append({QStringLiteral("keys"), keys, {}, 0, {}});
     if (sendKeysToFocus)
-        postKeys(parseKeyText(keys));
+        postKeys(parseKeyText(keys), origin);
 }
 
 void ScriptedPrompt::DoEvents()

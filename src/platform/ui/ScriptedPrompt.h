@@ -42,7 +42,7 @@ public:
     bool OpenDocument(const QString& path) override;
     qint64 StartProgram(const QString& program, const QStringList& arguments,
                         const QString& workingDirectory) override;
-    void SendKeys(const QString& keys) override;
+    void SendKeys(const QString& keys, QWidget* origin = nullptr) override;
     void DoEvents() override;
 
 private:
