@@ -27,6 +27,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace grid;
 
 namespace {
@@ -456,7 +458,9 @@ void QvDbGrid::layoutControls()
     // negative is not applied.
     const int W = width() * kTw;
     const int H = height() * kTw;
-    const int statusH = qMax(m_StatusBar1->sizeHint().height(), 18);
+    // The status line is high enough for the load's cancel button that sits in it.
+    const QSize cancelar = m_CmdCancel->sizeHint();
+    const int statusH = std::max({m_StatusBar1->sizeHint().height(), 18, cancelar.height()});
     const int S = statusH * kTw;
     m_StatusBar1->setGeometry(0, height() - statusH, width(), statusH);
 
@@ -508,7 +512,9 @@ void QvDbGrid::layoutControls()
     const int pbTop = height() - statusH + px(60) / 4;
     const int pbLeft = width() - pbW - px(100);
     m_Pbar->setGeometry(pbLeft, pbTop, pbW, pbH);
-    m_CmdCancel->setGeometry(pbLeft - pbW - px(100), pbTop, px(1395), pbH);
+    // Left of the bar, with room for its whole caption.
+    const int cancelW = qMax(px(1395), cancelar.width());
+    m_CmdCancel->setGeometry(pbLeft - px(100) - cancelW, height() - statusH, cancelW, statusH);
     m_Pbar->raise();
     m_CmdCancel->raise();
 }

@@ -291,3 +291,20 @@ TEST_F(SheetTest, TheGridKeepsRowsInViewAtAnySizeAndTheWindowFitsTheScreen)
     EXPECT_LE(w->minimumSizeHint().width(), 800);
     EXPECT_LE(w->minimumSizeHint().height(), 500);
 }
+
+TEST_F(SheetTest, TheCancelCaptionOfTheLoadIsWhole)
+{
+    auto* cancelar = w->QvDbGrid1->findChild<QPushButton*>(QStringLiteral("CmdCancel"));
+    ASSERT_NE(cancelar, nullptr);
+    EXPECT_EQ(cancelar->text(), "Cancelar carga...");
+    for (const QSize tamano : {QSize(1366, 768), QSize(800, 500)}) {
+        w->resize(tamano);
+        QCoreApplication::processEvents();
+        // The room the button's own style needs for its caption.
+        const QSize necesita = cancelar->sizeHint();
+        EXPECT_GE(cancelar->width(), necesita.width()) << tamano.width();
+        EXPECT_GE(cancelar->height(), necesita.height()) << tamano.width();
+        // And it stays inside the grid control.
+        EXPECT_TRUE(w->QvDbGrid1->rect().contains(cancelar->geometry())) << tamano.width();
+    }
+}
