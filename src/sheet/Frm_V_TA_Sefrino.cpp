@@ -306,19 +306,28 @@ void Frm_V_TA_Sefrino::resizeEvent(QResizeEvent* event)
 
 void Frm_V_TA_Sefrino::abrirEnPantalla()
 {
-    // The size the sheet was designed for, within the screen's free area (the
-    // frame and title of the window included), never below what keeps the grid usable.
+    // The size the sheet was designed for, centred on the screen's free area.
+    resize(1380, 860);
+    if (QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - QPoint(690, 430));
+    dentroDePantalla();
+}
+
+void Frm_V_TA_Sefrino::dentroDePantalla()
+{
+    // Within the screen's free area (the frame and title of the window included),
+    // never below what keeps the grid usable.
     QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
-    QSize tamano(1380, 860);
-    if (pantalla) {
-        const QRect libre = pantalla->availableGeometry();
-        tamano = tamano.boundedTo(libre.size() - kMarcoVentana).expandedTo(minimumSizeHint());
+    if (!pantalla)
+        return;
+    const QRect libre = pantalla->availableGeometry();
+    const QSize tamano = size().boundedTo(libre.size() - kMarcoVentana).expandedTo(minimumSizeHint());
+    if (tamano != size())
         resize(tamano);
-        const QPoint centro = libre.center() - QPoint(tamano.width() / 2, tamano.height() / 2);
-        move(qMax(libre.left(), centro.x()), qMax(libre.top(), centro.y()));
-    } else {
-        resize(tamano);
-    }
+    const int x = qMax(libre.left(), qMin(pos().x(), libre.right() + 1 - tamano.width() - kMarcoVentana.width()));
+    const int y = qMax(libre.top(), qMin(pos().y(), libre.bottom() + 1 - tamano.height() - kMarcoVentana.height()));
+    if (QPoint(x, y) != pos())
+        move(x, y);
 }
 
 void Frm_V_TA_Sefrino::conectarEventos()
@@ -365,6 +374,8 @@ void Frm_V_TA_Sefrino::Form_Load()
         ModGlobal_Cfg(QLatin1String(clave), aux);
     }
     ModGlobal_CargarConfiguracionFormulario(this, QString(), QString());
+    // A layout saved on a larger screen still opens within this one.
+    dentroDePantalla();
 }
 
 void Frm_V_TA_Sefrino::closeEvent(QCloseEvent* event)

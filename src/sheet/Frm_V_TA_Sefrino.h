@@ -145,6 +145,8 @@ private:
     int altoMinimoGrilla() const;
     // The first size and place: within the screen's free area.
     void abrirEnPantalla();
+    // Size and place bounded by the screen's free area.
+    void dentroDePantalla();
     void conectarEventos();
     void conectarGrilla();
     // The key preview: the window and every widget inside it, those added later included.

@@ -3,7 +3,9 @@
 #include "SheetFixture.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 
@@ -306,5 +308,41 @@ TEST_F(SheetTest, TheCancelCaptionOfTheLoadIsWhole)
         EXPECT_GE(cancelar->height(), necesita.height()) << tamano.width();
         // And it stays inside the grid control.
         EXPECT_TRUE(w->QvDbGrid1->rect().contains(cancelar->geometry())) << tamano.width();
+    }
+}
+
+TEST_F(SheetTest, APlaceSavedOnALargerScreenStillOpensWithinThisOne)
+{
+    w->close();
+    QCoreApplication::processEvents();
+    w.reset();
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Caso {
+        int top, left, width, height;
+    };
+    const Caso casos[] = {
+        {libre.height() - 50, libre.width() - 60, 1920, 1200},  // larger, and near the far corner
+        {10, 10, 300, 200},                                      // smaller than the grid needs
+        {20, 30, 600, 450},                                      // fits: kept as saved
+    };
+    for (const Caso& c : casos) {
+        db.exec(QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = CASE PROPIEDAD WHEN 'Top' THEN '%1' WHEN 'Left' "
+                               "THEN '%2' WHEN 'Width' THEN '%3' ELSE '%4' END WHERE FORMULARIO = 'Frm_V_TA_Sefrino' "
+                               "AND NOMBRE = 'Frm_V_TA_Sefrino' AND PROPIEDAD IN ('Top', 'Left', 'Width', 'Height')")
+                    .arg(c.top)
+                    .arg(c.left)
+                    .arg(c.width)
+                    .arg(c.height));
+        ASSERT_EQ(contar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE NOMBRE = 'Frm_V_TA_Sefrino' AND PROPIEDAD IN "
+                         "('Top', 'Left', 'Width', 'Height')"),
+                  4);
+        abrirVentana(QStringLiteral("ADMIN"));
+        const std::string caso = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_TRUE(libre.contains(w->geometry())) << caso;
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << caso;
+        if (c.width == 600)
+            EXPECT_EQ(w->geometry(), QRect(c.left, c.top, c.width, c.height)) << caso;
+        w->hide();  // not closed: the layout under test stays as written
+        w.reset();
     }
 }
