@@ -98,6 +98,25 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto)
     return b;
 }
 
+// Keys pressed in the list that pick its entry. Moving on with Tab or Shift+Tab, or a
+// modifier pressed alone, picks nothing: it would overwrite what was typed in the boxes
+// with the selected entry and empty the user and password.
+bool eligeEntrada(const QKeyEvent& e)
+{
+    switch (e.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 frmAcceso::frmAcceso(platform::ErrorHandler listErrors, QWidget* parent)
@@ -279,7 +298,7 @@ void frmAcceso::lstBases_DblClick()
 
 bool frmAcceso::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lstBases && event->type() == QEvent::KeyPress)
+    if (watched == lstBases && event->type() == QEvent::KeyPress && eligeEntrada(*static_cast<QKeyEvent*>(event)))
         lstBases_KeyDown();  // before the list moves
     return QDialog::eventFilter(watched, event);
 }

@@ -209,6 +209,42 @@ TEST_F(FrmAccesoTest, DoubleClickAcceptsTheEntryWithEmptyCredentials)
     EXPECT_EQ(v.userPassword, "");
 }
 
+TEST_F(FrmAccesoTest, KeysThatOnlyMoveOnOrModifyDoNotPickTheListEntry)
+{
+    escribir(archivo(), "GESTION / SQLITE,GESTION,x,y," + db.server().toUtf8() + "\r\n");
+    struct Caso {
+        const char* nombre;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        bool elige;
+    };
+    const Caso casos[] = {
+        {"Tab to the buttons", Qt::Key_Tab, Qt::NoModifier, false},
+        {"Shift+Tab back to the boxes", Qt::Key_Backtab, Qt::ShiftModifier, false},
+        {"Shift alone", Qt::Key_Shift, Qt::NoModifier, false},
+        {"Control alone", Qt::Key_Control, Qt::NoModifier, false},
+        {"an arrow picks", Qt::Key_Down, Qt::NoModifier, true},
+        {"space picks", Qt::Key_Space, Qt::NoModifier, true},
+        {"a letter picks", Qt::Key_G, Qt::NoModifier, true},
+    };
+    for (const auto& c : casos) {
+        frmAcceso f;
+        f.show();
+        escribirCajas(f, QStringLiteral("OTRA"), QStringLiteral("srv09"), QStringLiteral("ana"), QStringLiteral("pw"));
+        f.lstBases->setFocus();
+        QTest::keyClick(f.lstBases, c.tecla, c.modificadores);
+        if (c.elige) {
+            EXPECT_EQ(f.TxtDbName->text(), "GESTION") << c.nombre;
+            EXPECT_EQ(f.TxtUserPassword->text(), "") << c.nombre;
+        } else {
+            EXPECT_EQ(f.TxtDbName->text(), "OTRA") << c.nombre;
+            EXPECT_EQ(f.TxtServidor->text(), "srv09") << c.nombre;
+            EXPECT_EQ(f.TxtUserId->text(), "ana") << c.nombre;
+            EXPECT_EQ(f.TxtUserPassword->text(), "pw") << c.nombre;
+        }
+    }
+}
+
 TEST_F(FrmAccesoTest, EscCancelsAndNothingOpens)
 {
     data::AccessDialog dialogo;
