@@ -94,7 +94,8 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto)
 {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(QLatin1String(nombre));
-    b->setAutoDefault(false);
+    // Enter presses the button that has the focus, as on the suite's Windows stations.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -172,6 +173,8 @@ void frmAcceso::construirControles()
     bcCancelar = boton(this, "bcCancelar", QStringLiteral("Cancelar"));
     CmdRegistrar = boton(this, "CmdRegistrar", QStringLiteral("Registrar"));
     CmdLineaComando = boton(this, "CmdLineaComando", QStringLiteral("Crear Acceso Directo"));
+    // The operators work by keyboard: Enter in a box accepts, as Esc cancels.
+    bcAceptar->setDefault(true);
 
     auto* izquierda = new QVBoxLayout;
     izquierda->addWidget(Label1[0]);

@@ -245,6 +245,45 @@ TEST_F(FrmAccesoTest, KeysThatOnlyMoveOnOrModifyDoNotPickTheListEntry)
     }
 }
 
+TEST_F(FrmAccesoTest, EnterAcceptsFromTheBoxesAndPressesAFocusedButton)
+{
+    const QByteArray guardado = "VIEJA / S,VIEJA,x,y,s\r\n";
+    enum Resultado { Aceptado, Cancelado, Registrado };
+    struct Caso {
+        const char* foco;
+        Qt::Key tecla;
+        Resultado resultado;
+        const char* clave;  // the password the caller then reads
+    };
+    const Caso casos[] = {
+        {"TxtUserPassword", Qt::Key_Return, Aceptado, "admin"},
+        {"TxtServidor", Qt::Key_Enter, Aceptado, "admin"},
+        {"TxtPuerto", Qt::Key_Return, Aceptado, "admin"},
+        {"CboPlataformaDB", Qt::Key_Return, Aceptado, "admin"},
+        {"bcAceptar", Qt::Key_Return, Aceptado, "admin"},
+        {"lstBases", Qt::Key_Return, Aceptado, ""},  // picks the entry, as a double-click
+        {"bcCancelar", Qt::Key_Return, Cancelado, nullptr},
+        {"CmdRegistrar", Qt::Key_Return, Registrado, nullptr},
+    };
+    for (const auto& c : casos) {
+        escribir(archivo(), guardado);
+        frmAcceso f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+        auto* foco = f.findChild<QWidget*>(QString::fromLatin1(c.foco));
+        ASSERT_NE(foco, nullptr) << c.foco;
+        foco->setFocus();
+        QTest::keyClick(foco, c.tecla);
+        EXPECT_EQ(f.Aceptar, c.resultado == Aceptado) << c.foco;
+        EXPECT_EQ(f.isVisible(), c.resultado == Registrado) << c.foco;
+        EXPECT_EQ(leer(archivo()) != guardado, c.resultado == Registrado) << c.foco;
+        if (c.clave)
+            EXPECT_EQ(f.TxtUserPassword->text(), QString::fromLatin1(c.clave)) << c.foco;
+    }
+}
+
 TEST_F(FrmAccesoTest, EscCancelsAndNothingOpens)
 {
     data::AccessDialog dialogo;
