@@ -48,6 +48,15 @@ QByteArray leerArchivo(const QString& ruta)
     return bytes;
 }
 
+// A file's text: UTF-8, or Latin-1 when it is not valid UTF-8 (files written on the
+// suite's Windows stations).
+QString textoDe(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : texto;
+}
+
 } // namespace
 
 QStringList leerCampos(const QString& t)
@@ -97,11 +106,7 @@ QStringList leerCampos(const QString& t)
 
 QList<SavedConnection> leerRegistros(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(bytes);
-    if (utf8.hasError())
-        texto = QString::fromLatin1(bytes);
-    QStringList campos = leerCampos(texto);
+    QStringList campos = leerCampos(textoDe(bytes));
     while (campos.size() % camposPorRegistro != 0)
         campos.append(QString());
     QList<SavedConnection> registros;
@@ -182,9 +187,11 @@ void LBM_Common_AgregarBase(const QString& clave, const QString& base, const QSt
     const QString srv = oracle ? servidor.trimmed() + u'#' : servidor;
     const QByteArray linea = bases::lineaRegistro({clave, base, usuario, cifrada, srv});
 
+    // An old Latin-1 file copied here is rewritten in UTF-8: appended to it as it was, the
+    // new record's own letters would be read back as Latin-1.
     QByteArray anterior;
     if (QFileInfo::exists(ruta))
-        anterior = bases::leerArchivo(ruta);
+        anterior = bases::textoDe(bases::leerArchivo(ruta)).toUtf8();
     if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
         bases::errorDeArchivo(ruta, QStringLiteral("no se pudo crear la carpeta"));
     QSaveFile f(ruta);

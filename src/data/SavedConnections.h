@@ -71,7 +71,8 @@ QString claveDe(const QString& base, const QString& servidor);
 // Appends one record to the user's file: the password enciphered with the
 // per-user cipher, "#" appended to the server when oracle is set. The file is
 // replaced whole through a temporary file, so a failure leaves the old one as
-// it was. Throws (platform::AdoError 75 or the cipher's error) on failure.
+// it was; an old Latin-1 file is rewritten in UTF-8. Throws (platform::AdoError 75 or
+// the cipher's error) on failure.
 void LBM_Common_AgregarBase(const QString& clave, const QString& base, const QString& usuario,
                             const QString& password, const QString& servidor, bool oracle);
 

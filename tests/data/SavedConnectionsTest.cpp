@@ -186,6 +186,18 @@ TEST_F(SavedConnectionsTest, ALastLineWithoutLineEndIsNotGluedToTheNewRecord)
     EXPECT_EQ(registros[1].clave, "B / S");
 }
 
+TEST_F(SavedConnectionsTest, AnOldLatin1FileInTheUserFolderKeepsItsLettersAndTheNewRecordsOnes)
+{
+    escribir(bases::archivoUsuario(), "A\xd1O / S,A\xd1O,u,p,s\r\n");
+    data::LBM_Common_AgregarBase(QString::fromUtf8("CAÑA / S"), QString::fromUtf8("CAÑA"), QStringLiteral("u"),
+                                 QStringLiteral("p"), QStringLiteral("s"), false);
+    const auto registros = bases::leerTodos();
+    ASSERT_EQ(registros.size(), 2);
+    EXPECT_EQ(registros[0].base, QString::fromUtf8("AÑO"));
+    EXPECT_EQ(registros[1].base, QString::fromUtf8("CAÑA"));
+    EXPECT_TRUE(leer(bases::archivoUsuario()).startsWith("A\xc3\x91O / S,A\xc3\x91O,u,p,s\r\n"));
+}
+
 TEST_F(SavedConnectionsTest, AFileThatCannotBeWrittenOrReadIsAnError)
 {
     // The data folder's place is taken by a plain file: nothing can be written.
