@@ -65,6 +65,31 @@ bool empiezaComoNumero(const QString& s)
     return false;
 }
 
+// A text of blanks around an optionally signed run of digits ("   1", "00123")
+// reads as that number; the general reading is for everything else.
+bool enteroSimple(const QString& s, double& valor)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s.at(i) == u' ')
+        ++i;
+    bool negativo = false;
+    if (i < n && (s.at(i) == u'-' || s.at(i) == u'+'))
+        negativo = s.at(i++) == u'-';
+    const qsizetype inicio = i;
+    double v = 0;
+    while (i < n && s.at(i) >= u'0' && s.at(i) <= u'9')
+        v = v * 10 + (s.at(i++).unicode() - u'0');
+    if (i == inicio || i - inicio > 15)
+        return false;
+    while (i < n && s.at(i) == u' ')
+        ++i;
+    if (i != n)
+        return false;
+    valor = negativo ? -v : v;
+    return true;
+}
+
 int digitosEnteros(double v)
 {
     const double a = std::fabs(v);
@@ -146,7 +171,7 @@ Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCamp
         break;
     case QMetaType::QString:
         texto = valor.toString();
-        if (empiezaComoNumero(texto))
+        if (empiezaComoNumero(texto) && !enteroSimple(texto, numero))
             numero = platform::LibUtilidades::ValorNumerico(texto);
         break;
     case QMetaType::QDate:

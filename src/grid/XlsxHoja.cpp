@@ -1,5 +1,7 @@
 #include "grid/XlsxHoja.h"
 
+#include <QStringEncoder>
+
 #include <xlsxwriter.h>
 
 namespace grid {
@@ -87,10 +89,20 @@ void XlsxHoja::numero(int fila, int col, double valor, FormatoNumero f, bool som
                            formato(f, sombreada));
 }
 
+const char* XlsxHoja::utf8(const QString& s)
+{
+    const qsizetype necesario = s.size() * 3 + 1;
+    if (m_buffer.size() < necesario)
+        m_buffer.resize(necesario);
+    QStringEncoder enc(QStringEncoder::Utf8);
+    char* fin = enc.appendToBuffer(m_buffer.data(), s);
+    *fin = '\0';
+    return m_buffer.constData();
+}
+
 void XlsxHoja::texto(int fila, int col, const QString& valor, FormatoNumero f, bool sombreada)
 {
-    const QByteArray utf8 = valor.toUtf8();
-    worksheet_write_string(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), utf8.constData(),
+    worksheet_write_string(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), utf8(valor),
                            formato(f, sombreada));
 }
 

@@ -7,6 +7,7 @@
 // grey shading, so writing a cell is one library call.
 
 #include <QDateTime>
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -52,6 +53,9 @@ public:
     QString cerrar();
 
 private:
+    // The text as UTF-8 in a buffer kept from one cell to the next.
+    const char* utf8(const QString& s);
+
     lxw_format* formato(FormatoNumero f, bool sombreada) const
     {
         return m_formatos[static_cast<size_t>(f) * 2 + (sombreada ? 1 : 0)];
@@ -65,6 +69,7 @@ private:
     lxw_format* m_encabezado = nullptr;
     lxw_format* m_total = nullptr;
     bool m_cerrado = false;
+    QByteArray m_buffer;
 };
 
 } // namespace grid
