@@ -8,6 +8,7 @@
 #include "data/frmAcceso.h"
 
 #include "UserFolders.h"
+#include "common/OpenMain.h"
 #include "common/TestDb.h"
 #include "platform/ado/Connection.h"
 #include "platform/ui/ScriptedPrompt.h"
@@ -355,16 +356,13 @@ TEST_F(FrmAccesoTest, RegisterRefusesAKeyAlreadySaved)
 
 TEST_F(FrmAccesoTest, RegisterThatCannotConnectSavesNothingAndLeavesTheMainConnectionAlone)
 {
-    DB_Dll* principal = g_DB_Dll();
-    principal->gServidor = db.server();
-    principal->gDBName = db.dbName();
-    principal->gUsuario = QStringLiteral("ADMIN");
-    principal->gUserPassWord = QStringLiteral("admin");
-    principal->OpenServerADODB(false, 3, QString(), false, false);
+    DB_Dll* principal = openMain(db);
     ASSERT_TRUE(principal->gOpenFlag);
 
     frmAcceso f;
-    escribirCajas(f, QStringLiteral("NO_EXISTE"), db.server(), QStringLiteral("ana"), QStringLiteral("pw"));
+    // The engine's message names the missing database, which here holds the typed password.
+    escribirCajas(f, QStringLiteral("NO_EXISTE_s3creta"), db.server(), QStringLiteral("ana"),
+                  QStringLiteral("s3creta"));
     prompt.answers.enqueue(platform::vbYes);  // try again once, then give up
     prompt.answers.enqueue(platform::vbNo);
     f.CmdRegistrar->click();
@@ -373,7 +371,9 @@ TEST_F(FrmAccesoTest, RegisterThatCannotConnectSavesNothingAndLeavesTheMainConne
     ASSERT_EQ(textos.size(), 3);
     EXPECT_EQ(prompt.seen[0].title, " Error de Conexion a Base de Datos");
     EXPECT_EQ(prompt.seen[1].title, " Error de Conexion a Base de Datos");
-    EXPECT_FALSE(textos[0].contains("pw"));
+    for (const QString& t : textos)
+        EXPECT_FALSE(t.contains("s3creta")) << t.toStdString();
+    EXPECT_TRUE(textos[0].contains("NO_EXISTE_****")) << textos[0].toStdString();
     EXPECT_EQ(textos[2], "NO SE PUDO CONECTAR AL SERVIDOR " + db.server() +
                              " VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO");
     EXPECT_EQ(prompt.seen[2].title, "AVISO AL OPERADOR");
