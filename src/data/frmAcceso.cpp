@@ -378,9 +378,13 @@ void frmAcceso::CmdRegistrar_Click()
         prueba.gUserPassWord = TxtUserPassword->text();
         prueba.gDBName = TxtDbName->text();
         // Its box names the server and user by the main object's values: while the main
-        // connection is closed (the start-up is waiting on this dialog) they are the typed ones.
+        // connection is closed (the start-up is waiting on this dialog) they are the typed ones
+        // for as long as the try lasts; a dialog cancelled afterwards must not leave them changed.
         DB_Dll* principal = g_DB_Dll();
-        if (principal->gCnn->State() != platform::adStateOpen) {
+        const bool principalCerrada = principal->gCnn->State() != platform::adStateOpen;
+        const QString servidorPrincipal = principal->gServidor;
+        const QString usuarioPrincipal = principal->gUsuario;
+        if (principalCerrada) {
             principal->gServidor = srv;
             principal->gUsuario = TxtUserId->text();
         }
@@ -388,6 +392,10 @@ void frmAcceso::CmdRegistrar_Click()
         data::ConnectionDialog* anterior = data::setConnectionDialog(&enCurso);
         prueba.OpenServerADODB(false, 3, QString(), false, true);
         data::setConnectionDialog(anterior);
+        if (principalCerrada) {
+            principal->gServidor = servidorPrincipal;
+            principal->gUsuario = usuarioPrincipal;
+        }
         conecta = prueba.gOpenFlag && prueba.gCnn->State() == platform::adStateOpen;
     }
     if (!conecta) {

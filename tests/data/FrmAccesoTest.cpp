@@ -385,6 +385,27 @@ TEST_F(FrmAccesoTest, RegisterThatCannotConnectSavesNothingAndLeavesTheMainConne
     EXPECT_TRUE(lista(f).isEmpty());
 }
 
+TEST_F(FrmAccesoTest, RegisterWhileTheStartUpWaitsNamesTheTypedValuesAndLeavesTheMainObjectAsItWas)
+{
+    DB_Dll* principal = g_DB_Dll();  // not open: the start-up is waiting on the dialog
+    principal->gServidor = QStringLiteral("previo");
+    principal->gUsuario = QStringLiteral("PREVIO");
+    frmAcceso f;
+    escribirCajas(f, QStringLiteral("NO_EXISTE"), db.server(), QStringLiteral("ana"), QStringLiteral("pw"));
+    prompt.answers.enqueue(platform::vbNo);
+    f.CmdRegistrar->click();
+
+    const QStringList textos = prompt.messages();
+    ASSERT_EQ(textos.size(), 2);
+    // The hints of the connection box name what was typed.
+    EXPECT_TRUE(textos[0].contains(db.server() + "\\KALVORA")) << textos[0].toStdString();
+    EXPECT_TRUE(textos[0].contains("para el usuario ana existe")) << textos[0].toStdString();
+    // Cancelling the dialog now must not leave the main object pointing at them.
+    EXPECT_EQ(principal->gServidor, "previo");
+    EXPECT_EQ(principal->gUsuario, "PREVIO");
+    EXPECT_FALSE(principal->gOpenFlag && principal->gCnn->State() == platform::adStateOpen);
+}
+
 TEST_F(FrmAccesoTest, RegistrationProgramGetsTheServerAndDatabaseAsOneArgument)
 {
     escribir(frmAcceso::programaRegistro(), "#!/bin/sh\n");
