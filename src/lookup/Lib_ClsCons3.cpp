@@ -1,7 +1,19 @@
 #include "lookup/Lib_ClsCons3.h"
 
 #include "core/Config.h"
+#include "core/LookupFile.h"
 #include "platform/Steps.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
+#include "lookup/LookupQuery.h"
+#include "lookup/ModalWindow.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/Prompt.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -31,6 +43,151 @@ Lib_ClsCons3::Lib_ClsCons3()
 }
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
+
+namespace {
+
+// The table's columns in their order, from its first row; none when it cannot be read
+// (the database object has told the operator).
+QStringList columnasDe(const QString& tabla)
+{
+    QStringList columnas;
+    DB_Dll* db = g_DB_Dll();
+    platform::Recordset rs;
+    QString texto = QStringLiteral("select top 1 * from ") + tabla;
+    if (!db->AbrirRecordset(texto, rs))
+        return columnas;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        columnas.append(rs.Fields(i).Name());
+    db->CierraRecordset(rs);
+    return columnas;
+}
+
+} // namespace
+
+void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const QString& Clave, QString& CampoBusqueda,
+                                  QString& Where, const QString& SentenciaOpcional, bool TreeView,
+                                  const QString& ValoresDefault)
+{
+    Where = lookup::normalizarWhere(Where);
+    const int top = lookup::limiteFilas(ModGlobal_Cfg(QStringLiteral("TopConsArt")));
+    lookup::ConsultaArmada q;
+    if (SQL.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+        q = lookup::armarDesdeSelect(SQL, Where);
+        Where = q.where;
+    } else {
+        // Without the definition file (missing after start-up) the table's own columns serve.
+        std::optional<MascaraConsulta> registro;
+        if (gUsarMascarasConsultas)
+            registro = lookup::buscarDefinicion(gRutaMascaraConsultas, SQL);
+        if (registro) {
+            q = lookup::armarDesdeDefinicion(*registro, CampoBusqueda, Where, top);
+            if (q.faltaConfigurar) {
+                platform::prompt().MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
+                                          platform::msgstyle::Information, QStringLiteral("Aviso al operador"));
+                // No answer this time: the caller must not take the previous lookup's value.
+                ValorDevuelto = QString();
+                Valores = std::make_shared<QVariantList>();
+                return;
+            }
+        } else if (!SentenciaOpcional.isEmpty()) {
+            q.sql = SentenciaOpcional;
+            q.campoBusqueda = CampoBusqueda;
+        } else {
+            const QStringList columnas = lookup::necesitaColumnas(SQL) ? columnasDe(SQL) : QStringList();
+            q = lookup::armarDesdeTabla(SQL, columnas, CampoBusqueda, Where, top);
+        }
+        CampoBusqueda = q.campoBusqueda;
+    }
+
+    if (TreeView) {
+        auto ventana = std::make_unique<Lib_FrmCons3Tree>();
+        ventana->SQL = q.sql;
+        ventana->CampoDevuelto = CampoDevuelto;
+        ventana->CheckBoxes = Checks;
+        Valores.reset();
+        ventana->Form_Load();
+        lookup::mostrarModal(*ventana);
+        ValorDevuelto = ventana->ValorDevuelto;
+        Valores = ventana->Valores;
+        Checks = false;
+    } else {
+        auto ventana = std::make_unique<Lib_FrmCons3>();
+        ventana->StkNivel1 = StkNivel1;
+        ventana->StkNivel2 = StkNivel2;
+        ventana->StkNivel3 = StkNivel3;
+        ventana->StkNivel4 = StkNivel4;
+        ventana->MuestraStock = MuestraStock;
+        ventana->CfgUsaConsultaLIKE = m_usaConsultaLike;
+        ventana->OrdenarPorLwv = !q.sql.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive);
+        ventana->FiltroInicial = Clave;
+        ventana->CampoBusqueda = CampoBusqueda;
+        if (gConnString.isEmpty())
+            gConnString = g_DB_Dll()->gConnString;
+        ventana->SQL = q.sql;
+        ventana->gConnString = gConnString;
+        ventana->CampoDevuelto = CampoDevuelto;
+        ventana->CheckBoxes = Checks;
+        ventana->UsaCantidades = UsaCantidades;
+        ventana->ValoresDefault = ValoresDefault;
+        Valores.reset();
+        Cantidades.reset();
+        ventana->CmpsDevueltos = CmpsDevueltos;
+        // The window is new, so clearing its marks first leaves the ValoresDefault marks of its load standing.
+        if (Checks)
+            ventana->desmarcarTodo();
+        ventana->Form_Load();
+        lookup::mostrarModal(*ventana);
+        Checks = false;
+        Valores = ventana->Valores;
+        Cantidades = ventana->Cantidades;
+        ValorDevuelto = ventana->ValorDevuelto;
+        ventana->CampoDevuelto.clear();
+        ventana->Valores.reset();
+        ventana->Cantidades.reset();
+        ventana->Form_Unload();
+    }
+    CampoDevuelto.clear();
+    if (CmpsDevueltos)
+        CmpsDevueltos->clear();
+    CmpsDevueltos.reset();
+}
+
+QString Lib_ClsCons3::opciones(const QString& Titulo, const QStringList& items, bool checks)
+{
+    auto ventana = std::make_unique<Lib_FrmCons3>();
+    ventana->cargarOpciones(Titulo, items, checks);
+    lookup::mostrarModal(*ventana);
+    if (checks)
+        Valores = ventana->Valores;
+    const QString elegido = ventana->ValorDevuelto.toString();
+    ventana->Form_Unload();
+    return elegido;
+}
+
+void Lib_ClsCons3::CheckOpciones(const QString& Titulo, const Coleccion& /*CmpsDevueltos*/, const QStringList& Opc)
+{
+    opciones(Titulo, Opc, true);
+}
+
+QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QStringList& Opc) { return opciones(Titulo, Opc, false); }
+
+QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QVariant& /*Separador*/)
+{
+    if (!ModGlobal_ExisteArchivo(QueArchivo)) {
+        platform::prompt().MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo
+                                  + QStringLiteral(" que desea consultar consulta "));
+        return {};
+    }
+    QFile f(QString(QueArchivo).remove(QLatin1Char('"')));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString texto = QString::fromLatin1(f.readAll());
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lineas = texto.split(QLatin1Char('\n'));
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    return opciones(Titulo, lineas, false);
+}
 
 Lib_ClsCons3* g_Lib_ClsCons3()
 {

@@ -11,6 +11,7 @@
 // Cantidades.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -44,10 +45,33 @@ public:
     bool UsaCantidades = false;      // request: the list window asks a quantity per item
     QString CampoDevuelto;           // request: the field whose value ValorDevuelto returns
 
+    // ---- Operations ----
+    // Builds the lookup query and shows the list window (the tree window when
+    // TreeView), modally; afterwards ValorDevuelto holds the CampoDevuelto value
+    // of the chosen row ("" when cancelled). SQL: a table or view name, or a full
+    // SELECT. Where: an extra condition without the word WHERE; the caller's
+    // variable receives it normalised. CampoBusqueda receives the search field
+    // settled on. CmpsDevueltos: further fields returned in Valores; the caller's
+    // collection is emptied and the variable reset. SQL, Where and
+    // SentenciaOpcional are program-made SQL, never operator input.
+    void ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const QString& Clave, QString& CampoBusqueda,
+                        QString& Where, const QString& SentenciaOpcional = {}, bool TreeView = false,
+                        const QString& ValoresDefault = {});
+    // A checked list of options; an option beginning with "1" starts checked (the
+    // flag character is not shown). Valores receives the checked options.
+    void CheckOpciones(const QString& Titulo, const Coleccion& CmpsDevueltos, const QStringList& Opc);
+    // A list of options; the chosen one, "" when cancelled.
+    QString MenuOpciones(const QString& Titulo, const QStringList& Opc);
+    // The lines of a text file as options; the chosen line, "" when cancelled or
+    // when the file is missing (the operator is told).
+    QString ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QVariant& Separador = {});
+
     // The LIKE-search choice ("UsaConsultaLike" = "SI" at creation), handed to the list window.
     bool usaConsultaLike() const { return m_usaConsultaLike; }
 
 private:
+    QString opciones(const QString& Titulo, const QStringList& items, bool checks);
+
     bool m_usaConsultaLike = false;
 };
 

@@ -1,0 +1,86 @@
+#pragma once
+// Lib_FrmCons3Tree: the tree lookup window. The article families (any query
+// naming "v_ta_familias") hang under their parent family; any other query of
+// code and description makes an automatic tree, each item under the item with
+// the longest code that begins its own. A search box selects the first item
+// whose code or description begins with the typed text; F5 there narrows the
+// query by description. Keyboard: Down moves into the tree, Enter accepts,
+// Space checks, Esc and the close box cancel.
+
+#include "lookup/Lib_ClsCons3.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class Lib_FrmCons3Tree : public QDialog {
+    Q_OBJECT
+public:
+    // The family query: each family with, as "relative", the greatest shorter code before it.
+    static const QString SqlFamilias;
+
+    explicit Lib_FrmCons3Tree(QWidget* parent = nullptr);
+    ~Lib_FrmCons3Tree() override;
+
+    // ---- public variables ----
+    QString SQL;                // first column the code, second the description
+    QString CampoDevuelto;      // "IDFAMILIA", "IDPOSICION" or "CODIGO"
+    Coleccion CmpsDevueltos;
+    bool CheckBoxes = false;
+    QString gConnString;
+    QVariant ValorDevuelto;
+    QString FiltroInicial;
+    QString CampoBusqueda;
+    bool OrdenarPorLwv = false;
+    Coleccion Valores;
+    Coleccion Cantidades;
+    bool UsaCantidades = false;
+
+    // ---- controls ----
+    QTreeWidget* TreeV = nullptr;
+    QComboBox* CmbSearch = nullptr;
+    QPushButton* CmdAceptar = nullptr;
+    QPushButton* CmdCancelar = nullptr;
+    QPushButton* CmdNueva = nullptr;
+
+    void Form_Load();
+    void ArmarTreeVFamilias();
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+    void CmdNueva_Click();
+    void CmbSearch_Change();
+    void CmbSearch_KeyDown(int KeyCode, int Shift);
+    void TreeV_NodeCheck(QTreeWidgetItem* Node);
+
+    // The node of a key ("A" the root, "A" & code the others); null when none.
+    QTreeWidgetItem* nodo(const QString& clave) const { return m_nodos.value(clave.toUpper()); }
+    // Nodes in the order they were added.
+    const QList<QTreeWidgetItem*>& nodosEnOrden() const { return m_orden; }
+
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ArmarTreeVAutomatico();
+    void empezarArbol();
+    // Reads the query's rows as code, description, parent code (third column when given).
+    QList<QStringList> leerFilas(const QString& rutina, bool conPadre);
+    QTreeWidgetItem* agregar(QTreeWidgetItem* padre, const QString& clave, const QString& texto);
+    QString valorDeClave(const QString& clave) const;
+
+    QString m_sqlBase;
+    QString m_ordenSQL;
+    QHash<QString, QTreeWidgetItem*> m_nodos;
+    QList<QTreeWidgetItem*> m_orden;
+    bool m_propagando = false;
+};

@@ -1,0 +1,346 @@
+#include "lookup/LookupQuery.h"
+
+#include "core/Numbers.h"
+#include "platform/utillib/LibUtilidades.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+using platform::LibUtilidades;
+
+namespace lookup {
+
+namespace {
+
+bool esLetraDeNombre(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@'); }
+
+bool contiene(const QString& s, const QString& que) { return s.contains(que, Qt::CaseInsensitive); }
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Matches the words of `palabra` at i (any blanks between them); the length matched, 0 when none.
+int coincideEn(const QString& sql, int i, const QStringList& palabras)
+{
+    int p = i;
+    for (int w = 0; w < palabras.size(); ++w) {
+        if (w > 0) {
+            const int antes = p;
+            while (p < sql.size() && sql.at(p).isSpace())
+                ++p;
+            if (p == antes)
+                return 0;
+        }
+        const QString& palabra = palabras.at(w);
+        if (sql.mid(p, palabra.size()).compare(palabra, Qt::CaseInsensitive) != 0)
+            return 0;
+        p += palabra.size();
+    }
+    if (p < sql.size() && esLetraDeNombre(sql.at(p)))
+        return 0;
+    return p - i;
+}
+
+QString sinUltimo(const QString& s) { return s.left(s.size() - 1); }
+
+} // namespace
+
+QString recortar(const QString& s)
+{
+    int a = 0;
+    int b = s.size();
+    while (a < b && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && s.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+int posicionPalabra(const QString& sql, const QString& palabra, int from)
+{
+    const QStringList palabras = palabra.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (palabras.isEmpty())
+        return -1;
+    int nivel = 0;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const int fin = sql.indexOf(cierre, i + 1);
+            if (fin < 0)
+                return -1;
+            i = fin;  // a doubled quote is two literals in a row: the same scan covers it
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++nivel;
+        else if (c == QLatin1Char(')'))
+            nivel = qMax(0, nivel - 1);
+        if (i < from || nivel > 0)
+            continue;
+        if (i > 0 && esLetraDeNombre(sql.at(i - 1)))
+            continue;
+        if (coincideEn(sql, i, palabras) > 0)
+            return i;
+    }
+    return -1;
+}
+
+bool contienePalabra(const QString& sql, const QString& palabra) { return posicionPalabra(sql, palabra) >= 0; }
+
+QString literalSql(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString normalizarWhere(const QString& where)
+{
+    if (recortar(where).size() > 1 && !where.startsWith(QLatin1Char('(')))
+        return QLatin1String(" (") + where + QLatin1String(") ");
+    return where;
+}
+
+int limiteFilas(const QString& topConsArt)
+{
+    const double n = std::nearbyint(core::leadingNumber(topConsArt));  // the default rounding mode: halves to even
+    if (n == 0 || !std::isfinite(n) || std::fabs(n) > 2147483647.0)
+        return 1000;
+    return static_cast<int>(n);
+}
+
+PartesConsulta separarOrden(const QString& sql)
+{
+    int p = posicionPalabra(sql, QStringLiteral("group by"));
+    if (p < 0 || recortar(sql.mid(p)).isEmpty())
+        p = posicionPalabra(sql, QStringLiteral("order by"));
+    if (p < 0)
+        return {sql, {}};
+    return {sql.left(p), sql.mid(p)};
+}
+
+ConsultaArmada armarDesdeSelect(const QString& sql, const QString& where)
+{
+    ConsultaArmada r;
+    r.sql = sql;
+    r.where = where;
+    if (contiene(r.sql, QStringLiteral("V_MA_ARTICULOS")))
+        r.sql = LibUtilidades::ReemplazarTexto(r.sql, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
+    if (recortar(r.where).isEmpty())
+        return r;
+    if (!contienePalabra(r.where, QStringLiteral("WHERE")))
+        r.where = QLatin1String(" WHERE ") + r.where;
+    // The condition goes before GROUP BY / ORDER BY; a WHERE already there is joined with AND.
+    const PartesConsulta partes = separarOrden(r.sql);
+    QString condicion = r.where;
+    if (contienePalabra(partes.cabeza, QStringLiteral("WHERE"))) {
+        const int w = posicionPalabra(condicion, QStringLiteral("WHERE"));
+        if (w >= 0 && recortar(condicion.left(w)).isEmpty())
+            condicion = condicion.mid(w + 5);
+        int i = 0;
+        while (i < condicion.size() && condicion.at(i) == QLatin1Char(' '))
+            ++i;
+        condicion = QLatin1String(" AND ") + condicion.mid(i);
+    }
+    r.sql = partes.cabeza + condicion;
+    if (!partes.orden.isEmpty())
+        r.sql += (condicion.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) + partes.orden;
+    return r;
+}
+
+ConsultaArmada armarDesdeDefinicion(const MascaraConsulta& registro, const QString& campoBusqueda,
+                                    const QString& where, int top)
+{
+    const QString fuera0 = QString(QChar(0));
+    const QString fuera255 = QString(QChar(255));
+    ConsultaArmada r;
+    r.where = where;
+    r.campoBusqueda = campoBusqueda;
+    QString vista = recortar(LibUtilidades::QuitarCaracteres(registro.Vista, fuera0, fuera255));
+    QString campos = recortar(LibUtilidades::Reemplazar(registro.ListaCampos, QStringLiteral("|"), QStringLiteral(",")));
+    if (campos.startsWith(QLatin1Char(','))) {
+        campos = campos.mid(1);
+        if (campos.endsWith(QLatin1Char(',')))
+            campos = sinUltimo(campos);
+    }
+    if (recortar(campos).isEmpty())
+        campos = QStringLiteral("*");
+    if (r.campoBusqueda.isEmpty()) {
+        if (!campos.contains(QLatin1Char(','))) {
+            r.faltaConfigurar = true;
+            return r;
+        }
+        r.campoBusqueda = campos.section(QLatin1Char(','), 0, 0);
+    }
+    QString condicion = recortar(LibUtilidades::QuitarCaracteres(registro.Condicion, fuera0, fuera255));
+    if (condicion.isEmpty() && !recortar(where).isEmpty())
+        condicion = where;
+    if (igual(vista, QStringLiteral("VT_PROVEEDORES")) || igual(vista, QStringLiteral("VT_CLIENTES"))) {
+        if (recortar(condicion).isEmpty())
+            condicion = QStringLiteral("Dada_De_Baja = 0");
+    } else if (igual(vista, QStringLiteral("V_MA_ARTICULOS"))) {
+        vista = QStringLiteral("VT_MA_ARTICULOS");
+        if (recortar(condicion).isEmpty())
+            condicion = QStringLiteral("SUSPENDIDO = 0");
+    }
+    const QString w = recortar(condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    const QString inicio = QStringLiteral("SELECT TOP %1 %2 FROM %3").arg(top).arg(campos, vista);
+    if (!r.campoBusqueda.isEmpty())
+        r.sql = inicio + QLatin1String("  with(nolock) ") + w + condicion + QLatin1String(" ORDER BY ") + r.campoBusqueda;
+    else
+        r.sql = inicio + QLatin1String(" with(nolock) ") + w + condicion;
+    return r;
+}
+
+bool necesitaColumnas(const QString& tabla) { return !igual(tabla, QStringLiteral("V_TA_DEPOSITO")); }
+
+ConsultaArmada armarDesdeTabla(const QString& tabla, const QStringList& columnas, const QString& campoBusqueda,
+                               const QString& where, int top)
+{
+    ConsultaArmada r;
+    r.where = where;
+    r.campoBusqueda = campoBusqueda;
+    QString campos;
+    if (!necesitaColumnas(tabla)) {
+        campos = QStringLiteral("Descripcion,IdDeposito,UnidadNegocio,");
+        r.campoBusqueda = QStringLiteral("IDDEPOSITO");
+    } else {
+        const bool conId = igual(tabla, QStringLiteral("v_mv_mutuales")) || igual(tabla, QStringLiteral("V_MV_TROPA_STOCK"));
+        for (const QString& n : columnas) {
+            const bool esId = igual(n, QStringLiteral("ID")) || igual(n, QStringLiteral("FECHAHORA_MODIFICACION"))
+                              || igual(n, QStringLiteral("FECHAHORA_GRABACION"));
+            const bool esTexto = igual(n, QStringLiteral("DESCRIPCION")) || igual(n, QStringLiteral("NOMBRE"))
+                                 || igual(n, QStringLiteral("DETALLE"));
+            if (esId) {
+                if (!conId)
+                    continue;
+                r.campoBusqueda = n;
+            } else if (esTexto) {
+                r.campoBusqueda = n;
+            } else if (recortar(campos).isEmpty()) {
+                r.campoBusqueda = n;
+            }
+            campos = n + QLatin1Char(',') + campos;
+        }
+    }
+    campos = recortar(campos).isEmpty() ? QStringLiteral(" * ") : sinUltimo(campos);
+    const QString condicion = QLatin1Char(' ') + where;
+    const QString w = recortar(condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    r.sql = QStringLiteral("SELECT TOP %1 %2 FROM %3").arg(top).arg(campos, tabla) + w + condicion;
+    // With no search field there is nothing to order by: "ORDER BY" alone would not run.
+    if (!recortar(r.campoBusqueda).isEmpty())
+        r.sql += QLatin1String(" ORDER BY ") + r.campoBusqueda;
+    return r;
+}
+
+std::optional<MascaraConsulta> buscarDefinicion(const QString& ruta, const QString& nombre)
+{
+    if (ruta.isEmpty() || !QFileInfo(ruta).isFile())
+        return std::nullopt;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString buscado = recortar(nombre);
+    const QString fuera0 = QString(QChar(0));
+    const QString fuera255 = QString(QChar(255));
+    for (;;) {
+        const QByteArray bytes = f.read(MascaraConsulta::LargoRegistro);
+        if (bytes.isEmpty())
+            return std::nullopt;
+        const MascaraConsulta r = MascaraConsulta::fromBytes(bytes);
+        if (igual(recortar(LibUtilidades::QuitarCaracteres(r.Vista, fuera0, fuera255)), buscado))
+            return r;
+    }
+}
+
+QString vistaDeConsulta(const QString& sql)
+{
+    const int p = sql.indexOf(QLatin1String("from"), 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return {};
+    const int desde = p + 4;
+    int q = sql.indexOf(QLatin1Char(' '), p + 5);
+    if (q < 0)
+        q = sql.size();
+    return recortar(sql.mid(desde, q - desde));
+}
+
+QString narrowLista(const QString& sql, const QString& campo, const QString& texto, bool like, QString* textoEscrito)
+{
+    const PartesConsulta partes = separarOrden(sql);
+    QString prefijo;
+    if (contiene(partes.cabeza, QStringLiteral("stk_ma_articulos.")))
+        prefijo = QStringLiteral("stk_ma_articulos.");
+    if (contiene(partes.cabeza, QStringLiteral("v_ma_articulos.")))
+        prefijo = QStringLiteral("v_ma_articulos.");
+    const QString union_ = contienePalabra(partes.cabeza, QStringLiteral("where")) ? QStringLiteral(" and ")
+                                                                                     : QStringLiteral(" where ");
+    QString patron;
+    if (like) {
+        patron = QLatin1Char('%') + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%')) + QLatin1Char('%');
+    } else {
+        const QString escrito = LibUtilidades::Reemplazar(texto, QStringLiteral("*"), QStringLiteral("%"));
+        if (textoEscrito)
+            *textoEscrito = escrito;
+        patron = escrito + QLatin1Char('%');
+    }
+    return partes.cabeza + union_ + prefijo + campo + QLatin1String(" like ") + literalSql(patron) + QLatin1Char(' ')
+           + partes.orden;
+}
+
+QString narrowArbol(const QString& sql, const QString& texto)
+{
+    const PartesConsulta partes = separarOrden(sql);
+    const QString union_ = contienePalabra(partes.cabeza, QStringLiteral("where")) ? QStringLiteral(" and ")
+                                                                                     : QStringLiteral(" where ");
+    return partes.cabeza + union_ + QLatin1String("Descripcion like ") + literalSql(QLatin1Char('%') + texto + QLatin1Char('%'))
+           + QLatin1Char(' ') + partes.orden;
+}
+
+int nivelStock(double puntoPedido, double stock)
+{
+    if (puntoPedido == 0 && stock > 0)
+        return 1;
+    if (puntoPedido > 0 && stock > puntoPedido)
+        return 2;
+    if (puntoPedido > 0 && stock < puntoPedido)
+        return 3;
+    return 4;
+}
+
+bool valorPorDefecto(const QString& valoresDefault, const QString& valor)
+{
+    const QString buscado = recortar(valor);
+    if (buscado.isEmpty())
+        return false;
+    const QStringList valores = valoresDefault.split(QLatin1Char('|'));
+    for (const QString& v : valores) {
+        if (igual(recortar(v), buscado) && recortar(v) != QLatin1String("@10"))
+            return true;
+    }
+    return false;
+}
+
+ProgramaAlta programaDeAlta(const QString& vistaConsulta)
+{
+    const QString v = recortar(vistaConsulta);
+    auto programa = [](const char* variable, const char* porDefecto) {
+        const QString p = qEnvironmentVariable(variable);
+        return p.isEmpty() ? QString::fromLatin1(porDefecto) : p;
+    };
+    const QString tablas = programa("SM_PROGRAMA_TABLAS", "tablas");
+    if (igual(v, QStringLiteral("VT_CLIENTES")))
+        return {programa("SM_PROGRAMA_CLIPROV", "cliprov"), QStringLiteral("1")};
+    if (igual(v, QStringLiteral("VT_PROVEEDORES")))
+        return {programa("SM_PROGRAMA_CLIPROV", "cliprov"), QStringLiteral("0")};
+    if (igual(v, QStringLiteral("V_TA_Tecnicos")))
+        return {programa("SM_PROGRAMA_TECNICOS", "tecnicos"), {}};
+    if (igual(v, QStringLiteral("V_TA_VENDEDORES")))
+        return {programa("SM_PROGRAMA_VENDEDORES", "vendedores"), {}};
+    if (igual(v, QStringLiteral("V_MA_ARTICULOS")) || igual(v, QStringLiteral("VT_MA_ARTICULOS")))
+        return {programa("SM_PROGRAMA_ARTICULOS", "articulos"), {}};
+    return {tablas, v};
+}
+
+} // namespace lookup
