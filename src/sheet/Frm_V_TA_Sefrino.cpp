@@ -126,6 +126,7 @@ Frm_V_TA_Sefrino::Frm_V_TA_Sefrino(QWidget* parent) : QWidget(parent)
                                {QStringLiteral("FormatDate"), 103}});
     UtilBrim1->ReadProperties({});
     conectarEventos();
+    vigilarFiltros();
     // Key preview: the window sees every key before its controls.
     vigilarTeclas(this);
     Form_Load();
@@ -547,8 +548,6 @@ void Frm_V_TA_Sefrino::UtilBrim1_click(QString& BTag)
         pedirCierre();
     }
 }
-
-void Frm_V_TA_Sefrino::CmdConsultar(bool /*LSinKeyDown*/) {}
 
 void Frm_V_TA_Sefrino::PintarFila(long Cual, long Color)
 {

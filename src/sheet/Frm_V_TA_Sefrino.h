@@ -104,8 +104,15 @@ public:
     // operator was told and the typed text stays in the editor.
     bool UpdateaCampo(QWidget* Txt);
     void PintarFila(long Cual, long Color);
-    // The lookup of the current field.
+    // The lookup of the current field: opens the lookup window of its tag, writes the
+    // chosen code into it and confirms it (Enter).
     void CmdConsultar(bool LSinKeyDown);
+    // The filter boxes' handlers: focus colours, the current field, Enter moving on.
+    void txtfields_GotFocus(int Index);
+    void txtfields_LostFocus(int Index);
+    void txtfields_KeyDown(int Index, int KeyCode, int Shift);
+    // The filter box that last had the focus.
+    qint16 IndiceFiltroActual = 0;
 
     // The year the day/month values are checked against (the computer's clock unless set).
     void setAnioActual(int year);
@@ -155,6 +162,10 @@ private:
     void AsignarDatos();
     void SeleccionarDepositos(bool Seleccionar);
     bool EsColumnaEditable(int Columna) const;
+    // The filter boxes' focus and keys go to their handlers.
+    void vigilarFiltros();
+    // True when CmdConsultar has a lookup for the control.
+    bool consultaOfrecida(QWidget* control) const;
     void avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor);
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
     // Hides the editor; its text goes into the cell only when it was confirmed.

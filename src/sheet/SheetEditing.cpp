@@ -230,7 +230,7 @@ void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridEnterCell()
 {
     ControlActual = Editor;
     TextPropiedades(Editor, Grilla->Col());
-    UtilBrim1->setConsultaEnabled(Editor->Tag().toString().size() > 0);
+    UtilBrim1->setConsultaEnabled(consultaOfrecida(Editor));
     const int col = Grilla->Col();
     CmdCompletar->setEnabled(EsColumnaEditable(col) && col != ColId(QStringLiteral("DDMM_HASTA"))
                              && col != ColId(QStringLiteral("DDMM_DESDE")));

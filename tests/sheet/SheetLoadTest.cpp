@@ -2,6 +2,9 @@
 
 #include "SheetFixture.h"
 
+#include "lookup/ModalWindow.h"
+
+#include <QDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -140,7 +143,12 @@ TEST_F(SheetTest, FiltersAndBoxesComeBackOnTheNextStart)
 
 TEST_F(SheetTest, ToolbarWordsAndKeys)
 {
-    // F5 in a filter box asks for the lookup of that field; nothing else happens here.
+    // F5 in a filter box opens the lookup of that field (cancelled here); nothing else happens.
+    int ventanas = 0;
+    lookup::setOperador([&ventanas](QDialog& d) {
+        ++ventanas;
+        d.reject();
+    });
     w->txtfields.at(4)->setFocus();
     QCoreApplication::processEvents();
     tecla(Qt::Key_F5);
@@ -152,6 +160,8 @@ TEST_F(SheetTest, ToolbarWordsAndKeys)
     EXPECT_TRUE(w->isVisible());  // the close runs once the toolbar's event returned
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
+    lookup::setOperador({});
+    EXPECT_EQ(ventanas, 1);
 }
 
 TEST_F(SheetTest, PageLoadedWhilePaintingIsPaintedOnce)
