@@ -194,6 +194,10 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
         db->gDBName = base;
         db->gUserPassWord = password;
         db->gServidor = ModGlobal_ExtraerServidor(servidor);
+        // What the start-up reads and writes at once: a file without these
+        // tables is not this system's database, and fails to open untouched.
+        db->gCnn->RequiredTables = {QStringLiteral("TA_CONFIGURACION"), QStringLiteral("TA_CONFIG_FORM"),
+                                    QStringLiteral("Control_Acceso")};
         const bool opened = pasos.run([&] {
             db->OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), ubicacionCursor,
                                 cadenaConexion, true, true);
@@ -259,6 +263,7 @@ void ModGlobal_ConectarBaseAuxiliar()
         aux->gUsuario = core::auxDatabaseUser();
         aux->gUserPassWord = core::auxDatabasePassword();
     });
+    aux->gCnn->RequiredTables = {QStringLiteral("TA_CONFIGURACION")};
     pasos.run([&] { aux->OpenServerADODB(false, 3, QString(), true, false); });
     if (aux->gOpenFlag) {
         pasos.run([&] { aux->gCnn->setDefaultDatabase(core::auxDatabaseName()); });

@@ -139,6 +139,51 @@ TEST_F(ServicesTest, MenuExesStartsTheProgramWithTheConnectionKeys)
     EXPECT_EQ(prompt.seen.last().style, 16);
 }
 
+TEST_F(ServicesTest, MenuExesTellsAProgramThatCannotStartAndActsOnTheAnswer)
+{
+    open(QStringLiteral("ana"));
+    struct Case {
+        int answer;             // to the error box
+        qint64 id;              // task id afterwards
+        int starts;             // start attempts
+        bool notImplemented;    // "Opcion no Implementada!" shown after the error box
+        const char* logAnswer;  // word of the error log line
+    };
+    const Case cases[] = {
+        {platform::vbRetry, 4242, 2, false, "Reintentar"},
+        {platform::vbIgnore, 0, 1, true, "Ignorar"},
+        {platform::vbAbort, 0, 1, false, "Abortar"},
+    };
+    const QString log = QDir(logDir.path()).filePath(QStringLiteral("QVERR.LOG"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logAnswer);
+        QFile::remove(log);
+        platform::ScriptedPrompt sp;  // fresh record per case
+        sp.failingStarts = 1;
+        sp.answers << c.answer;
+        QString parametro = QStringLiteral("p");
+        qint64 id = 0;
+        ModGlobal_MenuExes(QStringLiteral("SHELL:articulos"), parametro, id);
+
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(sp.count(QStringLiteral("program")), c.starts);
+        const QStringList boxes = sp.messages();
+        ASSERT_EQ(boxes.size(), c.notImplemented ? 2 : 1);
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (53) Cannot start the program ")))
+            << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("articulos")));
+        if (c.notImplemented)
+            EXPECT_EQ(boxes[1], QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("Rutina: - MenuExes Mensaje Ha ocurrido el Siguiente Error (53)")))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Respondió : ") + QString::fromUtf8(c.logAnswer)));
+    }
+}
+
 TEST_F(ServicesTest, SkinFromTheStationsStyleAndTheIcon)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <QLineEdit>
@@ -162,4 +165,42 @@ TEST(UiQtPrompt, MessageBoxAnswersWithTheCodesOfItsButtons)
     EXPECT_EQ(qt.MsgBox(QStringLiteral("x"), 6, QStringLiteral("t")), vbContinue);
     answerNextBox(QStringLiteral("Volver a intentar"));
     EXPECT_EQ(qt.MsgBox(QStringLiteral("x"), 6, QStringLiteral("t")), vbTryAgain);
+}
+
+TEST(UiQtPrompt, AProgramThatCannotStartRaisesItsError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath(QStringLiteral("no-ejecutable"));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("texto");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    struct Case {
+        QString program;
+        long number;  // 0: starts
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("no-existe")), starterr::FileNotFound},
+        {QString(), starterr::FileNotFound},
+        {plain, starterr::AccessError},
+        {dir.path(), starterr::AccessError},
+        {QStringLiteral("/bin/true"), 0},
+    };
+    QtPrompt real;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        long number = 0;
+        qint64 pid = 0;
+        try {
+            pid = real.StartProgram(c.program, {QStringLiteral(" ; @server=x;")}, {});
+        } catch (const AdoError& e) {
+            number = e.Number();
+            EXPECT_TRUE(e.Description().contains(QDir::toNativeSeparators(c.program))) << e.what();
+        }
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(pid > 0, c.number == 0);
+    }
 }

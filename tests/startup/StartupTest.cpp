@@ -211,3 +211,58 @@ TEST_F(StartupTest, IniTextWhenAskedAndNoneGiven)
     EXPECT_DOUBLE_EQ(g_BarrasPlanas, 2.5);
     EXPECT_EQ(g_Caja, "1");
 }
+
+TEST_F(StartupTest, AFileThatIsNotTheSystemsDatabaseIsOneFailedOpenAndStaysUnchanged)
+{
+    struct Case {
+        const char* name;
+        const char* sql;  // run on a copy of the suite's database; nullptr: a file of 0 bytes
+        bool opens;
+    };
+    const Case cases[] = {
+        {"file of 0 bytes", nullptr, false},
+        {"database without tables", "PRAGMA writable_schema = ON; DELETE FROM sqlite_master; PRAGMA writable_schema = OFF; VACUUM", false},
+        {"database without TA_CONFIGURACION", "DROP TABLE TA_CONFIGURACION", false},
+        {"database without TA_CONFIG_FORM", "DROP TABLE TA_CONFIG_FORM", false},
+        {"the suite's database", "SELECT 1", true},
+    };
+    const QString name = QStringLiteral("AJENA");
+    const QString path = QDir(db.folder()).filePath(name + QStringLiteral(".sqlite"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        prompt.seen.clear();
+        prompt.answers.clear();
+        prompt.answers << platform::vbNo;  // "Desea Intentarlo Nuevamente???": no
+        terminated = 0;
+        QFile::remove(path);
+        if (c.sql) {
+            ASSERT_TRUE(QFile::copy(db.file(), path));
+            db.exec(QString::fromUtf8(c.sql), path);
+        } else {
+            QFile empty(path);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        QString cadena;
+        EXPECT_EQ(ModGlobal_InicializarSistema(false, argumentText(db.server(), name), cadena, 3), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(prompt.seen.isEmpty());
+            EXPECT_EQ(terminated, 0);
+            continue;
+        }
+        EXPECT_EQ(terminated, 1);
+        ASSERT_EQ(prompt.messages().size(), 1);
+        EXPECT_TRUE(prompt.messages().first().contains(QDir::toNativeSeparators(path))) << prompt.messages().first().toStdString();
+        EXPECT_EQ(g_TablaConfiguracion, "");  // the configuration was never read
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    }
+}

@@ -12,7 +12,21 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace platform {
+class Connection;
+}
+
 namespace platform::detail {
+
+// Ends the connection's busy wait (and its wait cursor) when a call that may
+// have waited for the database returns or throws.
+struct BusyWaitScope {
+    explicit BusyWaitScope(Connection& c) : conn(c) {}
+    ~BusyWaitScope();
+    BusyWaitScope(const BusyWaitScope&) = delete;
+    BusyWaitScope& operator=(const BusyWaitScope&) = delete;
+    Connection& conn;
+};
 
 // ADO numbers used only inside the layer.
 constexpr long ErrItemNotFound = 3265;       // no field of that name

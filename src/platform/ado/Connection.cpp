@@ -4,8 +4,10 @@
 #include "platform/ado/EngineDriver.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Tsql.h"
+#include "platform/ui/Prompt.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +16,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -205,6 +209,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
 
 void Connection::execSqliteSimple(const QString& sql)
 {
+    const BusyWaitScope wait(*this);
     char* msg = nullptr;
     const int rc = sqlite3_exec(m_sqlite, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -217,16 +222,8 @@ void Connection::openSqlite()
     const QString path = m_spec.filePath;
     const QFileInfo fi(path);
     // QSQLITE would create an empty file; a missing database is an open error.
-    if (!fi.exists() || !fi.isFile()) {
-        ErrorInfo e;
-        e.Number = adoerr::Generic;
-        e.NativeError = SQLITE_CANTOPEN;
-        e.SQLState = QStringLiteral("08001");
-        e.Source = QStringLiteral("platform.ado");
-        e.Description = QStringLiteral("Cannot open database \"%1\": the file %2 does not exist.")
-                            .arg(m_spec.database, QDir::toNativeSeparators(path));
-        raise(e);
-    }
+    if (!fi.exists() || !fi.isFile())
+        raise(fileOpenFailure(QStringLiteral("does not exist")));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -251,6 +248,15 @@ void Connection::openSqlite()
         raise(ErrorInfo{adoerr::Generic, 0, QStringLiteral("The SQLite driver gives no handle."), QStringLiteral("08001"),
                         QStringLiteral("platform.ado")});
     }
+    // Before anything that writes (the journal mode, the functions' first use):
+    // a file that is not a database of this system is left as it is.
+    const QString foreign = foreignFileReason();
+    if (!foreign.isEmpty()) {
+        m_sqlite = nullptr;
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+        raise(fileOpenFailure(foreign));
+    }
     m_open = true;
     try {
         m_appliedBusyTimeout = -1;
@@ -269,6 +275,41 @@ void Connection::openSqlite()
         QSqlDatabase::removeDatabase(m_name);
         raise(info);
     }
+}
+
+ErrorInfo Connection::fileOpenFailure(const QString& reason) const
+{
+    // The same error for a missing file and a foreign one: the caller asks for
+    // another connection, or tries again once the right file is in place.
+    return ErrorInfo{adoerr::Generic, SQLITE_CANTOPEN,
+                     QStringLiteral("Cannot open database \"%1\": the file %2 %3.")
+                         .arg(m_spec.database, QDir::toNativeSeparators(m_spec.filePath), reason),
+                     QStringLiteral("08001"), QStringLiteral("platform.ado")};
+}
+
+QString Connection::foreignFileReason() const
+{
+    // Reading the schema writes nothing, even on an empty file or one of another kind.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_sqlite, "SELECT name FROM sqlite_master WHERE type IN ('table','view')", -1, &st,
+                                nullptr);
+    QStringList names;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            names << columnValue(st, 0).toString();
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return QStringLiteral("is not a database (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+    if (names.isEmpty())
+        return QStringLiteral("is not a database of this system: it holds no tables");
+    QStringList missing;
+    for (const QString& t : RequiredTables)
+        if (!names.contains(t, Qt::CaseInsensitive))
+            missing << t;
+    if (!missing.isEmpty())
+        return QStringLiteral("is not a database of this system: it has no table %1").arg(missing.join(QStringLiteral(", ")));
+    return {};
 }
 
 void Connection::openOdbc()
@@ -353,8 +394,48 @@ void Connection::Close()
 void Connection::applyBusyTimeout()
 {
     if (m_sqlite && m_appliedBusyTimeout != CommandTimeout) {
-        sqlite3_busy_timeout(m_sqlite, static_cast<int>(std::max<long>(0, CommandTimeout) * 1000));
+        sqlite3_busy_handler(m_sqlite, &Connection::busyHandler, this);
         m_appliedBusyTimeout = CommandTimeout;
+    }
+}
+
+// Called by the engine while another connection holds the lock a statement
+// needs: waits up to the command time-out, with the wait cursor showing, then
+// gives up (the statement fails with "database is locked").
+int Connection::busyHandler(void* self, int count)
+{
+    auto* c = static_cast<Connection*>(self);
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (count == 0) {
+        c->m_busySince = now;
+        // The cursor belongs to the window thread; other threads just wait.
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!c->m_busyShown && app && QThread::currentThread() == app->thread()) {
+            c->m_busyShown = true;
+            prompt().showBusy(true);
+        }
+    }
+    const qint64 waited = now - c->m_busySince;
+    const qint64 limit = std::max<long>(0, c->CommandTimeout) * 1000;
+    if (waited >= limit)
+        return 0;
+    static constexpr int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int step = count < static_cast<int>(std::size(steps)) ? steps[count] : 100;
+    sqlite3_sleep(static_cast<int>(std::min<qint64>(step, limit - waited)));
+    return 1;
+}
+
+detail::BusyWaitScope::~BusyWaitScope()
+{
+    conn.endBusyWait();
+}
+
+void Connection::endBusyWait()
+{
+    if (m_busyShown) {
+        m_busyShown = false;
+        prompt().showBusy(false);
     }
 }
 
@@ -364,8 +445,10 @@ std::unique_ptr<Recordset> Connection::Execute(const QString& commandText, long*
         *recordsAffected = 0;
     if (!m_open)
         raise(stateError(adoerr::ConnectionClosed));
-    if (m_spec.engine == Engine::Sqlite)
+    if (m_spec.engine == Engine::Sqlite) {
+        const BusyWaitScope wait(*this);
         return executeSqlite(commandText, recordsAffected);
+    }
     return executeOdbc(commandText, recordsAffected);
 }
 
@@ -434,7 +517,7 @@ std::unique_ptr<Recordset> Connection::executeSqlite(const QString& commandText,
             switch (transactionKind(sql)) {
             case TxKind::Begin:
                 if (sqlite3_get_autocommit(m_sqlite)) {
-                    run(QStringLiteral("BEGIN"), i, false);
+                    run(sqliteWriterBegin(), i, false);
                     txStack.push_back(true);
                 } else {
                     run(QStringLiteral("SAVEPOINT sm_batch_%1").arg(++savepointSeq), i, false);
@@ -470,6 +553,11 @@ std::unique_ptr<Recordset> Connection::executeSqlite(const QString& commandText,
             case TxKind::None:
                 break;
             }
+        }
+        if (n == 1 && transactionKind(sql) == TxKind::Begin && sqlite3_get_autocommit(m_sqlite)) {
+            // a transaction opened by a statement of its own begins as a writer too
+            run(sqliteWriterBegin(), i, false);
+            continue;
         }
         auto rs = run(sql, i, last);
         if (rs)

@@ -69,6 +69,10 @@ public:
     int CursorLocation = adUseServer;
     long IsolationLevel = 4096;   // adXactReadCommitted
     QString Provider;
+    // Embedded engine: tables the file must hold to be taken as this system's
+    // database. A file without them (or without any table, or not a database
+    // at all) fails to open as a missing file does, and is not changed.
+    QStringList RequiredTables;
 
     QString DefaultDatabase() const;
     // SQL Server: USE <name>. The embedded engine only records the name: its
@@ -116,6 +120,12 @@ public:
     sqlite3* sqliteHandle() const;  // nullptr unless the embedded engine is open
     // Text as it goes to the engine (translated on the embedded engine).
     QString prepareSql(const QString& tsql) const;
+    // The statement that opens a write transaction on the embedded engine. It
+    // takes the write lock at once: a transaction that began as a reader could
+    // not wait for another writer when it came to write, and would fail at once.
+    static QString sqliteWriterBegin() { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // Ends the wait cursor shown while this connection waited for a busy database.
+    void endBusyWait();
     // Records the error in Errors() and throws it.
     [[noreturn]] void raise(const ErrorInfo& e);
     // Open recordsets on this connection; Close() closes them first.
@@ -133,12 +143,17 @@ private:
     bool m_open = false;
     sqlite3* m_sqlite = nullptr;
     long m_appliedBusyTimeout = -1;
+    qint64 m_busySince = 0;  // ms since epoch when the current wait began
+    bool m_busyShown = false;
     std::vector<Recordset*> m_recordsets;
     std::unique_ptr<EngineDriver> m_driver;  // the open engine's own ways
 
     void applyBusyTimeout();
+    static int busyHandler(void* self, int count);
     void openSqlite();
     void openOdbc();
+    ErrorInfo fileOpenFailure(const QString& reason) const;
+    QString foreignFileReason() const;
     std::unique_ptr<Recordset> executeSqlite(const QString& commandText, long* recordsAffected);
     std::unique_ptr<Recordset> executeOdbc(const QString& commandText, long* recordsAffected);
     void execSqliteSimple(const QString& sql);

@@ -30,7 +30,7 @@ public:
     {
         applyBusyTimeout();
         if (level == 1)
-            execDirect(QStringLiteral("BEGIN"));
+            execDirect(Connection::sqliteWriterBegin());
         else
             execDirect(QStringLiteral("SAVEPOINT ") + savepoint(level));
     }

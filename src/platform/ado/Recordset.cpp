@@ -323,6 +323,7 @@ struct Recordset::Impl {
     long execBound(const QString& sql, const QVariantList& values)
     {
         if (sqlite) {
+            const BusyWaitScope wait(*conn);
             sqlite3* db = conn->sqliteHandle();
             const QByteArray utf8 = sql.toUtf8();
             sqlite3_stmt* st = nullptr;

@@ -10,6 +10,12 @@ class QWidget;
 
 namespace platform {
 
+// Numbers of the errors a failed program start raises.
+namespace starterr {
+constexpr long FileNotFound = 53;
+constexpr long AccessError = 75;
+} // namespace starterr
+
 // Answer codes of a message box.
 enum MsgAnswer {
     vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
@@ -47,8 +53,9 @@ public:
     virtual QString SaveFileName(const FileDialogRequest& request) = 0;
     // Opens a file with the program associated with its type. False when it could not.
     virtual bool OpenDocument(const QString& path) = 0;
-    // Starts another program with an argument list (never through a shell);
-    // returns its process id, 0 when it did not start. Does not wait.
+    // Starts another program with an argument list (never through a shell) and
+    // returns its process id; does not wait. A program that cannot be started
+    // throws AdoError: 53 when the file does not exist, 75 when it cannot be run.
     virtual qint64 StartProgram(const QString& program, const QStringList& arguments,
                                 const QString& workingDirectory = {}) = 0;
     // Posts keystrokes to the focused widget: "{DOWN}", "{RIGHT}", "{UP}", "{LEFT}",
@@ -58,6 +65,10 @@ public:
     virtual void SendKeys(const QString& keys, QWidget* origin = nullptr) = 0;
     // Lets pending window events run.
     virtual void DoEvents() = 0;
+    // Shows (true) or ends (false) the wait cursor while the program waits for
+    // something outside it, such as a database another workstation has locked.
+    // Calls pair up; the default shows nothing.
+    virtual void showBusy(bool busy) { (void)busy; }
 };
 
 // The program-wide prompt; the Qt implementation unless a test installed another.

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,6 +71,16 @@ QString titleOr(const QString& title)
 }
 
 } // namespace
+
+AdoError startFailure(const QString& program)
+{
+    const QFileInfo file(program);
+    const bool missing = program.isEmpty() || !file.exists();
+    const QString reason = missing ? QStringLiteral("the file does not exist") : QStringLiteral("it cannot be run");
+    return AdoError(missing ? starterr::FileNotFound : starterr::AccessError,
+                    QStringLiteral("Cannot start the program %1: %2.").arg(QDir::toNativeSeparators(program), reason),
+                    QStringLiteral("platform.ui"));
+}
 
 int QtPrompt::MsgBox(const QString& text, int style, const QString& title)
 {
@@ -162,9 +175,9 @@ bool QtPrompt::OpenDocument(const QString& path)
 qint64 QtPrompt::StartProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory)
 {
     qint64 pid = 0;
-    if (program.isEmpty() || !QProcess::startDetached(program, arguments, workingDirectory, &pid))
-        return 0;
-    return pid;
+    if (!program.isEmpty() && QProcess::startDetached(program, arguments, workingDirectory, &pid))
+        return pid;
+    throw startFailure(program);
 }
 
 void QtPrompt::SendKeys(const QString& keys, QWidget* origin)
@@ -175,6 +188,18 @@ void QtPrompt::SendKeys(const QString& keys, QWidget* origin)
 void QtPrompt::DoEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void QtPrompt::showBusy(bool busy)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    // No event processing here: this runs inside a database call, and events
+    // could start another one on the same connection.
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace platform

@@ -1,7 +1,11 @@
 #pragma once
+#include "platform/ado/AdoError.h"
 #include "platform/ui/Prompt.h"
 
 namespace platform {
+
+// The error of a program that could not be started (53 missing, 75 not runnable).
+AdoError startFailure(const QString& program);
 
 // The real dialogs: QMessageBox, QInputDialog, QFileDialog, QDesktopServices, QProcess.
 class QtPrompt : public Prompt {
@@ -15,6 +19,7 @@ public:
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys, QWidget* origin = nullptr) override;
     void DoEvents() override;
+    void showBusy(bool busy) override;
 
     // "description|pattern|description|pattern" as Qt's "description (pattern);;..." form.
     // Several patterns of one entry may be separated by ";" or blanks; each pattern

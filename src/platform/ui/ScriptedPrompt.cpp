@@ -1,5 +1,6 @@
 #include "platform/ui/ScriptedPrompt.h"
 
+#include "platform/ado/AdoError.h"
 #include "platform/ui/KeyText.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,12 @@ qint64 ScriptedPrompt::StartProgram(const QString& program, const QStringList& a
                                     const QString& workingDirectory)
 {
     seen.append({QStringLiteral("program"), program, workingDirectory, 0, arguments});
+    if (failingStarts > 0) {
+        --failingStarts;
+        throw AdoError(starterr::FileNotFound,
+                       QStringLiteral("Cannot start the program %1: the file does not exist.").arg(program),
+                       QStringLiteral("platform.ui"));
+    }
     return nextProcessId;
 }
 
@@ -99,6 +106,13 @@ void ScriptedPrompt::SendKeys(const QString& keys, QWidget* origin)
 void ScriptedPrompt::DoEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void ScriptedPrompt::showBusy(bool busy)
+{
+    if (busy)
+        ++busyShown;
+    busyDepth += busy ? 1 : -1;
 }
 
 } // namespace platform

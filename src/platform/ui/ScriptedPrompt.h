@@ -28,8 +28,11 @@ public:
     QQueue<int> answers;        // message box answers, in order
     QQueue<QString> texts;      // input box and file dialog answers, in order
     QList<Box> seen;            // everything asked, in order
-    qint64 nextProcessId = 4242;  // returned by StartProgram (0: "did not start")
-    bool sendKeysToFocus = true;  // deliver SendKeys to the focused widget as the real prompt does
+    qint64 nextProcessId = 4242;  // returned by StartProgram
+    int failingStarts = 0;        // the next so many StartProgram calls fail as a missing program would
+    bool sendKeysToFocus = true;
+    int busyShown = 0;   // times the wait cursor was shown
+    int busyDepth = 0;   // shown minus ended: 0 when every wait has ended  // deliver SendKeys to the focused widget as the real prompt does
 
     // Message box texts seen, in order.
     QStringList messages() const;
@@ -44,6 +47,7 @@ public:
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys, QWidget* origin = nullptr) override;
     void DoEvents() override;
+    void showBusy(bool busy) override;
 
 private:
     Prompt* m_previous = nullptr;
