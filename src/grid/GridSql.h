@@ -9,6 +9,8 @@
 // final text. Every search ignores letter case, and "trim" removes blanks
 // only, as the grid has always compared.
 
+#include "platform/ado/TextMatrix.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,11 +52,8 @@ struct OrdenInput {
 QString armarOrden(const AliasTable& table, const OrdenInput& in);
 
 // ---- paging ---------------------------------------------------------------------------------
-enum class Dialect {
-    SqlServer,  // TOP / NOT IN
-    Oracle,     // ROWNUM / NOT IN
-    Sqlite      // the embedded engine: LIMIT / OFFSET over one scan order
-};
+// The dialect of the paging and counting texts, as the connection names it.
+using Dialect = platform::SqlDialect;
 
 struct PagingInput {
     QString sql;

@@ -50,10 +50,19 @@
 //   readProperties() applies a host's stored values with the read-back defaults
 //   (a missing PageSize reads as 5, a missing AnchoColFijo as true).
 //
-// The control is disabled until the first LoadQvDBGrid(). Destroying it
-// releases the shared database object g_DB_Dll (the next use creates a new,
-// unconnected one).
+// DATABASE
+//   The control reads through the database object its host gives it
+//   (setDatabase); without one it uses the main one, g_DB_Dll(). It never
+//   releases an object a host gave it; destroying a control that used the main
+//   one releases that (the next use creates a new, unconnected one).
+//
+// The control is disabled until the first LoadQvDBGrid().
+//
+// Inside: GridQuery holds the query state and builds the page and count texts,
+// PageLoader runs them, ColumnChoiceStore keeps the chosen columns; the stored
+// properties are described once in QvDbGridProperties.cpp.
 
+#include "grid/GridQuery.h"
 #include "grid/GridSql.h"
 #include "grid/MsFlexGrid.h"
 #include "grid/TxtEdit.h"
@@ -64,6 +73,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class DB_Dll;
+class QBoxLayout;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -75,8 +86,9 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 
-namespace platform {
-class Recordset;
+namespace grid {
+class PageLoader;
+struct StoredProperty;
 }
 
 class QvDbGrid : public QWidget {
@@ -92,29 +104,34 @@ public:
     bool pColorIntercalado = false;          // colour every second row of a page
     bool pPintaFilaSel = false;              // highlight the current cell (cyan, bold)
 
+    // ---- database ----
+    // The database object the control reads through; nullptr: the main one.
+    void setDatabase(DB_Dll* db) { m_db = db; }
+    DB_Dll* database() const;
+
     // ---- properties ----
     QString ConString() const { return pConnString; }
-    void setConString(const QString& connectionText);  // opens g_DB_Dll when it is not open
-    QString SQL() const { return m_SQL; }
+    void setConString(const QString& connectionText);  // opens the database object when it is not open
+    QString SQL() const { return m_query.sql; }
     void setSQL(const QString& sql);                    // stores sql + " "
-    QString PrimaryKey() const { return m_PrimaryKey; }
+    QString PrimaryKey() const { return m_query.primaryKey; }
     void setPrimaryKey(const QString& key);
-    int Find() const { return m_Find; }
+    int Find() const { return m_query.find; }
     void setFind(int find);                             // 1 page, 2 all pages; marks the menu
-    int Order() const { return m_Order; }
+    int Order() const { return m_query.order; }
     void setOrder(int order);                           // 1 single, 2 several; marks the menu
     long AlignCommandBar() const { return m_AlignCommandBar; }
     void setAlignCommandBar(long align);
     long AlignFilterBar() const { return m_AlignFilterBar; }
     void setAlignFilterBar(long align);
-    long PageSize() const { return m_PageSize; }
+    long PageSize() const { return m_query.pageSize; }
     void setPageSize(long size);
     void setPageSize(const QString& size);              // the number the text holds
     bool AnchoColFijo() const { return m_AnchoColFijo; }
     void setAnchoColFijo(bool fixed);
-    QString CamposSel() const { return m_CamposSel; }
+    QString CamposSel() const { return m_query.camposSel; }
     void setCamposSel(const QString& campos);
-    QString Campos() const { return m_Campos; }
+    QString Campos() const { return m_query.campos; }
     void setCampos(const QString& campos);
     QString OrdinalSel() const { return m_OrdinalSel; }
     void setOrdinalSel(const QString& ordinales);
@@ -122,9 +139,9 @@ public:
     void setColumnas(bool offered);
     bool OcultarOrdenar() const { return m_OcultarOrdenar; }
     void setOcultarOrdenar(bool hidden);
-    QString OrderBy() const { return m_OrderBy; }
+    QString OrderBy() const { return m_query.orderBy; }
     void setOrderBy(const QString& orderBy);
-    int OrdenSent() const { return m_OrdenSent; }
+    int OrdenSent() const { return m_query.ordenSent; }
     void setOrdenSent(int sentido);
     int PaginaActual() const { return m_PaginaActual; }
     int UltimaPagina() const { return m_UltimaPagina; }
@@ -163,9 +180,9 @@ public:
     // ---- state for the toolbar commands and checks ----
     long cantidadRegistros() const { return m_CantidadRegistros; }
     QString textoContado() const { return m_TextoContado; }
-    QString filtroBusqueda() const { return m_FiltroBusqueda; }
-    void setFiltroBusqueda(const QString& filtro) { m_FiltroBusqueda = filtro; }
-    QString condicionWhere() const { return m_CondicionWhere; }
+    QString filtroBusqueda() const { return m_query.filtroBusqueda; }
+    void setFiltroBusqueda(const QString& filtro) { m_query.filtroBusqueda = filtro; }
+    QString condicionWhere() const { return m_query.condicionWhere; }
     QString tablaConsulta() const { return m_TablaConsulta; }
     QString columnasFecha() const { return m_ColumnasFecha; }
     QString camposOriginales() const { return m_CamposOriginales; }
@@ -173,7 +190,9 @@ public:
     void setCamposSelOriginales(const QString& s) { m_CamposSelOriginales = s; }
     bool cancelarCarga() const { return m_CancelarCarga; }
     int columnaOrden() const { return m_ColumnaOrden; }
-    const grid::AliasTable& equivalencias() const { return m_Equivalencias; }
+    const grid::AliasTable& equivalencias() const { return m_query.equivalencias; }
+    // The query state the page and count texts are built from.
+    const grid::GridQuery& query() const { return m_query; }
     // The last page query text, as built.
     QString ultimaConsulta() const { return m_UltimaConsulta; }
     // Width in twips of a run of n letters "X" in the control's font.
@@ -204,14 +223,17 @@ signals:
     void txtEditKeyPress(int& KeyAscii);
     void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    friend struct grid::StoredProperty;
+    static const QList<grid::StoredProperty>& storedProperties();
+
+    static QString pageCaption(int actual, int ultima);
     void buildUi();
-    void placeFilterControls(QLabel* label1, QLabel* label2);
+    QWidget* buildFilterBar();
+    QWidget* buildCommandBar();
+    QWidget* buildProgressRow();
     void wireEvents();
-    void layoutControls();
+    void placeBars();
     void markMenu(QMenu* menu, int item);
     void notify(const char* name) { emit propertyChanged(QString::fromLatin1(name)); }
 
@@ -223,31 +245,22 @@ private:
     void resaltarCelda(bool on);
     void flexEnterCell();
     void flexKeyDown(int& KeyCode, int& Shift);
-    grid::Dialect dialect() const;
-    // Opens sql through the shared database object; false when it did not open.
-    bool abrir(QString& sql, platform::Recordset& rs);
-    void cerrar(platform::Recordset& rs);
-    // Header-only grid from a recordset's fields (no rows).
-    void mostrarSoloEncabezados(platform::Recordset* rs, bool fijarColumnas);
+    grid::PageLoader loader() const;
+    // Header-only grid from field names (no rows).
+    void mostrarSoloEncabezados(const QStringList& names, bool fijarColumnas);
     void yieldUi();
     void setProgress(int value);
 
-    // properties
-    QString m_SQL;
-    QString m_PrimaryKey = QStringLiteral("ID");
-    int m_Find = 2;
-    int m_Order = 1;
+    DB_Dll* m_db = nullptr;
+
+    // properties (those of the query in m_query)
+    grid::GridQuery m_query;
     long m_AlignCommandBar = 2;
     long m_AlignFilterBar = 1;
-    long m_PageSize = 4000;
     bool m_AnchoColFijo = false;
-    QString m_CamposSel;
-    QString m_Campos;
     QString m_OrdinalSel;
     bool m_Columnas = false;
     bool m_OcultarOrdenar = false;
-    QString m_OrderBy;
-    int m_OrdenSent = 0;
     int m_PaginaActual = 1;
     int m_UltimaPagina = 0;
     int m_FormatDate = 103;
@@ -255,8 +268,6 @@ private:
     // loading state
     long m_CantidadRegistros = 0;
     QString m_TextoContado;
-    QString m_FiltroBusqueda;
-    QString m_CondicionWhere;
     int m_ColumnaOrden = 0;
     QString m_TablaConsulta;
     QString m_ColumnasFecha;
@@ -264,7 +275,6 @@ private:
     QString m_CamposSelOriginales;
     bool m_CancelarCarga = false;
     bool m_ActualizandoControles = false;
-    grid::AliasTable m_Equivalencias;
     QString m_UltimaConsulta;
     bool m_enCarga = false;
     int m_downCount = 0;
@@ -280,6 +290,7 @@ private:
     QComboBox* m_CboFiltroCampo = nullptr;
     QLineEdit* m_txtBuscar = nullptr;
     QToolBar* m_Toolbar1 = nullptr;
+    QBoxLayout* m_body = nullptr;  // the bars and the inner grid, top to bottom
     QMenu* m_menuBuscar = nullptr;
     QFrame* m_FrmComandos = nullptr;
     QToolButton* m_cmdPrimero = nullptr;

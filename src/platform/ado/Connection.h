@@ -10,6 +10,7 @@
 // On the embedded engine every statement passes through tsqlToSqlite().
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/TextMatrix.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -108,6 +109,17 @@ public:
     // adSchemaColumns: rows TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, ...
     // criteria follow ADO's order (catalog, schema, table[, column/type]); empty = any.
     std::unique_ptr<Recordset> OpenSchema(int schema, const QStringList& criteria = {});
+
+    // Which dialect the paging and counting texts take on this connection: a
+    // provider name holding "ORACLE" is Oracle, the embedded engine SQLite,
+    // anything else SQL Server.
+    SqlDialect dialect() const;
+    // Runs one query and reads its whole result as texts (integers in decimal,
+    // reals as QVariant prints them, NULL empty), straight from the engine where
+    // it allows it. False when the engine has no such read or refuses the text
+    // (more than one statement, a syntax error): the caller then opens a
+    // recordset, which reports the error. reserveRows is a hint only.
+    bool readTextMatrix(const QString& tsql, TextMatrix& out, long reserveRows = 0) const;
 
     Errors& errors() { return m_errors; }
     const Errors& errors() const { return m_errors; }

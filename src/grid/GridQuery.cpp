@@ -1,0 +1,74 @@
+#include "grid/GridQuery.h"
+
+namespace grid {
+
+void GridQuery::cargarEquivalencias()
+{
+    equivalencias = grid::cargarEquivalencias(sql);
+}
+
+void GridQuery::ordenar(const QString& headerText)
+{
+    OrdenInput o;
+    o.sql = sql;
+    o.orderBy = orderBy;
+    o.ordenSent = ordenSent;
+    o.order = order;
+    o.headerText = headerText;
+    orderBy = armarOrden(equivalencias, o);
+}
+
+void GridQuery::armarWhere()
+{
+    condicionWhere = grid::armarWhere(sql, filtroBusqueda);
+}
+
+void GridQuery::separarCampos()
+{
+    if (!camposSel.isEmpty())
+        camposSel = grid::separarCampos(camposSel, true);
+    else
+        campos = grid::separarCampos(campos, false);
+}
+
+PagingInput GridQuery::paging(const QString& pageText) const
+{
+    PagingInput p;
+    p.sql = sql;
+    p.primaryKey = primaryKey;
+    p.pageSize = pageSize;
+    p.pageText = pageText;
+    p.condicionWhere = condicionWhere;
+    p.orderBy = orderBy;
+    p.find = find;
+    p.filtroBusqueda = filtroBusqueda;
+    p.dialect = dialect;
+    return p;
+}
+
+QString GridQuery::buildQuery(const QString& pageText) const
+{
+    return pageQuery(equivalencias, paging(pageText), selectList());
+}
+
+QString GridQuery::countedText() const
+{
+    if (filtroBusqueda.isEmpty())
+        return sql;
+    const QString lista = grid::separarCampos(selectList(), !camposSel.isEmpty());
+    return countQueryWithSearch(equivalencias, sql, lista, filtroBusqueda);
+}
+
+bool GridQuery::countsRows() const
+{
+    // A procedure cannot stand in a derived table.
+    return containsCi(countedText(), QStringLiteral("exec "));
+}
+
+QString GridQuery::buildCountQuery() const
+{
+    const QString texto = countedText();
+    return countsRows() ? texto : countWrapper(texto);
+}
+
+} // namespace grid

@@ -1,0 +1,54 @@
+#pragma once
+// GridQuery: what the paged grid asks of its SELECT, as one value: the SQL,
+// the search filter and its WHERE, the order, the select list, the paging and
+// the key. It builds the two texts the grid runs: the page query and the count
+// query (through the builders of GridSql.h). No widget and no database: the
+// dialect is the only thing it needs to know of the engine.
+
+#include "grid/GridSql.h"
+
+#include <QString>
+
+namespace grid {
+
+class GridQuery {
+public:
+    QString sql;                              // the host's SELECT as stored (blanks appended by the grid)
+    QString primaryKey = QStringLiteral("ID");
+    long pageSize = 4000;
+    int find = 2;                             // 1 search on the page, 2 over every page
+    int order = 1;                            // 1 single column, 2 several columns
+    QString orderBy;                          // the ORDER BY text in use
+    int ordenSent = 0;                        // 0 the query's order, 1 asc, 2 desc, 3 keep orderBy
+    QString filtroBusqueda;                   // the search condition, "" when none
+    QString condicionWhere;                   // the WHERE of the page query
+    QString campos;                           // select list of every column
+    QString camposSel;                        // select list of the chosen columns ("" = every column)
+    AliasTable equivalencias;                 // the SELECT's " as " renames
+    Dialect dialect = Dialect::SqlServer;
+
+    // The select list in use: the chosen columns, else every column.
+    QString selectList() const { return camposSel.isEmpty() ? campos : camposSel; }
+    // Reads the " as " renames of sql.
+    void cargarEquivalencias();
+    // The new ORDER BY for a sort on the column headed headerText.
+    void ordenar(const QString& headerText);
+    // The WHERE of the page query: the SELECT's own and the search.
+    void armarWhere();
+    // Splits the select list in use into "|"-separated items, as the page query takes it.
+    void separarCampos();
+
+    // The page query for the page the page box shows (its text, "3").
+    QString buildQuery(const QString& pageText) const;
+    // The text whose rows are counted: the SELECT, or the SELECT with the search.
+    QString countedText() const;
+    // The query that gives the number of rows in its first field; for a
+    // procedure call (countsRows()) the text itself, whose rows are counted.
+    QString buildCountQuery() const;
+    bool countsRows() const;
+
+private:
+    PagingInput paging(const QString& pageText) const;
+};
+
+} // namespace grid

@@ -1,0 +1,51 @@
+#pragma once
+// PageLoader: runs the grid's texts on a database object and hands back what
+// they give: the number of rows of a query, the field names of an empty one,
+// and a page as a text matrix. The engine's fast read (Connection::readTextMatrix)
+// is tried first; the recordset path reads what it cannot, and reports errors
+// through the database object as every read does.
+
+#include "grid/GridQuery.h"
+#include "platform/ado/TextMatrix.h"
+
+#include <QString>
+#include <QStringList>
+
+class DB_Dll;
+
+namespace platform {
+class Recordset;
+}
+
+namespace grid {
+
+struct Page {
+    bool opened = false;        // the query (or its unpaged fallback) opened
+    bool hasRows = false;       // matrix holds at least one row of values
+    bool readFailed = false;    // the rows could not be read: nothing to show
+    QStringList fieldNames;     // without rows: the fields of the opened query
+    platform::TextMatrix matrix;  // with rows: row 0 field names, column 0 empty
+};
+
+class PageLoader {
+public:
+    explicit PageLoader(DB_Dll* db) : m_db(db) {}
+
+    // The number of rows the count query of q gives; opened tells whether it
+    // could be run. Throws what the database object throws.
+    long count(const GridQuery& q, bool& opened) const;
+    // The field names of sql (opened for them; the rewritten text is written back).
+    QStringList fieldNames(QString& sql) const;
+    // The page pageQuery gives. When the engine cannot resolve a column of the
+    // page query (error 207), unpagedSql is shown instead, whole.
+    Page load(const QString& pageQuery, const QString& unpagedSql, long reserveRows) const;
+
+    // Opens sql read-only, forward-only; false when it did not open.
+    bool open(QString& sql, platform::Recordset& rs) const;
+    void close(platform::Recordset& rs) const;
+
+private:
+    DB_Dll* m_db;
+};
+
+} // namespace grid

@@ -1,0 +1,406 @@
+// The grid's loading: the select list, the count and page list, and the pages,
+// through the query state (GridQuery) and the page loader.
+
+#include "grid/QvDbGrid.h"
+
+#include "data/DB_Dll.h"
+#include "grid/ColumnChoiceStore.h"
+#include "grid/PageLoader.h"
+#include "platform/ado/Recordset.h"
+#include "platform/Steps.h"
+#include "platform/utillib/Globals.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace grid;
+
+namespace {
+
+constexpr long kButtonFace = static_cast<long>(0x8000000F);
+
+int trataError(const platform::ErrorInfo& e, const QString&)
+{
+    return platform::g_LibUtilidades().TratarError(e);
+}
+
+} // namespace
+
+// ---- loading -------------------------------------------------------------------------------
+
+void QvDbGrid::LoadQvDBGrid()
+{
+    if (sinPaginacion(m_query.sql)) {
+        setColumnas(false);
+        setOcultarOrdenar(true);
+    }
+    m_query.cargarEquivalencias();
+    setEnabled(true);
+    m_cmdColumnas->setVisible(m_Columnas);
+    for (QWidget* w : {static_cast<QWidget*>(m_ImgOrdenN), static_cast<QWidget*>(m_ImgOrdenDesc),
+                       static_cast<QWidget*>(m_ImgOrdenAsc), static_cast<QWidget*>(m_Toolbar2)})
+        w->setVisible(!m_OcultarOrdenar);
+    m_query.sql += QLatin1Char(' ');
+    m_TablaConsulta = grid::tablaConsulta(m_query.sql);
+    m_CantidadRegistros = 0;
+    m_PaginaActual = 1;
+    m_UltimaPagina = 0;
+    m_ColumnaOrden = 0;
+    m_query.filtroBusqueda.clear();
+    m_query.condicionWhere.clear();
+    m_ColumnasFecha.clear();
+    CargarCampos();
+    m_CancelarCarga = false;
+    if (!m_cmdColumnas->isHidden())
+        LeerCampos();
+    CargarPaginas();
+}
+
+void QvDbGrid::CargarCampos()
+{
+    m_CamposOriginales.clear();
+    m_CboFiltroCampo->clear();
+    m_CboFiltroCampo->addItem(QStringLiteral("Todos"));
+    const bool chosen = !trimBlanks(m_query.camposSel).isEmpty();
+    m_query.campos.clear();
+
+    QString probe = probeText(m_query.sql);
+    const PageLoader db = loader();
+    platform::Recordset rs;
+    SelectListInput in;
+    platform::Steps steps(QString(), trataError);
+    const bool ok = steps.run([&] {
+        if (!db.open(probe, rs))
+            throw platform::AdoError(platform::adoerr::ObjectClosed,
+                                     QStringLiteral("No se pudo leer la lista de campos de la consulta."));
+        for (const platform::Field& f : rs.fields())
+            in.fields.append(ProbeField{f.Name(), f.Type()});
+    });
+    if (!ok) {
+        db.close(rs);
+        return;
+    }
+    in.chosenColumns = chosen;
+    in.probeText = probe;
+    in.formatDate = m_FormatDate;
+    in.primaryKey = m_query.primaryKey;
+    in.camposSelOriginales = m_CamposSelOriginales;
+    const SelectList out = buildSelectList(in);
+    m_query.campos = out.campos;
+    m_CamposOriginales = out.camposOriginales;
+    m_ColumnasFecha += out.columnasFecha;
+    m_CboFiltroCampo->clear();
+    m_CboFiltroCampo->addItems(out.filtroCampos);
+    db.close(rs);
+}
+
+void QvDbGrid::mostrarSoloEncabezados(const QStringList& names, bool fijarColumnas)
+{
+    MsFlexGrid->beginBulk();
+    if (fijarColumnas) {
+        // The ordinal column, one per field and one empty column after them.
+        MsFlexGrid->setCols(2);
+        MsFlexGrid->setFixedCols(1);
+        if (!names.isEmpty())
+            MsFlexGrid->setCols(int(names.size()) + 2);
+    }
+    for (int i = 0; i < names.size(); ++i)
+        MsFlexGrid->setTextMatrix(0, i + 1, names.at(i));
+    MsFlexGrid->setRows(2);
+    for (int c = 0; c < MsFlexGrid->Cols(); ++c)
+        MsFlexGrid->setTextMatrix(1, c, QString());
+    MsFlexGrid->endBulk();
+}
+
+void QvDbGrid::CargarPaginas()
+{
+    setProgress(0);
+    yieldUi();
+    setProgress(30);
+    m_CmdCancel->show();
+    if (m_CancelarCarga)
+        return;
+
+    platform::Steps steps(QString(), trataError);
+    m_query.dialect = database()->gCnn->dialect();
+    if (m_CantidadRegistros == 0) {
+        m_TextoContado = m_query.countedText();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        yieldUi();
+        long cantidad = 0;
+        bool abierto = false;
+        const PageLoader db = loader();
+        // One COUNT over the query (a procedure's rows are counted): the rows
+        // themselves are never fetched.
+        const bool seguir = steps.run([&] { cantidad = db.count(m_query, abierto); });
+        yieldUi();
+        QApplication::restoreOverrideCursor();
+        if (!seguir) {
+            m_CmdCancel->hide();
+            return;
+        }
+        m_CantidadRegistros = cantidad;
+        if (cantidad == 0) {
+            m_query.filtroBusqueda.clear();
+            // The field names for the headers: the (empty) query itself, opened on
+            // the query text so that the data layer's rewriting stays in it.
+            QStringList names;
+            if (abierto) {
+                if (m_TextoContado == m_query.sql) {
+                    names = db.fieldNames(m_query.sql);
+                } else {
+                    QString texto = m_TextoContado;
+                    names = db.fieldNames(texto);
+                }
+            }
+            mostrarSoloEncabezados(names, true);
+            yieldUi();
+        }
+    }
+
+    setProgress(70);
+    const long paginas = m_CantidadRegistros == 0 ? 0 : pageCount(m_CantidadRegistros, m_query.pageSize);
+    {
+        QSignalBlocker block(m_cboPagSelect);
+        m_cboPagSelect->clear();
+        QStringList entradas;
+        entradas.reserve(paginas);
+        for (long n = 1; n <= paginas; ++n)
+            entradas << QString::number(n);
+        m_cboPagSelect->addItems(entradas);
+        m_cboPagSelect->setCurrentIndex(-1);
+    }
+    setProgress(90);
+    if (m_PaginaActual > paginas)
+        m_PaginaActual = int(paginas);
+    m_UltimaPagina = int(paginas);
+    if (m_cboPagSelect->count() == 0) {
+        QSignalBlocker block(m_cboPagSelect);
+        m_cboPagSelect->addItem(QStringLiteral("1"));
+        m_cboPagSelect->setCurrentIndex(-1);
+    }
+    yieldUi();
+    setProgress(100);
+    MostrarPagina();
+    yieldUi();
+    m_CmdCancel->hide();
+}
+
+void QvDbGrid::MostrarPagina()
+{
+    if (m_PaginaActual == 0)
+        m_PaginaActual = 1;
+    if (m_UltimaPagina == 0)
+        m_UltimaPagina = 1;
+    m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
+    // Selecting another entry runs the page box's handler, which loads the page;
+    // selecting the current one raises nothing.
+    if (m_cboPagSelect->currentIndex() != m_PaginaActual - 1 && m_PaginaActual - 1 < m_cboPagSelect->count())
+        m_cboPagSelect->setCurrentIndex(m_PaginaActual - 1);
+}
+
+void QvDbGrid::cboPagSelect_Click()
+{
+    m_PaginaActual = m_cboPagSelect->currentText().toInt();
+    MostrarPagina();
+    if (!m_ActualizandoControles)
+        CargarGrid();
+}
+
+void QvDbGrid::cmdPrimero_Click()
+{
+    if (m_PaginaActual >= 2) {
+        m_PaginaActual = 1;
+        MostrarPagina();
+    }
+}
+
+void QvDbGrid::cmdAnterior_Click()
+{
+    if (m_PaginaActual >= 2) {
+        --m_PaginaActual;
+        MostrarPagina();
+    }
+}
+
+void QvDbGrid::cmdSiguiente_Click()
+{
+    if (m_PaginaActual < m_UltimaPagina) {
+        ++m_PaginaActual;
+        MostrarPagina();
+    }
+}
+
+void QvDbGrid::cmdUltimo_Click()
+{
+    if (m_PaginaActual < m_UltimaPagina) {
+        m_PaginaActual = m_UltimaPagina;
+        MostrarPagina();
+    }
+}
+
+void QvDbGrid::CargarPagina(int Cual)
+{
+    // No page has a negative number: such a request changes nothing.
+    if (Cual > m_UltimaPagina || Cual < 0)
+        return;
+    m_PaginaActual = Cual;
+    m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
+    if (Cual - 1 != m_cboPagSelect->currentIndex())
+        m_cboPagSelect->setCurrentIndex(Cual - 1);
+    MostrarPagina();
+}
+
+void QvDbGrid::CargarGrid()
+{
+    platform::Steps steps(QString(), trataError);
+    m_enCarga = true;
+    setProgress(10);
+    m_query.dialect = database()->gCnn->dialect();
+    if (!steps.run([&] {
+            m_ColumnaOrden = MsFlexGrid->Col();
+            m_query.ordenar(MsFlexGrid->TextMatrix(0, m_ColumnaOrden));
+            m_StatusOrden->setText(QStringLiteral(" Orden: ") + m_query.orderBy);
+        })) {
+        m_enCarga = false;
+        return;
+    }
+    setProgress(20);
+    m_query.armarWhere();
+    setProgress(30);
+    m_query.separarCampos();
+    setProgress(40);
+    if (m_query.primaryKey.isEmpty() && !sinPaginacion(m_query.sql))
+        m_query.primaryKey = QStringLiteral("ID");
+    const QString q = m_query.buildQuery(m_cboPagSelect->currentText());
+    m_UltimaConsulta = q;
+
+    // From here a failing step is skipped and the load goes on.
+    setProgress(50);
+    Page page = loader().load(q, m_query.sql, m_query.pageSize);
+    setProgress(60);
+    if (page.hasRows) {
+        MsFlexGrid->bindMatrix(page.matrix.rows, page.matrix.cols, std::move(page.matrix.cells));
+    } else if (!page.readFailed) {
+        m_query.filtroBusqueda.clear();
+        m_CantidadRegistros = 0;
+        mostrarSoloEncabezados(page.fieldNames, false);
+    }
+    terminarCarga();
+}
+
+void QvDbGrid::terminarCarga()
+{
+    setProgress(70);
+    if (!m_AnchoColFijo)
+        AjustarColumnas();
+    setProgress(80);
+    ActualizarControles();
+    setProgress(90);
+    AsignarOrdinal();
+    setProgress(100);
+    m_CancelarCarga = false;
+    m_enCarga = false;
+    emit GridCargado(m_PaginaActual);
+    setProgress(0);
+}
+
+void QvDbGrid::ActualizarControles()
+{
+    if (m_CboRegistros->currentText().isEmpty() && m_query.pageSize == 0) {
+        m_ActualizandoControles = true;
+        m_CboRegistros->setCurrentIndex(0);
+        m_ActualizandoControles = false;
+    } else {
+        m_CboRegistros->setEditText(QString::number(m_query.pageSize));
+    }
+    if (m_cboPagSelect->currentText().isEmpty()) {
+        const int entrada = qMin(m_PaginaActual, m_UltimaPagina) - 1;
+        if (entrada >= 0 && entrada < m_cboPagSelect->count())
+            m_cboPagSelect->setCurrentIndex(entrada);
+    }
+    if (m_CboFiltroCampo->currentText().isEmpty() && m_CboFiltroCampo->count() > 0)
+        m_CboFiltroCampo->setCurrentIndex(0);
+    if (m_ColumnaOrden < MsFlexGrid->Cols()) {
+        MsFlexGrid->setRow(0);
+        MsFlexGrid->setCol(m_ColumnaOrden);
+        if (m_query.ordenSent == 1)
+            MsFlexGrid->setCellBackColor(217 + (246 << 8) + (210 << 16));
+        else if (m_query.ordenSent == 2)
+            MsFlexGrid->setCellBackColor(238 + (214 << 8) + (238 << 16));
+    }
+    for (int c = 0; c < MsFlexGrid->Cols(); ++c)
+        if (MsFlexGrid->ColWidth(c) == 0)
+            MsFlexGrid->setColWidth(c, anchoTexto(int(MsFlexGrid->TextMatrix(0, c).size()) * 2));
+}
+
+void QvDbGrid::AsignarOrdinal()
+{
+    const long base = long(m_PaginaActual) * m_query.pageSize - m_query.pageSize;
+    const int rows = MsFlexGrid->Rows();
+    const int cols = MsFlexGrid->Cols();
+    MsFlexGrid->beginBulk();
+    for (int r = 1; r < rows; ++r) {
+        MsFlexGrid->setTextMatrix(r, 0, QString::number(r + base));
+        // Every second row of the page, starting with its second.
+        if (pColorIntercalado && r % 2 == 0)
+            for (int c = 1; c < cols; ++c)
+                MsFlexGrid->setCellBackColorAt(r, c, kButtonFace);
+    }
+    MsFlexGrid->endBulk();
+    MsFlexGrid->setColWidth(0, anchoTexto(int(QString::number(rows + base).size()) + 1));
+    if (MsFlexGrid->Row() == 0)
+        MsFlexGrid->setRow(1);
+    MsFlexGrid->SetFocus();
+}
+
+void QvDbGrid::AjustarColumnas()
+{
+    const int rows = MsFlexGrid->Rows();
+    for (int c = 1; c < MsFlexGrid->Cols(); ++c) {
+        int n = 0;
+        for (int r = 0; r < rows; ++r)
+            n = qMax(n, int(MsFlexGrid->TextMatrix(r, c).size()));
+        const int w = anchoTexto(n);
+        MsFlexGrid->setColWidth(c, n >= 20 ? w - 600 : w + 500);
+    }
+}
+
+void QvDbGrid::Inicializa()
+{
+    MsFlexGrid->Clear();
+    setEnabled(false);
+    txtEdit->clear();
+    txtEdit->hide();
+    setOrdenSent(3);
+}
+
+void QvDbGrid::ImgOrdenAsc_Click()
+{
+    setOrdenSent(1);
+    CargarGrid();
+}
+
+void QvDbGrid::ImgOrdenDesc_Click()
+{
+    setOrdenSent(2);
+    CargarGrid();
+}
+
+
+// ---- stored column choice -------------------------------------------------------------------
+
+void QvDbGrid::LeerCampos()
+{
+    ColumnChoiceStore(database()).leer(m_query.camposSel);
+}
+
+void QvDbGrid::GrabaCampos()
+{
+    ColumnChoiceStore(database()).grabar(m_query.camposSel);
+}

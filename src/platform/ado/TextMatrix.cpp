@@ -1,0 +1,77 @@
+// The connection's engine-specific reads for the layers above it.
+
+#include "platform/ado/Connection.h"
+
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace platform {
+
+SqlDialect Connection::dialect() const
+{
+    const QString provider = m_spec.provider.isEmpty() ? Provider : m_spec.provider;
+    if (provider.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive))
+        return SqlDialect::Oracle;
+    if (m_spec.engine == Engine::Sqlite)
+        return SqlDialect::Sqlite;
+    return SqlDialect::SqlServer;
+}
+
+bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reserveRows) const
+{
+    sqlite3* h = sqliteHandle();
+    if (!h || m_spec.engine != Engine::Sqlite)
+        return false;
+    QByteArray sql;
+    try {
+        sql = prepareSql(tsql).toUtf8();
+    } catch (const std::exception&) {
+        return false;  // the recordset path runs the same translation and reports its error
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const QByteArray rest = QByteArray(tail ? tail : "").trimmed();
+    if (!rest.isEmpty() && rest != ";") {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const int n = sqlite3_column_count(st);
+    out.cols = n + 1;
+    out.rows = 1;
+    out.cells.clear();
+    out.cells.reserve(size_t(qBound(1L, reserveRows + 1, 100001L)) * size_t(out.cols));
+    out.cells.emplace_back();
+    for (int i = 0; i < n; ++i)
+        out.cells.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        out.cells.emplace_back();
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                out.cells.push_back(QString::number(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                out.cells.push_back(QVariant(sqlite3_column_double(st, i)).toString());
+                break;
+            case SQLITE_NULL:
+                out.cells.emplace_back();
+                break;
+            default:
+                out.cells.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                      sqlite3_column_bytes(st, i)));
+                break;
+            }
+        }
+        ++out.rows;
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+} // namespace platform
