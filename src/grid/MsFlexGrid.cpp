@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace grid {
 
 // The whole flex matrix, row 0 and column 0 included. The view shows row 0 as
@@ -582,15 +584,18 @@ void MsFlexGrid::mouseMoveEvent(QMouseEvent* e)
 void MsFlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     m_dragging = false;
-    if (e->button() == Qt::LeftButton)
+    // The release that ends a double-click is not a click of its own.
+    if (e->button() == Qt::LeftButton && !std::exchange(m_releaseOfDblClick, false))
         emit Click();
     e->accept();
 }
 
 void MsFlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
+        m_releaseOfDblClick = true;
         emit DblClick();
+    }
     e->accept();
 }
 

@@ -167,6 +167,7 @@ private:
     bool m_syncing = false;
     FocusRelay m_focus;
     bool m_dragging = false;
+    bool m_releaseOfDblClick = false;
     int m_bulk = 0;
     std::vector<int> m_colWidthTw;  // -1 = default
 };

@@ -42,6 +42,12 @@ QvDbGrid::QvDbGrid(QWidget* parent) : QWidget(parent)
 
 QvDbGrid::~QvDbGrid()
 {
+    // QWidget's destructor removes the children after this object has stopped
+    // being a QvDbGrid: a focus-out or a selection they raise on the way must not
+    // reach a handler of this object.
+    for (QObject* child : {static_cast<QObject*>(MsFlexGrid), static_cast<QObject*>(txtEdit),
+                           static_cast<QObject*>(m_cboPagSelect)})
+        child->disconnect(this);
     if (!m_db)
         releaseDB_Dll();
 }

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include <utility>
+
 namespace grid {
 
 TxtEdit::TxtEdit(QWidget* coordinateOwner, QWidget* parent) : QLineEdit(parent), m_owner(coordinateOwner)
@@ -99,13 +101,15 @@ void TxtEdit::keyPressEvent(QKeyEvent* e)
 void TxtEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     QLineEdit::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton)
+    // The release that ends a double-click is not a click of its own.
+    if (e->button() == Qt::LeftButton && !std::exchange(m_releaseOfDblClick, false))
         emit Click();
 }
 
 void TxtEdit::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QLineEdit::mouseDoubleClickEvent(e);
+    m_releaseOfDblClick = e->button() == Qt::LeftButton;
     emit DblClick();
 }
 

@@ -72,6 +72,7 @@ private:
     QVariant m_tag;
     long m_backColor = 0xFFFFFF;
     FocusRelay m_focus;
+    bool m_releaseOfDblClick = false;
 };
 
 } // namespace grid

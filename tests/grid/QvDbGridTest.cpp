@@ -2,6 +2,7 @@
 
 #include "grid/QvDbGrid.h"
 
+#include "grid/ColumnChoiceStore.h"
 #include "grid/QStringPrint.h"
 #include "common/TestDb.h"
 #include "data/DB_Dll.h"
@@ -326,6 +327,18 @@ TEST_F(GridHost, ColumnChoiceIsStoredPerUserWithoutPassword)
     EXPECT_FALSE(rows[0][0].toString().contains(QStringLiteral("admin"), Qt::CaseInsensitive) &&
                  rows[0][0].toString().contains(QStringLiteral("Password"), Qt::CaseInsensitive));
 
+    // A program started with a password among its arguments: the key keeps the
+    // argument's name and drops its value.
+    const grid::ColumnChoiceStore conClave(g_DB_Dll(), QStringLiteral("stockminmax"),
+                                           QStringLiteral("@Usuario=ana;@Password=Se'creto9;@DbName=GESTION;"));
+    conClave.grabar(QStringLiteral("[IDARTICULO], ID"));
+    const QString formulario = db.scalar(QStringLiteral("SELECT FORMULARIO FROM TA_CONFIG_FORM WHERE VALOR = "
+                                                        "'[IDARTICULO]|ID'")).toString();
+    EXPECT_EQ(formulario, QStringLiteral("stockminmax@Usuario=ana;@Password;@DbName=GESTION;"));
+    QString leido;
+    conClave.leer(leido);
+    EXPECT_EQ(leido, QStringLiteral("[IDARTICULO],ID"));
+
     grid->setCamposSel(QStringLiteral("[DESCRIPCION], [IDARTICULO], ID"));
     grid->GrabaCampos();
     grid->setCamposSel(QString());
@@ -374,6 +387,7 @@ TEST(QvDbGridProperties, DefaultsStoredAndReadBack)
     EXPECT_TRUE(g.AnchoColFijo());
     EXPECT_EQ(g.Find(), 1);
     EXPECT_EQ(g.Order(), 1);
+    EXPECT_FALSE(g.OcultarOrdenar());  // never read back: it comes back as a created control has it
     g.setFind(1);
     QMenu* menu = g.findChild<QToolButton*>(QStringLiteral("BUSCAR"))->menu();
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("» Buscar en Página Actual"));
