@@ -15,6 +15,7 @@ void GridQuery::ordenar(const QString& headerText)
     o.ordenSent = ordenSent;
     o.order = order;
     o.headerText = headerText;
+    o.hostOrderBy = hostOrderBy;
     orderBy = armarOrden(equivalencias, o);
 }
 
@@ -68,7 +69,7 @@ bool GridQuery::countsRows() const
 QString GridQuery::buildCountQuery() const
 {
     const QString texto = countedText();
-    return countsRows() ? texto : countWrapper(texto);
+    return countsRows() ? texto : countWrapper(texto, dialect);
 }
 
 } // namespace grid

@@ -19,6 +19,7 @@ public:
     int find = 2;                             // 1 search on the page, 2 over every page
     int order = 1;                            // 1 single column, 2 several columns
     QString orderBy;                          // the ORDER BY text in use
+    QString hostOrderBy;                      // the order the host set: a query without its own takes it
     int ordenSent = 0;                        // 0 the query's order, 1 asc, 2 desc, 3 keep orderBy
     QString filtroBusqueda;                   // the search condition, "" when none
     QString condicionWhere;                   // the WHERE of the page query

@@ -171,8 +171,10 @@ QString armarOrden(const AliasTable& table, const OrdenInput& in)
     if (in.ordenSent == 3)
         return in.orderBy;
     if (in.ordenSent == 0) {
+        // Without an order of its own the query takes the host's, so that its
+        // pages are slices of one order.
         if (!containsCi(in.sql, QStringLiteral("Order by")))
-            return QString();
+            return clausulaOrden(in.hostOrderBy);
         int at = findCi(in.sql, QStringLiteral(" Order by"));
         if (at < 0)
             at = findCi(in.sql, QStringLiteral("Order by"));
@@ -197,6 +199,36 @@ QString armarOrden(const AliasTable& table, const OrdenInput& in)
 }
 
 // ---- paging ---------------------------------------------------------------------------------
+
+QString clausulaOrden(const QString& orderBy)
+{
+    const QString t = trimBlanks(orderBy);
+    if (t.isEmpty() || t.startsWith(QStringLiteral("Order by"), Qt::CaseInsensitive))
+        return orderBy;
+    return QStringLiteral(" Order by ") + t + QLatin1Char(' ');
+}
+
+QString ordenTotal(const QString& orderBy, const QString& primaryKey)
+{
+    const QString k = primaryKey.isEmpty() ? QStringLiteral("ID") : primaryKey;
+    const QString orden = clausulaOrden(orderBy);
+    if (trimBlanks(orden).isEmpty())
+        return QStringLiteral(" Order by ") + k;
+    // The key among the order's own columns already ends every tie (and SQL
+    // Server refuses a column named twice).
+    const auto plain = [](QString s) {
+        s = trimBlanks(s.remove(QLatin1Char('[')).remove(QLatin1Char(']')));
+        for (const char* dir : {" Asc", " Desc"})
+            if (s.endsWith(QLatin1String(dir), Qt::CaseInsensitive))
+                s.chop(int(qstrlen(dir)));
+        return trimBlanks(s);
+    };
+    const QString columnas = trimBlanks(orden).mid(8);
+    for (const QString& item : columnas.split(QLatin1Char(',')))
+        if (plain(item).compare(plain(k), Qt::CaseInsensitive) == 0)
+            return orden;
+    return orden + QStringLiteral(", ") + k;
+}
 
 bool sinPaginacion(const QString& sql)
 {
@@ -224,31 +256,31 @@ QString armarPaginacion(const PagingInput& in)
     const QString k = in.primaryKey.isEmpty() ? QStringLiteral("ID") : in.primaryKey;
     const long long skip = qRound64(double(in.pageSize) * leadingNumber(in.pageText) - double(in.pageSize));
     const QString& cw = in.condicionWhere;
+    // Every page is a slice of one total order: the query's, then the key.
+    const QString orden = ordenTotal(in.orderBy, in.primaryKey);
 
     QString c;
     switch (in.dialect) {
     case Dialect::SqlServer:
         c = QStringLiteral(" FROM (SELECT TOP ") + num(in.pageSize) + QStringLiteral(" *  FROM ") + t +
             QStringLiteral(" WHERE ") + k + QStringLiteral(" NOT IN (SELECT TOP ") + num(skip) + QLatin1Char(' ') +
-            k + QStringLiteral(" FROM ") + t + QLatin1Char(' ') + cw + QLatin1Char(' ') + in.orderBy +
+            k + QStringLiteral(" FROM ") + t + QLatin1Char(' ') + cw + QLatin1Char(' ') + orden +
             QStringLiteral(") ");
         break;
     case Dialect::Oracle:
-        c = QStringLiteral(" FROM (SELECT *  FROM ") + t + QStringLiteral(" WHERE ROWNUM<=") + num(in.pageSize) +
-            QStringLiteral(" AND ") + k + QStringLiteral(" NOT IN (SELECT ") + k + QStringLiteral(" FROM ") + t +
-            QLatin1Char(' ') + cw + (trimBlanks(cw).isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
-            QStringLiteral(" ROWNUM<=") + num(skip) + QLatin1Char(' ') + in.orderBy + QStringLiteral(") ");
+        // ROWNUM numbers rows before ORDER BY applies: each cut takes the rows of
+        // an ordered subquery.
+        c = QStringLiteral(" FROM (SELECT * FROM (SELECT *  FROM ") + t + QStringLiteral(" WHERE ") + k +
+            QStringLiteral(" NOT IN (SELECT ") + k + QStringLiteral(" FROM (SELECT ") + k + QStringLiteral(" FROM ") +
+            t + QLatin1Char(' ') + cw + QLatin1Char(' ') + orden + QStringLiteral(") WHERE ROWNUM<=") + num(skip) +
+            QStringLiteral(") ");
         break;
-    case Dialect::Sqlite: {
+    case Dialect::Sqlite:
         // One scan of the table in one order, cut by LIMIT/OFFSET: consecutive pages
-        // neither overlap nor skip rows. The key breaks ties of an explicit order.
-        QString orden = in.orderBy;
-        if (!trimBlanks(orden).isEmpty())
-            orden += QStringLiteral(", ") + k;
+        // neither overlap nor skip rows.
         return QStringLiteral(" FROM (SELECT *  FROM ") + t + QLatin1Char(' ') + cw + QLatin1Char(' ') + orden +
                QStringLiteral(" LIMIT ") + num(in.pageSize) + QStringLiteral(" OFFSET ") + num(qMax(0LL, skip)) +
                QStringLiteral(") AS Paginacion ");
-    }
     }
 
     if (in.find != 1 && !in.filtroBusqueda.isEmpty())
@@ -260,8 +292,9 @@ QString armarPaginacion(const PagingInput& in)
     }
     if (!trimBlanks(b).isEmpty())
         c += QStringLiteral(" and ") + b;
-    c += QLatin1Char(' ') + in.orderBy +
-         (in.dialect == Dialect::Oracle ? QStringLiteral(")  Paginacion ") : QStringLiteral(") AS Paginacion "));
+    c += QLatin1Char(' ') + orden +
+         (in.dialect == Dialect::Oracle ? QStringLiteral(") WHERE ROWNUM<=") + num(in.pageSize) + QStringLiteral(")  Paginacion ")
+                                        : QStringLiteral(") AS Paginacion "));
     return c;
 }
 
@@ -272,7 +305,8 @@ QString pageQuery(const AliasTable& table, const PagingInput& in, const QString&
         q = in.sql;
     } else {
         q = QStringLiteral("SELECT ") + QLatin1Char(' ') + expandirAlias(table, lista) + QLatin1Char(' ') +
-            armarPaginacion(in) + in.condicionWhere + QLatin1Char(' ') + in.orderBy;
+            armarPaginacion(in) + in.condicionWhere + QLatin1Char(' ') +
+            (sinPaginacion(in.sql) ? in.orderBy : ordenTotal(in.orderBy, in.primaryKey));
     }
     return q.replace(QLatin1Char('|'), QLatin1Char(','));
 }
@@ -293,23 +327,27 @@ QString countQueryWithSearch(const AliasTable& table, const QString& sql, const 
     return base.replace(QLatin1Char('|'), QLatin1Char(','));
 }
 
-QString countWrapper(const QString& query)
+namespace {
+
+// Positions of a word that stands at the outer level of a query: outside
+// parentheses, quoted literals and bracketed names, with no letter or digit
+// next to it. Blanks inside the word match any run of white space.
+QList<int> palabrasExternas(const QString& query, const QString& palabra)
 {
-    // Find the last ORDER BY that stands at the outer level, outside literals.
+    const QStringList partes = palabra.split(QLatin1Char(' '));
+    QList<int> at;
     int depth = 0;
-    int lastOrder = -1;
     bool inQuote = false;
     bool inBracket = false;
+    const auto bordeLibre = [&](int i) { return i < 0 || i >= query.size() || !query.at(i).isLetterOrNumber(); };
     for (int i = 0; i < query.size(); ++i) {
         const QChar ch = query.at(i);
         if (inQuote) {
-            if (ch == QLatin1Char('\''))
-                inQuote = false;
+            inQuote = ch != QLatin1Char('\'');
             continue;
         }
         if (inBracket) {
-            if (ch == QLatin1Char(']'))
-                inBracket = false;
+            inBracket = ch != QLatin1Char(']');
             continue;
         }
         if (ch == QLatin1Char('\''))
@@ -320,19 +358,67 @@ QString countWrapper(const QString& query)
             ++depth;
         else if (ch == QLatin1Char(')'))
             --depth;
-        else if (depth == 0 && (ch == QLatin1Char('o') || ch == QLatin1Char('O')) &&
-                 (i == 0 || !query.at(i - 1).isLetterOrNumber()) &&
-                 query.mid(i, 5).compare(QStringLiteral("order"), Qt::CaseInsensitive) == 0) {
-            int j = i + 5;
-            while (j < query.size() && query.at(j).isSpace())
-                ++j;
-            if (j > i + 5 && query.mid(j, 2).compare(QStringLiteral("by"), Qt::CaseInsensitive) == 0 &&
-                (j + 2 >= query.size() || !query.at(j + 2).isLetterOrNumber()))
-                lastOrder = i;
+        else if (depth == 0 && bordeLibre(i - 1)) {
+            int j = i;
+            bool ok = true;
+            for (int p = 0; ok && p < partes.size(); ++p) {
+                if (p > 0) {
+                    const int antes = j;
+                    while (j < query.size() && query.at(j).isSpace())
+                        ++j;
+                    ok = j > antes;
+                }
+                ok = ok && query.mid(j, partes[p].size()).compare(partes[p], Qt::CaseInsensitive) == 0;
+                j += int(partes[p].size());
+            }
+            if (ok && bordeLibre(j))
+                at << i;
         }
     }
-    const QString inner = lastOrder >= 0 ? query.left(lastOrder) : query;
-    return QStringLiteral("SELECT COUNT(*) AS Cantidad FROM (") + inner + QStringLiteral(") AS Conteo");
+    return at;
+}
+
+// The query with its outer select list replaced by one constant: a derived
+// table then has no unnamed or repeated column, and GROUP BY, joins and TOP
+// still give the same number of rows. DISTINCT and UNION count their own
+// columns, so those queries keep their lists.
+QString listaConstante(const QString& query)
+{
+    const QList<int> selects = palabrasExternas(query, QStringLiteral("SELECT"));
+    const QList<int> froms = palabrasExternas(query, QStringLiteral("FROM"));
+    if (selects.size() != 1 || froms.isEmpty() || froms.first() < selects.first() ||
+        !palabrasExternas(query, QStringLiteral("DISTINCT")).isEmpty() ||
+        !palabrasExternas(query, QStringLiteral("UNION")).isEmpty())
+        return query;
+    int inicio = selects.first() + 6;
+    const QList<int> tops = palabrasExternas(query, QStringLiteral("TOP"));
+    if (!tops.isEmpty() && tops.first() < froms.first()) {
+        // TOP n (or TOP (n)) stays: the count is of the rows the query gives.
+        int j = tops.first() + 3;
+        while (j < query.size() && query.at(j).isSpace())
+            ++j;
+        if (j < query.size() && query.at(j) == QLatin1Char('(')) {
+            j = int(query.indexOf(QLatin1Char(')'), j));
+            j = j < 0 ? int(query.size()) : j + 1;
+        } else {
+            while (j < query.size() && !query.at(j).isSpace())
+                ++j;
+        }
+        inicio = j;
+    }
+    return query.left(inicio) + QStringLiteral(" 1 AS Uno ") + query.mid(froms.first());
+}
+
+} // namespace
+
+QString countWrapper(const QString& query, Dialect dialect)
+{
+    // A trailing ORDER BY at the outer level is left out: SQL Server refuses it in a derived table.
+    const QList<int> orders = palabrasExternas(query, QStringLiteral("ORDER BY"));
+    const QString inner = listaConstante(orders.isEmpty() ? query : query.left(orders.last()));
+    // Oracle takes no AS before a table's alias.
+    return QStringLiteral("SELECT COUNT(*) AS Cantidad FROM (") + inner +
+           (dialect == Dialect::Oracle ? QStringLiteral(") Conteo") : QStringLiteral(") AS Conteo"));
 }
 
 QString tablaConsulta(const QString& sql)

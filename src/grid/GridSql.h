@@ -47,6 +47,7 @@ struct OrdenInput {
     int ordenSent = 0;    // 0 the query's own order, 1 asc, 2 desc, 3 keep orderBy
     int order = 1;        // 1 single column, 2 several columns
     QString headerText;   // header of the current grid column
+    QString hostOrderBy;  // the host's OrderBy: the order of a query without its own
 };
 // The new ORDER BY text.
 QString armarOrden(const AliasTable& table, const OrdenInput& in);
@@ -67,6 +68,11 @@ struct PagingInput {
     Dialect dialect = Dialect::SqlServer;
 };
 
+// An order as an ORDER BY clause: a bare column list ("IDARTICULO") gets " Order by ".
+QString clausulaOrden(const QString& orderBy);
+// The order every page is cut from: orderBy, then the key as the last
+// tie-breaker (" Order by <key>" when there is no order).
+QString ordenTotal(const QString& orderBy, const QString& primaryKey);
 // True for SQL that is never paged (" join ", " group by ").
 bool sinPaginacion(const QString& sql);
 // True for SQL used unchanged as the page query ("exec ", " join ", " group by ").
@@ -81,9 +87,13 @@ QString pageQuery(const AliasTable& table, const PagingInput& in, const QString&
 // The count text with a search (the grid counts plain SQL itself when there is none).
 QString countQueryWithSearch(const AliasTable& table, const QString& sql, const QString& lista,
                              const QString& filtroBusqueda);
-// One COUNT over a query: "SELECT COUNT(*) AS Cantidad FROM (<query>) AS Conteo", with a
-// trailing top-level ORDER BY of the query left out (SQL Server refuses it in a derived table).
-QString countWrapper(const QString& query);
+// One COUNT over a query, valid in the dialect for every shape the grid loads:
+// "SELECT COUNT(*) AS Cantidad FROM (<query>) AS Conteo" (Oracle: no AS before
+// Conteo), with a trailing top-level ORDER BY of the query left out (SQL Server
+// refuses it in a derived table) and the outer select list replaced by "1 AS Uno"
+// (unnamed or repeated columns of joins and GROUP BY are refused in a derived
+// table), except for DISTINCT and UNION queries, whose rows depend on the list.
+QString countWrapper(const QString& query, Dialect dialect = Dialect::SqlServer);
 
 // The table or view named after " FROM " (up to " where", else the next blank).
 QString tablaConsulta(const QString& sql);

@@ -67,7 +67,7 @@ const QList<StoredProperty>& QvDbGrid::storedProperties()
         {"OcultarOrdenar", false, false, false, false, [](const G& g) { return V(g.m_OcultarOrdenar); },
          [](G& g, const V& v) { g.m_OcultarOrdenar = v.toBool(); }, {}},
         {"OrderBy", QString(), QString(), true, false, [](const G& g) { return V(g.m_query.orderBy); },
-         [](G& g, const V& v) { g.m_query.orderBy = v.toString(); },
+         [](G& g, const V& v) { g.m_query.orderBy = g.m_query.hostOrderBy = v.toString(); },
          [](G& g, const V& v) { g.setOrderBy(v.toString()); }},
         {"OrdenSent", 0, 0, true, false, [](const G& g) { return V(g.m_query.ordenSent); },
          [](G& g, const V& v) { g.m_query.ordenSent = v.toInt(); },
@@ -226,6 +226,7 @@ void QvDbGrid::setOcultarOrdenar(bool hidden)
 void QvDbGrid::setOrderBy(const QString& orderBy)
 {
     m_query.orderBy = orderBy;
+    m_query.hostOrderBy = orderBy;
     notify("OrderBy");
 }
 

@@ -37,7 +37,7 @@ TEST(GridQueryState, SortAndSearchReachThePageQuery)
     EXPECT_EQ(q.campos, "[A]| [B]| ID");
     EXPECT_EQ(q.buildQuery(QStringLiteral("2")),
               "SELECT  [A], [B], ID  FROM (SELECT *  FROM T WHERE X = 1   AND A LIKE '%x%'  Order by [B] Asc , ID "
-              "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x%'  Order by [B] Asc ");
+              "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x%'  Order by [B] Asc , ID");
 
     // Several columns: a second sort adds to the first; 3 keeps the order as it is.
     q.order = 2;
@@ -73,11 +73,11 @@ TEST(GridQueryState, CountedTextAndCountQuery)
     };
     const QList<Case> cases = {
         {"SELECT A, B FROM T  ", "", "SELECT A, B FROM T  ",
-         "SELECT COUNT(*) AS Cantidad FROM (SELECT A, B FROM T  ) AS Conteo", false},
+         "SELECT COUNT(*) AS Cantidad FROM (SELECT 1 AS Uno FROM T  ) AS Conteo", false},
         {"SELECT A, B FROM T ORDER BY A ", "", "SELECT A, B FROM T ORDER BY A ",
-         "SELECT COUNT(*) AS Cantidad FROM (SELECT A, B FROM T ) AS Conteo", false},
+         "SELECT COUNT(*) AS Cantidad FROM (SELECT 1 AS Uno FROM T ) AS Conteo", false},
         {"SELECT A, B FROM T  ", "A LIKE '%x%'", "SELECT [A], [B], ID FROM T   where A LIKE '%x%'",
-         "SELECT COUNT(*) AS Cantidad FROM (SELECT [A], [B], ID FROM T   where A LIKE '%x%') AS Conteo", false},
+         "SELECT COUNT(*) AS Cantidad FROM (SELECT 1 AS Uno FROM T   where A LIKE '%x%') AS Conteo", false},
         // a procedure cannot stand in a derived table: its rows are counted
         {"exec sp_lista 1  ", "", "exec sp_lista 1  ", "exec sp_lista 1  ", true},
     };

@@ -73,6 +73,11 @@ TEST(GridSqlOrden, NaturalSingleAndMultiple)
     in.sql = "SELECT A, B FROM T ";
     in.orderBy = "IDARTICULO";
     EXPECT_EQ(armarOrden(t, in), "");
+    // A query without an order of its own takes the host's.
+    in.hostOrderBy = "IDARTICULO";
+    EXPECT_EQ(armarOrden(t, in), " Order by IDARTICULO ");
+    in.hostOrderBy = " Order by [A] Desc ";
+    EXPECT_EQ(armarOrden(t, in), " Order by [A] Desc ");
     in.ordenSent = 3;
     EXPECT_EQ(armarOrden(t, in), "IDARTICULO");
 
@@ -112,16 +117,16 @@ TEST(GridSqlPaging, WorkedExamples)
     const AliasTable t = cargarEquivalencias(sql);
     EXPECT_EQ(pageQuery(t, in, "[A]|[B]"),
               "SELECT  [A],[B]  FROM (SELECT TOP 50 *  FROM T WHERE ID NOT IN (SELECT TOP 100 ID FROM T WHERE X = 1    "
-              "Order by [A] Asc )  and X = 1    Order by [A] Asc ) AS Paginacion WHERE X = 1    Order by [A] Asc ");
+              "Order by [A] Asc , ID)  and X = 1    Order by [A] Asc , ID) AS Paginacion WHERE X = 1    Order by [A] Asc , ID");
     in.dialect = Dialect::Oracle;
     EXPECT_EQ(pageQuery(t, in, "[A]|[B]"),
-              "SELECT  [A],[B]  FROM (SELECT *  FROM T WHERE ROWNUM<=50 AND ID NOT IN (SELECT ID FROM T WHERE X = 1   "
-              "AND  ROWNUM<=100  Order by [A] Asc )  and X = 1    Order by [A] Asc )  Paginacion WHERE X = 1    "
-              "Order by [A] Asc ");
+              "SELECT  [A],[B]  FROM (SELECT * FROM (SELECT *  FROM T WHERE ID NOT IN (SELECT ID FROM (SELECT ID FROM T "
+              "WHERE X = 1    Order by [A] Asc , ID) WHERE ROWNUM<=100)  and X = 1    Order by [A] Asc , ID) WHERE "
+              "ROWNUM<=50)  Paginacion WHERE X = 1    Order by [A] Asc , ID");
     in.dialect = Dialect::Sqlite;
     EXPECT_EQ(pageQuery(t, in, "[A]|[B]"),
               "SELECT  [A],[B]  FROM (SELECT *  FROM T WHERE X = 1    Order by [A] Asc , ID LIMIT 50 OFFSET 100) AS "
-              "Paginacion WHERE X = 1    Order by [A] Asc ");
+              "Paginacion WHERE X = 1    Order by [A] Asc , ID");
 
     // page 1 with a search excludes no row
     PagingInput p1;
@@ -133,11 +138,11 @@ TEST(GridSqlPaging, WorkedExamples)
     p1.find = 2;
     p1.condicionWhere = armarWhere(p1.sql, p1.filtroBusqueda);
     EXPECT_EQ(armarPaginacion(p1), " FROM (SELECT TOP 10 *  FROM T WHERE ID NOT IN (SELECT TOP 0 ID FROM T WHERE B = 2   "
-                                   "AND A LIKE '%x%' )  and A LIKE '%x%' and B = 2   ) AS Paginacion ");
+                                   "AND A LIKE '%x%'  Order by ID)  and A LIKE '%x%' and B = 2    Order by ID) AS Paginacion ");
     // Find 1 leaves the search out of the derived table's own condition
     p1.find = 1;
     EXPECT_EQ(armarPaginacion(p1), " FROM (SELECT TOP 10 *  FROM T WHERE ID NOT IN (SELECT TOP 0 ID FROM T WHERE B = 2   "
-                                   "AND A LIKE '%x%' )  and B = 2   ) AS Paginacion ");
+                                   "AND A LIKE '%x%'  Order by ID)  and B = 2    Order by ID) AS Paginacion ");
 
     PagingInput ora;
     ora.sql = "SELECT A FROM T  ";
@@ -146,10 +151,10 @@ TEST(GridSqlPaging, WorkedExamples)
     ora.pageText = "2";
     ora.dialect = Dialect::Oracle;
     EXPECT_EQ(armarPaginacion(ora),
-              " FROM (SELECT *  FROM T WHERE ROWNUM<=100 AND ID NOT IN (SELECT ID FROM T  WHERE  ROWNUM<=100 )  )  "
-              "Paginacion ");
+              " FROM (SELECT * FROM (SELECT *  FROM T WHERE ID NOT IN (SELECT ID FROM (SELECT ID FROM T   Order by ID) "
+              "WHERE ROWNUM<=100)   Order by ID) WHERE ROWNUM<=100)  Paginacion ");
     ora.dialect = Dialect::Sqlite;
-    EXPECT_EQ(armarPaginacion(ora), " FROM (SELECT *  FROM T   LIMIT 100 OFFSET 100) AS Paginacion ");
+    EXPECT_EQ(armarPaginacion(ora), " FROM (SELECT *  FROM T   Order by ID LIMIT 100 OFFSET 100) AS Paginacion ");
 }
 
 TEST(GridSqlPaging, UnpagedShapesAndCounts)
@@ -172,9 +177,9 @@ TEST(GridSqlPaging, UnpagedShapesAndCounts)
               "SELECT A FROM T WHERE B = 2  and A = 1");
 
     EXPECT_EQ(countWrapper("SELECT A FROM T WHERE B = 2 ORDER BY A "),
-              "SELECT COUNT(*) AS Cantidad FROM (SELECT A FROM T WHERE B = 2 ) AS Conteo");
+              "SELECT COUNT(*) AS Cantidad FROM (SELECT 1 AS Uno FROM T WHERE B = 2 ) AS Conteo");
     EXPECT_EQ(countWrapper("SELECT A FROM (SELECT A FROM T ORDER BY A) q WHERE x = 'order by' "),
-              "SELECT COUNT(*) AS Cantidad FROM (SELECT A FROM (SELECT A FROM T ORDER BY A) q WHERE x = 'order by' ) AS Conteo");
+              "SELECT COUNT(*) AS Cantidad FROM (SELECT 1 AS Uno FROM (SELECT A FROM T ORDER BY A) q WHERE x = 'order by' ) AS Conteo");
 }
 
 TEST(GridSqlPaging, TableNamesAndPageCounts)
@@ -289,4 +294,54 @@ TEST(GridSqlStorage, KeyValueAndStatements)
     EXPECT_TRUE(ins.startsWith("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) "
                                "VALUES ('stockminmax"));
     EXPECT_TRUE(ins.endsWith(",'[A]|[B''s]')"));
+}
+
+TEST(GridSqlPaging, TotalOrderEndsWithTheKeyOnce)
+{
+    struct Case {
+        QString orderBy;
+        QString key;
+        QString total;
+    };
+    const QList<Case> cases = {
+        {"", "ID", " Order by ID"},
+        {"", "", " Order by ID"},
+        {"IDARTICULO", "ID", " Order by IDARTICULO , ID"},
+        {" Order by [A] Asc ", "ID", " Order by [A] Asc , ID"},
+        {" Order by [A] Asc , [id] Desc ", "ID", " Order by [A] Asc , [id] Desc "},
+        {" Order by ID ", "ID", " Order by ID "},
+        {" Order by IDX ", "ID", " Order by IDX , ID"},  // a longer name is not the key
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ordenTotal(c.orderBy, c.key), c.total) << c.orderBy.toStdString();
+}
+
+TEST(GridSqlPaging, CountQueryPerDialectAndShape)
+{
+    struct Case {
+        QString query;
+        QString inner;  // what stands inside the COUNT
+    };
+    const QList<Case> cases = {
+        {"SELECT A, B FROM T ", "SELECT 1 AS Uno FROM T "},
+        // unnamed and repeated columns: the list goes
+        {"SELECT a.ID, b.ID, SUM(a.X) FROM A a join B b on a.ID = b.ID GROUP BY a.ID, b.ID ORDER BY 1",
+         "SELECT 1 AS Uno FROM A a join B b on a.ID = b.ID GROUP BY a.ID, b.ID "},
+        {"SELECT TOP 5 A FROM T ORDER BY A", "SELECT TOP 5 1 AS Uno FROM T "},
+        {"SELECT TOP (5) A FROM T", "SELECT TOP (5) 1 AS Uno FROM T"},
+        // the rows of DISTINCT and UNION depend on their lists
+        {"SELECT DISTINCT A FROM T", "SELECT DISTINCT A FROM T"},
+        {"SELECT A FROM T UNION SELECT A FROM U", "SELECT A FROM T UNION SELECT A FROM U"},
+        // words inside literals, names and subqueries are not the query's own
+        {"SELECT [FROM x], 'a FROM b' AS c, (SELECT MAX(Y) FROM U) AS m FROM T WHERE z = 'order by'",
+         "SELECT 1 AS Uno FROM T WHERE z = 'order by'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(countWrapper(c.query, Dialect::SqlServer),
+                  "SELECT COUNT(*) AS Cantidad FROM (" + c.inner + ") AS Conteo") << c.query.toStdString();
+        EXPECT_EQ(countWrapper(c.query, Dialect::Sqlite),
+                  "SELECT COUNT(*) AS Cantidad FROM (" + c.inner + ") AS Conteo") << c.query.toStdString();
+        EXPECT_EQ(countWrapper(c.query, Dialect::Oracle),
+                  "SELECT COUNT(*) AS Cantidad FROM (" + c.inner + ") Conteo") << c.query.toStdString();
+    }
 }

@@ -587,3 +587,31 @@ TEST(GridKeyCodes, ReplacedCodeTurnsBackIntoItsKey)
     EXPECT_EQ(platform::vkShift(Qt::ShiftModifier | Qt::AltModifier), 5);
     EXPECT_EQ(platform::vkButtons(Qt::LeftButton | Qt::MiddleButton), 5);
 }
+
+TEST_F(GridHost, EveryPageOfTheSheetIsASliceOfArticleThenWarehouseOrder)
+{
+    // The sheet's way: a SELECT without ORDER BY and the host's OrderBy.
+    grid->setOrderBy(QStringLiteral("IDARTICULO"));
+    load(kSql, 97);
+    QList<qlonglong> all;
+    QStringList articulos, depositos;
+    for (;;) {
+        all += pageIds();
+        for (int r = 1; r < grid->MsFlexGrid->Rows(); ++r) {
+            articulos << grid->MsFlexGrid->TextMatrix(r, 1);
+            depositos << grid->MsFlexGrid->TextMatrix(r, 3);
+        }
+        if (grid->PaginaActual() == grid->UltimaPagina())
+            break;
+        child<QToolButton>("cmdSiguiente")->click();
+    }
+    QList<qlonglong> expected;
+    for (const QVariantList& r : db.rows(QStringLiteral("SELECT ID FROM VT_SEFRINO ORDER BY IDARTICULO, ID")))
+        expected << r.at(0).toLongLong();
+    EXPECT_EQ(all, expected);
+    for (int i = 1; i < articulos.size(); ++i) {
+        ASSERT_LE(articulos[i - 1].compare(articulos[i], Qt::CaseInsensitive), 0) << i;
+        if (articulos[i - 1] == articulos[i])
+            ASSERT_LT(depositos[i - 1].toInt(), depositos[i].toInt()) << i;
+    }
+}
