@@ -103,8 +103,9 @@ void Lib_FrmCons3::CmdNueva_Click()
 
 bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event)
 {
+    // A box's keys reach the combo box or its line edit, as the platform delivers them.
     const int caja = indiceDe(watched);
-    if (caja >= 0 && qobject_cast<QLineEdit*>(watched)) {
+    if (caja >= 0) {
         if (event->type() == QEvent::FocusIn) {
             pintar(CmbSearch.at(caja), kCajaConFoco);
             m_indiceBusqueda = caja;
@@ -123,7 +124,7 @@ bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event)
         if (codigo == 0)
             return true;
     }
-    if (caja >= 0 && qobject_cast<QLineEdit*>(watched)) {
+    if (caja >= 0) {
         if (codigo == platform::vk::Return) {
             CmdAceptar_Click();
             return true;

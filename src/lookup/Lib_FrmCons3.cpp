@@ -282,7 +282,10 @@ void Lib_FrmCons3::Leer(long& /*Cdesde*/, int& /*Cuantas*/)
                 fila->setCheckState(0, lookup::valorPorDefecto(ValoresDefault, devuelto) ? Qt::Checked : Qt::Unchecked);
             }
             for (int i = 1; i < m_rs->fieldCount(); ++i) {
-                fila->setText(i, LibUtilidades::FormatoCodigo(LibUtilidades::ValorTexto(m_rs->Fields(i))));
+                // The cell shows the code without its padding; the padded text is what Accept returns.
+                const QString valor = LibUtilidades::FormatoCodigo(LibUtilidades::ValorTexto(m_rs->Fields(i)));
+                fila->setText(i, lookup::recortar(valor));
+                fila->setData(i, Qt::UserRole, valor);
                 if (colorear && color) {
                     QFont f = fila->font(0);
                     f.setBold(true);
@@ -376,6 +379,16 @@ void Lib_FrmCons3::Form_Unload()
     ListView1->clear();
 }
 
+void Lib_FrmCons3::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The operator types at once: the window takes the keyboard, the first search box the focus.
+    activateWindow();
+    raise();
+    if (!CmbSearch.isEmpty())
+        CmbSearch.at(0)->setFocus();
+}
+
 void Lib_FrmCons3::closeEvent(QCloseEvent* event)
 {
     // The close box cancels, as Esc does.
@@ -399,7 +412,8 @@ QString Lib_FrmCons3::valorEnColumna(QTreeWidgetItem* item, int columna) const
 {
     if (!item || columna < 1)
         return {};
-    return item->text(columna - 1);
+    const QVariant valor = item->data(columna - 1, Qt::UserRole);
+    return valor.isValid() ? valor.toString() : item->text(columna - 1);
 }
 
 void Lib_FrmCons3::ordenarPor(int columna)

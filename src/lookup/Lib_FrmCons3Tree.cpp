@@ -48,6 +48,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     CmbSearch->setInsertPolicy(QComboBox::NoInsert);
     CmbSearch->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
     CmbSearch->lineEdit()->installEventFilter(this);
+    CmbSearch->installEventFilter(this);
     raiz->addWidget(CmbSearch);
     TreeV = new QTreeWidget(this);
     TreeV->setObjectName(QStringLiteral("TreeV"));
@@ -300,6 +301,15 @@ void Lib_FrmCons3Tree::CmdNueva_Click()
 
 void Lib_FrmCons3Tree::reject() { CmdCancelar_Click(); }
 
+void Lib_FrmCons3Tree::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The operator types at once: the window takes the keyboard, the search box the focus.
+    activateWindow();
+    raise();
+    CmbSearch->setFocus();
+}
+
 void Lib_FrmCons3Tree::closeEvent(QCloseEvent* event)
 {
     // The close box cancels, as Esc does.
@@ -313,7 +323,7 @@ bool Lib_FrmCons3Tree::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     auto* tecla = static_cast<QKeyEvent*>(event);
     const int codigo = platform::vkFromKeyEvent(tecla);
-    if (watched == CmbSearch->lineEdit()) {
+    if (watched == CmbSearch->lineEdit() || watched == CmbSearch) {
         if (codigo == platform::vk::Return) {
             CmdAceptar_Click();
             return true;

@@ -13,6 +13,7 @@
 #include "platform/ui/VirtualKey.h"
 #include "platform/utillib/LibControles.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,6 +73,16 @@ QString textoDe(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return {};
     return v.toString();
+}
+
+// The next control after w in the window's tab order that takes the focus.
+QWidget* siguienteCampo(QWidget* w)
+{
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if (n->window() == w->window() && (n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisibleTo(w->window()))
+            return n;
+    }
+    return nullptr;
 }
 
 // Hands a filter box's focus and key events to the window's handlers.
@@ -144,8 +155,12 @@ void Frm_V_TA_Sefrino::txtfields_KeyDown(int Index, int KeyCode, int /*Shift*/)
     if (!box)
         return;
     ControlActual = box;
-    if (platform::LibControles::EsTeclaAvance(KeyCode))
-        platform::LibControles::ProcesarTeclaAvance(KeyCode);
+    if (platform::LibControles::EsTeclaAvance(KeyCode)) {
+        if (QApplication::focusWidget() == box)
+            platform::LibControles::ProcesarTeclaAvance(KeyCode);
+        else if (QWidget* siguiente = siguienteCampo(box))
+            siguiente->setFocus(Qt::TabFocusReason);  // back from a lookup, before the window is active again
+    }
     UtilBrim1->setConsultaEnabled(!lookup::recortar(box->property("Tag").toString()).isEmpty());
 }
 

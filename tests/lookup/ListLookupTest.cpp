@@ -75,7 +75,7 @@ TEST_F(LookupFixture, F5NarrowsCumulativelyAndNuevaBusquedaReturns)
         EXPECT_GT(conSa, 0);
         EXPECT_TRUE(caja(w, 0)->text().isEmpty());
         escribir(caja(w, 0), QStringLiteral("pint"));
-        tecla(caja(w, 0), Qt::Key_F5);
+        tecla(w.CmbSearch.at(0), Qt::Key_F5);  // as a display server delivers it: to the box itself
         EXPECT_LT(filas(w), conSa);
         for (int i = 0; i < filas(w); ++i) {
             const QString t = w.ListView1->topLevelItem(i)->text(0);
