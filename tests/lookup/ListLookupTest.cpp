@@ -325,3 +325,32 @@ TEST_F(LookupFixture, OptionListsListEveryOption)
     EXPECT_EQ(prompt.messages().last(), "No existe el archivo " + db.folder() + "/no.txt que desea consultar consulta ");
     EXPECT_EQ(ventanas, 2);
 }
+
+TEST_F(LookupFixture, ArticleRowsTakeTheirStockColourAndPriceCaptions)
+{
+    db.exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '255' WHERE CLAVE = 'Stk_Nivel3'"));
+    db.exec(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'LISTA' WHERE CLAVE = 'NOM_PCLASE1'"));
+    releaseLib_ClsCons3();  // the colours are read when the service is made
+    g_Lib_ClsCons3()->gUsarMascarasConsultas = true;
+    g_Lib_ClsCons3()->gRutaMascaraConsultas = definiciones();
+    db.exec(QStringLiteral("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, PUNTOPEDIDO, SUSPENDIDO) "
+                           "VALUES ('                  ZZ-0002', 'AA BAJO PUNTO', 10, 0)"));
+    db.exec(QStringLiteral("INSERT INTO MV_STOCK (IdDeposito, IdArticulo, Stock) VALUES ('   1', '                  ZZ-0002', 3)"));
+    QColor color;
+    QStringList titulos;
+    operar([&](Lib_FrmCons3& w) {
+        for (int i = 0; i < w.ListView1->columnCount(); ++i)
+            titulos << w.ListView1->headerItem()->text(i);
+        escribir(caja(w, 0), QStringLiteral("aa bajo"));
+        ASSERT_TRUE(w.ListView1->currentItem());
+        color = w.ListView1->currentItem()->foreground(0).color();
+        EXPECT_TRUE(w.ListView1->currentItem()->font(0).bold());
+        tecla(w.ListView1, Qt::Key_Escape);
+    });
+    consultar(QStringLiteral("SELECT TOP 10 DESCRIPCION, IDARTICULO, PUNTOPEDIDO, Stock, PRECIO1 FROM STK_MA_ARTICULOS "
+                             "ORDER BY DESCRIPCION"),
+              QStringLiteral("IDARTICULO"));
+    EXPECT_EQ(color, QColor(255, 0, 0));  // below its order point: the third level, Windows red 255
+    // On the stock view of the articles the price columns take the names of the price lists.
+    EXPECT_EQ(titulos, (QStringList{"DESCRIPCION", "IDARTICULO", "PUNTOPEDIDO", "Stock", "LISTA"}));
+}
