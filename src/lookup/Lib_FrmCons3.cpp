@@ -327,14 +327,12 @@ void Lib_FrmCons3::disponer()
         return;
     const int alto = CmbSearch.at(0)->sizeHint().height();
     picFields->setMinimumHeight(alto);
-    const int x0 = ListView1->frameWidth() - HScroll1->value();
     for (int i = 0; i < CmbSearch.size(); ++i) {
         if (i >= ListView1->columnCount()) {
             CmbSearch.at(i)->hide();
             continue;
         }
         const int izquierda = ListView1->header()->sectionViewportPosition(i) + ListView1->frameWidth();
-        Q_UNUSED(x0);
         CmbSearch.at(i)->setGeometry(izquierda, 0, qMax(ListView1->columnWidth(i) - 3, 16), alto);
     }
 }
