@@ -31,6 +31,7 @@ QvDbGrid::QvDbGrid(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("QvDbGrid1"));
     buildUi();
     wireEvents();
+    wireTools();
     // Initialisation: first page, no chosen columns, empty page-size text, disabled
     // until the first load.
     m_PaginaActual = 1;

@@ -177,6 +177,18 @@ public:
     void cmdUltimo_Click();
     void CmdCancel_Click() { m_CancelarCarga = true; }
 
+    // Tool commands (QvDbGridTools.cpp): the search, the toolbars' buttons and
+    // menus (items 1 and 2), the page-size box, the natural-order image and the
+    // column choice, as their controls run them.
+    void QvDbGrid_Buscar();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(int item);
+    void Toolbar2_ButtonMenuClick(int item);
+    void CboRegistros_Click();
+    void CboRegistros_KeyDown(int KeyCode);
+    void ImgOrdenN_Click();
+    void cmdColumnas_Click();
+
     // ---- state for the toolbar commands and checks ----
     long cantidadRegistros() const { return m_CantidadRegistros; }
     QString textoContado() const { return m_TextoContado; }
@@ -233,6 +245,8 @@ private:
     QWidget* buildCommandBar();
     QWidget* buildProgressRow();
     void wireEvents();
+    void wireTools();
+    void buscarEnPagina(const QString& texto, bool todos, const QString& campo);
     void placeBars();
     void markMenu(QMenu* menu, int item);
     void notify(const char* name) { emit propertyChanged(QString::fromLatin1(name)); }
