@@ -272,8 +272,9 @@ TEST_F(GridTools, FitRaisesItsEventAndExcelExportsTheCountedQuery)
     const LibroLeido libro = leerLibro(prompt.seen.last().text);
     ASSERT_TRUE(libro.ok);
     EXPECT_EQ(libro.celda(QStringLiteral("A1")).valor, QStringLiteral("IDARTICULO"));
-    EXPECT_EQ(libro.ultimaFila(), grid->cantidadRegistros() + 1);
-    for (int r = 2; r <= libro.ultimaFila(); ++r)
+    const int ultima = libro.ultimaFila();
+    EXPECT_EQ(ultima, grid->cantidadRegistros() + 1);
+    for (int r = 2; r <= ultima; ++r)
         EXPECT_TRUE(libro.celda(QStringLiteral("B%1").arg(r)).valor.contains(QStringLiteral("LATEX"), Qt::CaseInsensitive));
 }
 
