@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTableView>
 #include <QWidget>
 
 #include <optional>
@@ -66,110 +65,52 @@ void collectControls(QWidget* parent, QList<QWidget*>& out)
     }
 }
 
+// The paged grid is reached through its own meta-object: properties
+// "PageSize" and "CamposSel", and its inner grid "MSFlexGrid1" with property
+// "Cols" and the invokable ColWidth(int) / setColWidth(int, int), in twips.
 QObject* innerGrid(QWidget* grid)
 {
-    QObject* inner = grid->property("MsFlexGrid").value<QObject*>();
-    if (!inner)
-        inner = grid->findChild<QObject*>(QStringLiteral("MSFlexGrid1"));
-    return inner;
-}
-
-int gridCols(QObject* inner)
-{
-    if (!inner)
-        return 0;
-    if (auto* view = qobject_cast<QTableView*>(inner); view && inner->metaObject()->indexOfProperty("Cols") < 0)
-        return view->model() ? view->model()->columnCount() : 0;
-    return inner->property("Cols").toInt();
-}
-
-int gridColWidth(QObject* inner, int col)
-{
-    int width = 0;
-    if (inner->metaObject()->indexOfMethod("ColWidth(int)") >= 0) {
-        QMetaObject::invokeMethod(inner, "ColWidth", Qt::DirectConnection, Q_RETURN_ARG(int, width), Q_ARG(int, col));
-        return width;
-    }
-    if (auto* view = qobject_cast<QTableView*>(inner))
-        return view->columnWidth(col);
-    return 0;
-}
-
-void setGridColWidth(QObject* inner, int col, int width)
-{
-    if (!inner || col < 0)
-        return;
-    if (inner->metaObject()->indexOfMethod("setColWidth(int,int)") >= 0) {
-        QMetaObject::invokeMethod(inner, "setColWidth", Qt::DirectConnection, Q_ARG(int, col), Q_ARG(int, width));
-        return;
-    }
-    if (auto* view = qobject_cast<QTableView*>(inner)) {
-        if (width <= 0)
-            view->setColumnHidden(col, true);
-        else {
-            view->setColumnHidden(col, false);
-            view->setColumnWidth(col, width);
-        }
-    }
-}
-
-core::GridLayoutAccess& gridAccess()
-{
-    static core::GridLayoutAccess access;
-    return access;
+    return grid->findChild<QObject*>(QStringLiteral("MSFlexGrid1"));
 }
 
 QString gridPageSize(QWidget* g)
 {
-    if (gridAccess().pageSize)
-        return gridAccess().pageSize(g);
     return g->property("PageSize").toString();
 }
 
 void setGridPageSize(QWidget* g, const QString& v)
 {
-    if (gridAccess().setPageSize)
-        gridAccess().setPageSize(g, v);
-    else if (g->metaObject()->indexOfProperty("PageSize") >= 0)
-        g->setProperty("PageSize", static_cast<int>(core::leadingNumber(v)));
+    g->setProperty("PageSize", static_cast<int>(core::leadingNumber(v)));
 }
 
 QString gridCamposSel(QWidget* g)
 {
-    if (gridAccess().camposSel)
-        return gridAccess().camposSel(g);
     return g->property("CamposSel").toString();
 }
 
 void setGridCamposSel(QWidget* g, const QString& v)
 {
-    if (gridAccess().setCamposSel)
-        gridAccess().setCamposSel(g, v);
-    else if (g->metaObject()->indexOfProperty("CamposSel") >= 0)
-        g->setProperty("CamposSel", v);
+    g->setProperty("CamposSel", v);
 }
 
 int gridColumnCount(QWidget* g)
 {
-    if (gridAccess().cols)
-        return gridAccess().cols(g);
-    return gridCols(innerGrid(g));
+    QObject* inner = innerGrid(g);
+    return inner ? inner->property("Cols").toInt() : 0;
 }
 
 int gridColumnWidth(QWidget* g, int col)
 {
-    if (gridAccess().colWidth)
-        return gridAccess().colWidth(g, col);
-    QObject* inner = innerGrid(g);
-    return inner ? gridColWidth(inner, col) : 0;
+    int width = 0;
+    if (QObject* inner = innerGrid(g))
+        QMetaObject::invokeMethod(inner, "ColWidth", Qt::DirectConnection, Q_RETURN_ARG(int, width), Q_ARG(int, col));
+    return width;
 }
 
 void setGridColumnWidth(QWidget* g, int col, int width)
 {
-    if (gridAccess().setColWidth)
-        gridAccess().setColWidth(g, col, width);
-    else
-        setGridColWidth(innerGrid(g), col, width);
+    if (QObject* inner = innerGrid(g))
+        QMetaObject::invokeMethod(inner, "setColWidth", Qt::DirectConnection, Q_ARG(int, col), Q_ARG(int, width));
 }
 
 bool isArrayMember(QWidget* w)
@@ -505,9 +446,3 @@ void ModGlobal_CargarConfiguracionFormulario(QWidget* frm, const QString& sufijo
     }
 }
 
-namespace core {
-void setGridLayoutAccess(const GridLayoutAccess& access)
-{
-    gridAccess() = access;
-}
-} // namespace core

@@ -12,15 +12,13 @@
 //   QRadioButton "OPTIONBUTTON" key: objectName, or "index" in an array; "Value" True/False
 //   QComboBox    "COMBOBOX"     key: "DataField"; "ListIndex" (a combo box named CboPlantilla is not restored)
 //   QvDbGrid     "QVDBGRID"     "PageSize", "CamposSel" and one "ColWidth" per column of its inner grid,
-//                               reached through core::GridLayoutAccess (the start-up installs the
-//                               grid's own members; by default: properties "PageSize" / "CamposSel",
-//                               inner grid child "MSFlexGrid1" with Q_INVOKABLE ColWidth(int) /
-//                               setColWidth(int, int) and property "Cols", or a QTableView's columns).
+//                               read through the grid's properties "PageSize" / "CamposSel" and its
+//                               inner grid "MSFlexGrid1": property "Cols", Q_INVOKABLE ColWidth(int) /
+//                               setColWidth(int, int) in twips.
 // The grid's own rows (NOMBRE "@QVDBGRID") are neither read nor written here.
 
 #include <QString>
 
-#include <functional>
 
 class QWidget;
 
@@ -31,20 +29,3 @@ void ModGlobal_GuardarConfiguracionFormulario(QWidget* frm, const QString& sufij
 void ModGlobal_CargarConfiguracionFormulario(QWidget* frm, const QString& sufijo = {}, const QString& nombreControl = {});
 // Adjustment hook run before a restore; it does nothing.
 void ModGlobal_AjustarControl(QWidget* frm, const QString& sufijo);
-
-namespace core {
-
-// How the layout routines reach the paged grid without depending on it.
-struct GridLayoutAccess {
-    std::function<QString(QWidget* grid)> pageSize;
-    std::function<void(QWidget* grid, const QString& value)> setPageSize;
-    std::function<QString(QWidget* grid)> camposSel;
-    std::function<void(QWidget* grid, const QString& value)> setCamposSel;
-    std::function<int(QWidget* grid)> cols;                              // columns of the inner grid
-    std::function<int(QWidget* grid, int col)> colWidth;
-    std::function<void(QWidget* grid, int col, int width)> setColWidth;  // 0 hides the column
-};
-// Installs the grid's members (an empty member keeps the default for it).
-void setGridLayoutAccess(const GridLayoutAccess& access);
-
-} // namespace core

@@ -42,6 +42,9 @@ class FlexModel;
 
 class MsFlexGrid : public QTableView {
     Q_OBJECT
+    // What the window-layout store keeps of the grid (core/Layout.h): the
+    // columns and their widths.
+    Q_PROPERTY(int Cols READ Cols WRITE setCols)
 public:
     static constexpr int TwipsPerPixel = 15;
 
@@ -110,8 +113,8 @@ public:
     int Width() const { return width(); }
     int Height() const { return height(); }
     // Twips; -1 restores the default width.
-    int ColWidth(int col) const;
-    void setColWidth(int col, int twips);
+    Q_INVOKABLE int ColWidth(int col) const;
+    Q_INVOKABLE void setColWidth(int col, int twips);
 
     // ---- the rest ----
     QString Name() const { return objectName(); }

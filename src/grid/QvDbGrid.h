@@ -93,6 +93,9 @@ struct StoredProperty;
 
 class QvDbGrid : public QWidget {
     Q_OBJECT
+    // What the window-layout store keeps of the grid (core/Layout.h).
+    Q_PROPERTY(int PageSize READ pageSizeValue WRITE setPageSizeValue)
+    Q_PROPERTY(QString CamposSel READ CamposSel WRITE setCamposSel)
 public:
     explicit QvDbGrid(QWidget* parent = nullptr);
     ~QvDbGrid() override;
@@ -127,6 +130,8 @@ public:
     long PageSize() const { return m_query.pageSize; }
     void setPageSize(long size);
     void setPageSize(const QString& size);              // the number the text holds
+    int pageSizeValue() const { return int(PageSize()); }
+    void setPageSizeValue(int size) { setPageSize(long(size)); }
     bool AnchoColFijo() const { return m_AnchoColFijo; }
     void setAnchoColFijo(bool fixed);
     QString CamposSel() const { return m_query.camposSel; }

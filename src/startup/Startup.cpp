@@ -69,36 +69,6 @@ void releaseSharedObjects()
     releaseInShutdownOrder();
 }
 
-void registerGridLayoutAccess()
-{
-    auto asGrid = [](QWidget* w) { return qobject_cast<QvDbGrid*>(w); };
-    core::GridLayoutAccess a;
-    a.pageSize = [=](QWidget* w) { auto* g = asGrid(w); return g ? QString::number(g->PageSize()) : QString(); };
-    a.setPageSize = [=](QWidget* w, const QString& v) {
-        if (auto* g = asGrid(w))
-            g->setPageSize(v);
-    };
-    a.camposSel = [=](QWidget* w) { auto* g = asGrid(w); return g ? g->CamposSel() : QString(); };
-    a.setCamposSel = [=](QWidget* w, const QString& v) {
-        if (auto* g = asGrid(w))
-            g->setCamposSel(v);
-    };
-    a.cols = [=](QWidget* w) {
-        auto* g = asGrid(w);
-        return g && g->MsFlexGrid ? g->MsFlexGrid->Cols() : 0;
-    };
-    a.colWidth = [=](QWidget* w, int col) {
-        auto* g = asGrid(w);
-        return g && g->MsFlexGrid ? g->MsFlexGrid->ColWidth(col) : 0;
-    };
-    a.setColWidth = [=](QWidget* w, int col, int width) {
-        auto* g = asGrid(w);
-        if (g && g->MsFlexGrid && col >= 0 && col < g->MsFlexGrid->Cols())
-            g->MsFlexGrid->setColWidth(col, width);
-    };
-    core::setGridLayoutAccess(a);
-}
-
 QString processArgumentText()
 {
     if (!QCoreApplication::instance())
@@ -126,7 +96,6 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
     QString carpeta;
     QString texto;
     DB_Dll* db = g_DB_Dll();
-    startup::registerGridLayoutAccess();
     // A step that fails with error 5 is skipped; any other failure ends the start-up, silently.
     platform::Steps pasos(QStringLiteral("InicializarSistema"), platform::OnError::SkipError5);
 

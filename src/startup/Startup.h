@@ -64,10 +64,6 @@ void setTerminateHook(TerminateHook hook);
 // already be gone.
 void releaseSharedObjects();
 
-// Lets the form-layout routines (core/Layout.h) reach the paged grid's page
-// size, chosen fields and column widths (twips). The start-up calls it.
-void registerGridLayoutAccess();
-
 // The process command line after the program name, joined by blanks.
 QString processArgumentText();
 

@@ -12,24 +12,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-// Stands in for the paged grid: what the layout routines reach by name.
-class QvDbGrid : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(int PageSize MEMBER PageSize)
-    Q_PROPERTY(QString CamposSel MEMBER CamposSel)
-public:
-    explicit QvDbGrid(QWidget* parent) : QWidget(parent)
-    {
-        inner = new QTableWidget(1, 4, this);
-        inner->setObjectName(QStringLiteral("MSFlexGrid1"));
-        auto* cell = new QLineEdit(this);  // the grid's own editor is not a control of the window
-        cell->setObjectName(QStringLiteral("txtEdit1"));
-    }
-    int PageSize = 100;
-    QString CamposSel;
-    QTableWidget* inner;
-};
-
 namespace {
 
 struct Sheet {
@@ -42,7 +24,6 @@ struct Sheet {
     QRadioButton* opt;
     QComboBox* combo;
     QComboBox* plantilla;
-    QvDbGrid* grid;
 
     Sheet()
     {
@@ -74,8 +55,6 @@ struct Sheet {
         plantilla = new QComboBox(&window);
         plantilla->setObjectName(QStringLiteral("CboPlantilla"));
         plantilla->addItems({QStringLiteral("x"), QStringLiteral("y")});
-        grid = new QvDbGrid(&window);
-        grid->setObjectName(QStringLiteral("QvDbGrid1"));
         window.setGeometry(40, 50, 500, 400);
     }
 
@@ -89,11 +68,6 @@ struct Sheet {
         opt->setChecked(true);
         combo->setCurrentIndex(2);
         plantilla->setCurrentIndex(1);
-        grid->PageSize = 250;
-        grid->CamposSel = QStringLiteral("IDARTICULO,MINIMO");
-        grid->inner->setColumnWidth(0, 40);
-        grid->inner->setColumnWidth(1, 120);
-        grid->inner->setColumnWidth(2, 90);
     }
 };
 
@@ -113,11 +87,8 @@ TEST_F(LayoutTest, SavedForOneUserRestoredForThatUserOnly)
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE USUARIO='ANA' AND PROPIEDAD='Text'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE VALOR LIKE '%s3cret%'"), 0);  // never stored
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE NOMBRE='txtEdit1'"), 0);
     EXPECT_EQ(db.scalar("SELECT DATAFIELD FROM TA_CONFIG_FORM WHERE NOMBRE='chkOpcion'").toString(), "1");
     EXPECT_EQ(db.scalar("SELECT DATAFIELD FROM TA_CONFIG_FORM WHERE NOMBRE='optTodos'").toString(), "optTodos");
-    EXPECT_EQ(db.scalar("SELECT VALOR FROM TA_CONFIG_FORM WHERE PROPIEDAD='ColWidth' ORDER BY id DESC").toString(), "0");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE PROPIEDAD='ColWidth'"), 4);
 
     Sheet other;
     g_UsuarioLogeado = QStringLiteral("BETO");
@@ -125,7 +96,6 @@ TEST_F(LayoutTest, SavedForOneUserRestoredForThatUserOnly)
     EXPECT_EQ(other.desc->text(), "");
     EXPECT_FALSE(other.chk->isChecked());
     EXPECT_EQ(other.combo->currentIndex(), 0);
-    EXPECT_EQ(other.grid->PageSize, 100);
     EXPECT_EQ(other.window.geometry(), QRect(40, 50, 500, 400));
 
     Sheet mine;
@@ -139,11 +109,6 @@ TEST_F(LayoutTest, SavedForOneUserRestoredForThatUserOnly)
     EXPECT_TRUE(mine.opt->isChecked());
     EXPECT_EQ(mine.combo->currentIndex(), 2);
     EXPECT_EQ(mine.plantilla->currentIndex(), 0);  // CboPlantilla keeps its selection
-    EXPECT_EQ(mine.grid->PageSize, 250);
-    EXPECT_EQ(mine.grid->CamposSel, "IDARTICULO,MINIMO");
-    EXPECT_EQ(mine.grid->inner->columnWidth(1), 120);
-    EXPECT_EQ(mine.grid->inner->columnWidth(2), 90);
-    EXPECT_TRUE(mine.grid->inner->isColumnHidden(3));  // the last stored column ends at width 0
     EXPECT_EQ(mine.window.size(), QSize(500, 400));
     EXPECT_TRUE(prompt.seen.isEmpty());
 }
@@ -204,7 +169,7 @@ TEST_F(LayoutTest, RefusedRowKeepsTheEarlierLayout)
     s.fill();
     ModGlobal_GuardarConfiguracionFormulario(&s.window);
     const int stored = count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE USUARIO='O''NEIL'");
-    ASSERT_GT(stored, 10);
+    ASSERT_GT(stored, 5);
 
     db.exec("CREATE TRIGGER no_combo BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.NOMBRE = 'cboOrden' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -219,4 +184,3 @@ TEST_F(LayoutTest, RefusedRowKeepsTheEarlierLayout)
     EXPECT_EQ(back.combo->currentIndex(), 2);
 }
 
-#include "LayoutTest.moc"

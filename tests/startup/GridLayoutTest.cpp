@@ -17,7 +17,6 @@ TEST(GridLayout, PageSizeFieldsAndColumnWidthsComeBackForTheUser)
 {
     TestDb db;
     platform::ScriptedPrompt prompt;
-    startup::registerGridLayoutAccess();
     g_UsuarioLogeado = QStringLiteral("ANA");
     {
         QWidget window;
@@ -34,6 +33,7 @@ TEST(GridLayout, PageSizeFieldsAndColumnWidthsComeBackForTheUser)
         EXPECT_EQ(db.scalar("SELECT VALOR FROM TA_CONFIG_FORM WHERE PROPIEDAD='PageSize'").toString(), "250");
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE PROPIEDAD='ColWidth'").toInt(), 4);
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE NOMBRE='CboRegistros'").toInt(), 0);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE NOMBRE='txtEdit1'").toInt(), 0);
     }  // the grid's end drops g_DB_Dll, as it always did
     {
         QWidget window;
