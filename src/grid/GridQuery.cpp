@@ -66,8 +66,33 @@ bool GridQuery::countsRows() const
     return containsCi(countedText(), QStringLiteral("exec "));
 }
 
+std::optional<KeysetQuery> GridQuery::keysetQuery() const
+{
+    // A sort the operator chose may hold NULLs or run descending: no seek serves it.
+    if (dialect != Dialect::Sqlite || consultaDirecta(sql) || ordenSent == 1 || ordenSent == 2)
+        return std::nullopt;
+    auto orden = columnasDeOrden(orderBy);
+    if (!orden)
+        return std::nullopt;
+    const QString k = primaryKey.isEmpty() ? QStringLiteral("ID") : primaryKey;
+    if (orden->last().compare(k, Qt::CaseInsensitive) != 0)
+        *orden << k;
+    if (!keysetAplicable(*orden))
+        return std::nullopt;
+    KeysetQuery q;
+    q.from = tablaPaginacion(sql);
+    q.where = condicionWhere;
+    q.lista = expandirAlias(equivalencias, selectList()).replace(QLatin1Char('|'), QLatin1Char(','));
+    q.orden = *orden;
+    q.pageSize = pageSize;
+    return q;
+}
+
 QString GridQuery::buildCountQuery() const
 {
+    // The host's own count serves its SELECT; with a search the rows counted are others.
+    if (filtroBusqueda.isEmpty() && !trimBlanks(textoConteo).isEmpty())
+        return textoConteo;
     const QString texto = countedText();
     return countsRows() ? texto : countWrapper(texto, dialect);
 }

@@ -6,8 +6,11 @@
 // dialect is the only thing it needs to know of the engine.
 
 #include "grid/GridSql.h"
+#include "grid/KeysetPaging.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace grid {
 
@@ -27,6 +30,10 @@ public:
     QString camposSel;                        // select list of the chosen columns ("" = every column)
     AliasTable equivalencias;                 // the SELECT's " as " renames
     Dialect dialect = Dialect::SqlServer;
+    // The host's count of its SELECT, used while no search is active ("" = count the SELECT).
+    QString textoConteo;
+    // The host's anchor for any page of its own order (embedded engine, no search).
+    AnclaPorGrupo ancla;
 
     // The select list in use: the chosen columns, else every column.
     QString selectList() const { return camposSel.isEmpty() ? campos : camposSel; }
@@ -47,6 +54,10 @@ public:
     // procedure call (countsRows()) the text itself, whose rows are counted.
     QString buildCountQuery() const;
     bool countsRows() const;
+    // The query as paging by key sees it: on the embedded engine, for a SELECT
+    // that is paged, in its own order (not a sort the operator chose), the
+    // order's columns followed by the key. Nothing when only LIMIT/OFFSET serves it.
+    std::optional<KeysetQuery> keysetQuery() const;
 
 private:
     PagingInput paging(const QString& pageText) const;

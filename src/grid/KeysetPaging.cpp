@@ -1,5 +1,6 @@
 #include "grid/KeysetPaging.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace grid {
@@ -73,9 +74,14 @@ bool nombreSimple(const QString& s)
 
 QString keysetLiteral(const QString& value)
 {
+    // A number written as the engine writes it stays a number: against a text
+    // column the engine compares it as text, against a computed one as a number.
     bool ok = false;
     const qlonglong n = value.toLongLong(&ok);
     if (ok && QString::number(n) == value)
+        return value;
+    const double d = value.toDouble(&ok);
+    if (ok && QString::number(d, 'g', QLocale::FloatingPointShortest) == value)
         return value;
     return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
@@ -128,6 +134,22 @@ QString paginaPorGrupo(const KeysetQuery& q, const AnclaPorGrupo& ancla, long lo
     const QString desde = q.orden.value(0) + QStringLiteral(" >= (") + ancla.gruposEnOrden +
                           QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(grupo) + QLatin1Char(')');
     return seleccion(q, desde, false, q.pageSize, saltar % por);
+}
+
+KeyValues clavesDeFila(const platform::TextMatrix& pagina, const QStringList& orden, int fila)
+{
+    KeyValues k;
+    for (const QString& columna : orden) {
+        const QString nombre = sinCorchetes(columna);
+        QString valor;
+        for (int c = 1; fila > 0 && fila < pagina.rows && c < pagina.cols; ++c)
+            if (pagina.at(0, c).compare(nombre, Qt::CaseInsensitive) == 0) {
+                valor = pagina.at(fila, c);
+                break;
+            }
+        k << valor;
+    }
+    return k;
 }
 
 bool keysetAplicable(const QStringList& orden)

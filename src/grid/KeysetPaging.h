@@ -23,6 +23,8 @@
 // Only the embedded engine's dialect is written here; the SQL Server and
 // Oracle page texts stay those of GridSql.
 
+#include "platform/ado/TextMatrix.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,8 +44,8 @@ struct KeysetQuery {
 // The values of the order's columns in one row, as the page shows them.
 using KeyValues = QStringList;
 
-// A value as an SQL literal: an integer written as the engine writes it stays
-// a number; anything else is quoted, its apostrophes doubled.
+// A value as an SQL literal: a number written as the engine writes it stays a
+// number; anything else is quoted, its apostrophes doubled.
 QString keysetLiteral(const QString& value);
 
 // "(a, b)" for one or several columns.
@@ -60,6 +62,11 @@ QString ultimasFilas(const KeysetQuery& q, long filas);
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera);
 // The boundary pass: the order's columns of every row, in order.
 QString clavesEnOrden(const KeysetQuery& q);
+
+// The values of the order's columns in row `fila` of a page read as texts
+// (row 0 the field names, found without regard to case); "" for a column the
+// page does not hold.
+KeyValues clavesDeFila(const platform::TextMatrix& pagina, const QStringList& orden, int fila);
 
 // A host's anchor: each value of the order's first column gives exactly
 // `filasPorGrupo` rows, and `gruposEnOrden` lists those values in order

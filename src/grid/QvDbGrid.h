@@ -210,6 +210,10 @@ public:
     const grid::AliasTable& equivalencias() const { return m_query.equivalencias; }
     // The query state the page and count texts are built from.
     const grid::GridQuery& query() const { return m_query; }
+    // The host's count text for its SELECT (used while no search is active) and
+    // its anchor for any page (embedded engine); set before LoadQvDBGrid, cleared by "".
+    void setTextoConteo(const QString& texto) { m_query.textoConteo = texto; }
+    void setAnclaPorGrupo(const grid::AnclaPorGrupo& ancla) { m_query.ancla = ancla; }
     // The last page query text, as built.
     QString ultimaConsulta() const { return m_UltimaConsulta; }
     // Width in twips of a run of n letters "X" in the control's font.
@@ -274,6 +278,7 @@ private:
 
     // properties (those of the query in m_query)
     grid::GridQuery m_query;
+    grid::KeysetPager m_pager;  // the keys of the page last shown, for the next seek
     long m_AlignCommandBar = 2;
     long m_AlignFilterBar = 1;
     bool m_AnchoColFijo = false;

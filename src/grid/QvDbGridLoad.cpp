@@ -277,13 +277,28 @@ void QvDbGrid::CargarGrid()
     setProgress(40);
     if (m_query.primaryKey.isEmpty() && !sinPaginacion(m_query.sql))
         m_query.primaryKey = QStringLiteral("ID");
-    const QString q = m_query.buildQuery(m_cboPagSelect->currentText());
+    // On the embedded engine a page of the query's own order is sought from a key
+    // (the page last shown, its first or last rows, or the host's anchor): any
+    // page costs what the first costs. Otherwise the LIMIT/OFFSET form.
+    const int pagina = m_cboPagSelect->currentText().toInt();
+    const std::optional<KeysetQuery> porClave = m_query.keysetQuery();
+    QString q;
+    if (porClave)
+        q = m_pager.consulta(*porClave, pagina, m_CantidadRegistros,
+                             m_query.filtroBusqueda.isEmpty() ? &m_query.ancla : nullptr);
+    if (q.isEmpty())
+        q = m_query.buildQuery(m_cboPagSelect->currentText());
     m_UltimaConsulta = q;
 
     // From here a failing step is skipped and the load goes on.
     setProgress(50);
     Page page = loader().load(q, m_query.sql, m_query.pageSize);
     setProgress(60);
+    if (porClave && page.hasRows)
+        m_pager.recordar(*porClave, pagina, clavesDeFila(page.matrix, porClave->orden, 1),
+                         clavesDeFila(page.matrix, porClave->orden, page.matrix.rows - 1));
+    else
+        m_pager.olvidar();
     if (page.hasRows) {
         MsFlexGrid->bindMatrix(page.matrix.rows, page.matrix.cols, std::move(page.matrix.cells));
     } else if (!page.readFailed) {

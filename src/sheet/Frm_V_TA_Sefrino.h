@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -167,6 +168,10 @@ private:
     // True when CmdConsultar has a lookup for the control.
     bool consultaOfrecida(QWidget* control) const;
     void avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor);
+    // On the embedded engine: the grid counts the sheet from the articles and
+    // warehouses tables and anchors any page at its article; elsewhere it counts
+    // and pages the query itself.
+    void contarDesdeTablas(const QMap<QString, QString>& filtros, const QStringList& depositos);
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
     // Hides the editor; its text goes into the cell only when it was confirmed.
     void cerrarEditor();

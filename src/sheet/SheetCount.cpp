@@ -27,9 +27,14 @@ QString textoConteo(const SheetFilters& filtros, const QStringList& codigosDepos
     // without a warehouse (every article is joined to every warehouse), so the
     // condition's "is null" term counts none here either.
     return QStringLiteral("SELECT (") + articulos(armarFiltro(filtros), QStringLiteral("COUNT(*)")) +
-           QStringLiteral(") * (SELECT COUNT(*) FROM (SELECT IdDeposito AS deposito FROM @Admin_V_TA_DEPOSITO ) "
-                          "AS Depositos WHERE ") +
-           condicionDepositos(codigosDeposito) + QStringLiteral(") AS Cantidad");
+           QStringLiteral(") * (") + textoDepositos(codigosDeposito) + QStringLiteral(") AS Cantidad");
+}
+
+QString textoDepositos(const QStringList& codigosDeposito)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT IdDeposito AS deposito FROM @Admin_V_TA_DEPOSITO ) AS "
+                          "Depositos WHERE ") +
+           condicionDepositos(codigosDeposito);
 }
 
 QString articulosEnOrden(const SheetFilters& filtros)

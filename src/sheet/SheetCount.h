@@ -23,6 +23,9 @@ namespace sheet {
 QString textoConteo(const SheetFilters& filtros, const QStringList& codigosDeposito, bool stockMinimo,
                     bool muestraStock);
 
+// The number of warehouses the list's codes name (each article's rows on the sheet).
+QString textoDepositos(const QStringList& codigosDeposito);
+
 // The articles that match the filter boxes, in code order: each gives one row
 // per selected warehouse, so a page can be anchored at an article.
 QString articulosEnOrden(const SheetFilters& filtros);

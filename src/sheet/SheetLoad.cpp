@@ -7,6 +7,10 @@
 #include "grid/QvDbGrid.h"
 #include "platform/ui/Prompt.h"
 #include "platform/utillib/LibControles.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "platform/ado/Recordset.h"
+#include "sheet/SheetCount.h"
 #include "sheet/SheetQuery.h"
 
 #include <QCheckBox>
@@ -57,6 +61,30 @@ void Frm_V_TA_Sefrino::CmdCargar_Click()
     QvDbGrid1->setColumnas(false);
     QvDbGrid1->setOrderBy(QStringLiteral("IDARTICULO"));
     QvDbGrid1->setAnchoColFijo(true);
+    contarDesdeTablas(filtros, depositos);
     QvDbGrid1->LoadQvDBGrid();
     QvDbGrid1->AjustarColumnas();
+}
+
+void Frm_V_TA_Sefrino::contarDesdeTablas(const QMap<QString, QString>& filtros, const QStringList& depositos)
+{
+    QvDbGrid1->setTextoConteo(QString());
+    QvDbGrid1->setAnclaPorGrupo({});
+    DB_Dll* db = g_DB_Dll();
+    if (!db->gOpenFlag || !db->gCnn || db->gCnn->dialect() != platform::SqlDialect::Sqlite)
+        return;
+    const bool minimo = chkStockMinimo->isChecked();
+    QvDbGrid1->setTextoConteo(sheet::textoConteo(filtros, depositos, minimo, chkMuestraStock->isChecked()));
+    // The stock-minimum box drops rows of an article: no fixed number of rows per article.
+    if (minimo)
+        return;
+    platform::Recordset rs;
+    if (db->AbrirRecordset(sheet::textoDepositos(depositos), rs, nullptr, platform::adOpenForwardOnly,
+                           platform::adLockReadOnly, -1, true)
+        && !rs.EOF()) {
+        const long porArticulo = long(rs.Fields(0).Value().toLongLong());
+        if (porArticulo > 0)
+            QvDbGrid1->setAnclaPorGrupo({sheet::articulosEnOrden(filtros), porArticulo});
+    }
+    db->CierraRecordset(rs);
 }

@@ -43,7 +43,9 @@ TEST(KeysetPagingText, Literals)
         // a code that reads as a number keeps its blanks: it is text
         {"                    5001", "'                    5001'"},
         {"007", "'007'"},
-        {"1.5", "'1.5'"},
+        {"1.5", "1.5"},
+        {"1e+20", "1e+20"},
+        {"1.50", "'1.50'"},
         {"O'Brien", "'O''Brien'"},
         {"", "''"},
     };

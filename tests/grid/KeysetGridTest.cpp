@@ -1,0 +1,152 @@
+// The grid pages by key on the embedded engine: every page it shows, walked
+// forwards, backwards and by jumps, is the LIMIT/OFFSET slice of the same
+// total order (the query's order, then the key); the host's count text is
+// used while no search is active.
+
+#include "grid/QvDbGrid.h"
+#include "grid/QStringPrint.h"
+
+#include "common/TestDb.h"
+#include "data/DB_Dll.h"
+#include "data/Globals.h"
+#include "platform/ado/Tsql.h"
+#include "platform/ui/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kSql = QStringLiteral(
+    "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO FROM VT_SEFRINO  WHERE  "
+    "( deposito ='   1' OR  deposito ='   2' OR  deposito ='   4' OR  deposito  is null )");
+
+class KeysetGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        releaseDB_Dll();
+        g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
+        ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
+        grid = std::make_unique<QvDbGrid>();
+        grid->resize(900, 500);
+        grid->show();
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        releaseDB_Dll();
+    }
+    void load(long pageSize)
+    {
+        grid->setSQL(kSql);
+        grid->setCampos(QString());
+        grid->setCamposSel(QString());
+        grid->setPrimaryKey(QStringLiteral("ID"));
+        grid->setColumnas(false);
+        // The host's order, kept as given.
+        grid->setOrderBy(QStringLiteral(" Order by IDARTICULO"));
+        grid->setOrdenSent(3);
+        grid->setAnchoColFijo(true);
+        grid->setPageSize(pageSize);
+        grid->LoadQvDBGrid();
+    }
+    // (article, warehouse, key) of every row shown.
+    QStringList shown() const
+    {
+        const grid::MsFlexGrid* g = grid->MsFlexGrid;
+        int a = -1, d = -1, k = -1;
+        for (int c = 0; c < g->Cols(); ++c) {
+            const QString h = g->TextMatrix(0, c);
+            a = h.compare("IDARTICULO", Qt::CaseInsensitive) == 0 ? c : a;
+            d = h.compare("Deposito", Qt::CaseInsensitive) == 0 ? c : d;
+            k = h.compare("ID", Qt::CaseInsensitive) == 0 ? c : k;
+        }
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, a) + "|" + g->TextMatrix(r, d) + "|" + g->TextMatrix(r, k);
+        return out;
+    }
+    // The same rows as the LIMIT/OFFSET slice of the total order gives them.
+    QStringList expected(long page, long pageSize, const QString& order = "IDARTICULO, ID") const
+    {
+        QStringList out;
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("SELECT IDARTICULO, Deposito, ID FROM VT_SEFRINO WHERE ( deposito ='   1' OR  "
+                                    "deposito ='   2' OR  deposito ='   4' OR  deposito  is null ) ORDER BY %1 LIMIT %2 "
+                                    "OFFSET %3")
+                         .arg(order)
+                         .arg(pageSize)
+                         .arg((page - 1) * pageSize)))
+            out << r.at(0).toString() + "|" + r.at(1).toString() + "|" + r.at(2).toString();
+        return out;
+    }
+
+    TestDb db{TestDb::Demo};
+    platform::ScriptedPrompt prompt;
+    std::unique_ptr<QvDbGrid> grid;
+};
+
+} // namespace
+
+TEST_F(KeysetGrid, EveryPageForwardsBackwardsAndByJumps)
+{
+    const long size = 300;
+    load(size);
+    const int last = grid->UltimaPagina();
+    ASSERT_GT(last, 5);
+    ASSERT_EQ(shown(), expected(1, size));
+    int seeks = 0;
+    for (int p = 2; p <= last; ++p) {
+        grid->cmdSiguiente_Click();
+        ASSERT_EQ(grid->PaginaActual(), p);
+        ASSERT_EQ(shown(), expected(p, size)) << "forwards, page " << p;
+        seeks += grid->ultimaConsulta().contains("(IDARTICULO, ID) >");
+    }
+    EXPECT_EQ(seeks, last - 2);  // the last page is read backwards
+    for (int p = last - 1; p >= 1; --p) {
+        grid->cmdAnterior_Click();
+        ASSERT_EQ(shown(), expected(p, size)) << "backwards, page " << p;
+    }
+    // Jumps without an anchor keep LIMIT/OFFSET; with the host's anchor they seek.
+    for (bool anchored : {false, true}) {
+        if (anchored)
+            grid->setAnclaPorGrupo({"SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", 3});
+        for (int p : {last / 2, 3, last, last / 3}) {
+            grid->CargarPagina(p);
+            ASSERT_EQ(shown(), expected(p, size)) << "jump to page " << p << (anchored ? " anchored" : "");
+            if (p != last)
+                EXPECT_EQ(grid->ultimaConsulta().contains("LIMIT 1 OFFSET"), anchored) << p;
+        }
+    }
+}
+
+TEST_F(KeysetGrid, ASortByAnotherColumnKeepsOffset)
+{
+    load(250);
+    // The operator's sort on DESCRIPCION: pages in that order, then the key.
+    grid->MsFlexGrid->setCol(2);
+    ASSERT_EQ(grid->MsFlexGrid->TextMatrix(0, 2), "DESCRIPCION");
+    grid->ImgOrdenAsc_Click();
+    EXPECT_FALSE(grid->ultimaConsulta().contains(") >"));
+    for (int p : {2, 3, 2}) {
+        grid->CargarPagina(p);
+        EXPECT_FALSE(grid->ultimaConsulta().contains(") >"));
+        EXPECT_EQ(shown(), expected(p, 250, "DESCRIPCION, ID")) << p;
+    }
+}
+
+TEST_F(KeysetGrid, TheHostsCountIsUsedWithoutSearch)
+{
+    // A count text that is visibly not the query's: the page list follows it.
+    grid->setTextoConteo(QStringLiteral("SELECT 601"));
+    load(300);
+    EXPECT_EQ(grid->cantidadRegistros(), 601);
+    EXPECT_EQ(grid->UltimaPagina(), 3);
+    // What the export reads stays the query itself.
+    EXPECT_EQ(grid->textoContado(), grid->SQL());
+    grid->setTextoConteo(QString());
+    load(300);
+    EXPECT_EQ(grid->cantidadRegistros(), db.scalar("SELECT COUNT(*) FROM (" + kSql + ")").toLongLong());
+}
