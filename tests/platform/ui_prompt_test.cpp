@@ -167,6 +167,35 @@ TEST(UiQtPrompt, MessageBoxAnswersWithTheCodesOfItsButtons)
     EXPECT_EQ(qt.MsgBox(QStringLiteral("x"), 6, QStringLiteral("t")), vbTryAgain);
 }
 
+// The keyboard goes back to the window a box belongs to once the box closes, also
+// when the activation went elsewhere meanwhile (without a window manager it is
+// left nowhere).
+TEST(UiQtPrompt, TheBoxsWindowIsActiveAgainAfterTheBox)
+{
+    QtPrompt qt;
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("owner"));
+    QWidget decoy;
+    decoy.setWindowTitle(QStringLiteral("decoy"));
+    owner.show();
+    decoy.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }));
+
+    QWidget* parentSeen = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        parentSeen = box->parentWidget();
+        decoy.activateWindow();
+        (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &decoy; });
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(qt.MsgBox(QStringLiteral("x"), 0, QStringLiteral("t")), vbOK);
+    EXPECT_EQ(parentSeen, &owner);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }));
+}
+
 TEST(UiQtPrompt, AProgramThatCannotStartRaisesItsError)
 {
     QTemporaryDir dir;

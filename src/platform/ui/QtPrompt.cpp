@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -60,9 +61,29 @@ QMessageBox::Icon iconOf(int style)
     }
 }
 
+// The window a dialog belongs to: the active one, else the last window a dialog
+// belonged to while it is still shown (without a window manager no window is
+// active once a dialog has closed).
+QPointer<QWidget>& lastOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
 QWidget* dialogParent()
 {
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        lastOwner() = active;
+    QWidget* owner = lastOwner();
+    return owner && owner->isVisible() ? owner : nullptr;
+}
+
+// Gives the keyboard back to the dialog's window once the dialog has closed:
+// without a window manager nobody else does, and the operator's keys would go nowhere.
+void reactivate(const QPointer<QWidget>& owner)
+{
+    if (owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 QString titleOr(const QString& title)
@@ -84,7 +105,8 @@ AdoError startFailure(const QString& program)
 
 int QtPrompt::MsgBox(const QString& text, int style, const QString& title)
 {
-    QMessageBox box(dialogParent());
+    const QPointer<QWidget> owner = dialogParent();
+    QMessageBox box(owner);
     box.setWindowTitle(titleOr(title));
     box.setText(text);
     box.setIcon(iconOf(style));
@@ -114,6 +136,7 @@ int QtPrompt::MsgBox(const QString& text, int style, const QString& title)
         box.setEscapeButton(buttons.at(escapeIndex));
 
     box.exec();
+    reactivate(owner);
     const int clicked = static_cast<int>(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
     if (clicked >= 0)
         return defs.at(clicked).answer;
@@ -123,8 +146,10 @@ int QtPrompt::MsgBox(const QString& text, int style, const QString& title)
 QString QtPrompt::InputBox(const QString& text, const QString& title, const QString& defaultText, bool password)
 {
     bool ok = false;
-    const QString value = QInputDialog::getText(dialogParent(), titleOr(title), text,
+    const QPointer<QWidget> owner = dialogParent();
+    const QString value = QInputDialog::getText(owner, titleOr(title), text,
                                                 password ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
+    reactivate(owner);
     return ok ? value : QString();
 }
 
@@ -154,15 +179,21 @@ QString QtPrompt::toQtFilter(const QString& filter)
 
 QString QtPrompt::OpenFileName(const FileDialogRequest& request)
 {
-    return QFileDialog::getOpenFileName(dialogParent(), request.title, request.initialPath,
-                                        toQtFilter(request.filter));
+    const QPointer<QWidget> owner = dialogParent();
+    const QString path = QFileDialog::getOpenFileName(owner, request.title, request.initialPath,
+                                                      toQtFilter(request.filter));
+    reactivate(owner);
+    return path;
 }
 
 QString QtPrompt::SaveFileName(const FileDialogRequest& request)
 {
     // Qt asks before replacing an existing file.
-    return QFileDialog::getSaveFileName(dialogParent(), request.title, request.initialPath,
-                                        toQtFilter(request.filter));
+    const QPointer<QWidget> owner = dialogParent();
+    const QString path = QFileDialog::getSaveFileName(owner, request.title, request.initialPath,
+                                                      toQtFilter(request.filter));
+    reactivate(owner);
+    return path;
 }
 
 bool QtPrompt::OpenDocument(const QString& path)
