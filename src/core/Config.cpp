@@ -11,54 +11,10 @@
 #include "platform/Steps.h"
 #include "platform/utillib/LibUtilidades.h"
 
-
 #include <cmath>
 #include <functional>
 
 using platform::LibUtilidades;
-
-bool g_MostrarStockenConsultas = false;
-QString g_TituloClientes;
-QString g_TituloProveedores;
-QString g_ArchivoTareas;
-bool g_ExigeClaveConsultaLikeArticulos = false;
-bool g_UsaConsultaLike = false;
-QString g_CantidadDecimales;
-bool g_UsaMultilesMonedas = false;
-bool g_UsaFacturaProforma = false;
-bool g_UsaCCosto = false;
-bool g_UsaStkStockUdKg = false;
-QString g_UNegocio;
-QString g_UnidadDeMedidaM3;
-QString g_UnidadDeMedidaBL;
-QString g_UnidadDeMedidaKG;
-std::int16_t g_Periodo = 0;
-bool g_RazonSocialPorUneg = false;
-bool g_ValidaCodigoBarra = false;
-bool g_ModuloOrdenDeTrabajo = false;
-bool g_V_ModificaCPrecio = false;
-bool g_C_ModificaCPrecio = false;
-bool g_Maderera = false;
-QString g_MadTiras;
-QString g_MadP2;
-QString g_MadML;
-QString g_MadM2;
-QString g_MadHojas;
-QString g_MadMLP2;
-QString g_MadM2P2;
-QString g_MadMLM2;
-QString g_CuentaCtroDist;
-double g_MaxDto = 0;
-double g_MaxDtoProforma = 0;
-bool g_PideClaveStockNeg = false;
-bool g_PideClaveMarkUpBase = false;
-bool g_PideClaveLimiteCredito = false;
-bool g_SS_BloqueoActivo = false;
-bool g_UtilizarFechaDia = false;
-bool g_AsignacionAutomaticaDeLoteING = false;
-bool g_AsignacionAutomaticaDeLoteINGOP = false;
-std::int16_t g_CondIvaEmpresa = 0;
-QString g_TopDefault;
 
 namespace core {
 
@@ -93,9 +49,9 @@ namespace {
 // The configuration table of every statement here; a run that never named one uses the suite's.
 const QString& tablaConfiguracion()
 {
-    if (g_TablaConfiguracion.trimmed().isEmpty())
-        g_TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    return g_TablaConfiguracion;
+    if (settings().g_TablaConfiguracion.trimmed().isEmpty())
+        settings().g_TablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    return settings().g_TablaConfiguracion;
 }
 
 // Reads a key on the given object; the Cfg routines act only on Ignore.
@@ -213,38 +169,38 @@ void ModGlobal_LeerConfiguracion(const QString& carpeta)
     auto step = [&pasos](const std::function<void()>& f) { pasos.run(f); };
     auto cfg = [](const char* key) { return ModGlobal_Cfg(QString::fromLatin1(key)); };
 
-    g_TablaConfiguracion = QStringLiteral("ta_configuracion");
+    settings().g_TablaConfiguracion = QStringLiteral("ta_configuracion");
 
-    step([&] { g_MostrarStockenConsultas = flagSi(LibUtilidades::ValorTexto(cfg("MostrarStockenConsultas"))); });
-    step([&] { g_TituloClientes = cfg("TituloClientes").trimmed(); });
-    step([&] { g_TituloProveedores = cfg("TituloProveedores").trimmed(); });
-    g_ArchivoTareas = carpeta + QStringLiteral("QVDOCTareas.zrk");
-    step([&] { g_ExigeClaveConsultaLikeArticulos = flagSi(cfg("EXIGECLAVECONSULTALIKEARTICULOS")); });
-    step([&] { g_UsaConsultaLike = flagSi(cfg("UsaConsultaLike")); });
-    step([&] { g_CantidadDecimales = cfg("CantidadDecimales"); });
-    step([&] { g_SS_Confidencialidad = flagSi(cfg("SS_CONFIDENCIALIDAD")); });
+    step([&] { settings().g_MostrarStockenConsultas = flagSi(LibUtilidades::ValorTexto(cfg("MostrarStockenConsultas"))); });
+    step([&] { settings().g_TituloClientes = cfg("TituloClientes").trimmed(); });
+    step([&] { settings().g_TituloProveedores = cfg("TituloProveedores").trimmed(); });
+    settings().g_ArchivoTareas = carpeta + QStringLiteral("QVDOCTareas.zrk");
+    step([&] { settings().g_ExigeClaveConsultaLikeArticulos = flagSi(cfg("EXIGECLAVECONSULTALIKEARTICULOS")); });
+    step([&] { settings().g_UsaConsultaLike = flagSi(cfg("UsaConsultaLike")); });
+    step([&] { settings().g_CantidadDecimales = cfg("CantidadDecimales"); });
+    step([&] { settings().g_SS_Confidencialidad = flagSi(cfg("SS_CONFIDENCIALIDAD")); });
     step([&] {
         if (isSalesProgram(executableName())) {
             const QString v = cfg("CantidadDecimalesVentas");
             if (leadingNumber(v) > 0)
-                g_CantidadDecimales = v;
+                settings().g_CantidadDecimales = v;
         }
     });
-    step([&] { g_UsaMultilesMonedas = flagSi(cfg("UsaMultilesMonedas")); });
-    step([&] { g_UsaFacturaProforma = flagSi(cfg("UsaFacturaProforma")); });
-    step([&] { g_UsaCCosto = flagSi(cfg("USACCOSTO")); });
-    step([&] { g_UsaStkStockUdKg = flagSi(cfg("USA_STK_STOCK_UDKG")); });
+    step([&] { settings().g_UsaMultilesMonedas = flagSi(cfg("UsaMultilesMonedas")); });
+    step([&] { settings().g_UsaFacturaProforma = flagSi(cfg("UsaFacturaProforma")); });
+    step([&] { settings().g_UsaCCosto = flagSi(cfg("USACCOSTO")); });
+    step([&] { settings().g_UsaStkStockUdKg = flagSi(cfg("USA_STK_STOCK_UDKG")); });
     step([&] {
         const QString sql = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '") +
-                            dbtexts::comillas(g_UsuarioLogeado) + QStringLiteral("'");
+                            dbtexts::comillas(settings().g_UsuarioLogeado) + QStringLiteral("'");
         platform::Recordset rs;
         if (g_DB_Dll()->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true)) {
             step([&] {
                 if (!(rs.BOF() && rs.EOF())) {
-                    g_UNegocio = LibUtilidades::ValorTexto(rs.Fields(QStringLiteral("UNegocio")));
-                    if (g_UsaFacturaProforma) {
+                    settings().g_UNegocio = LibUtilidades::ValorTexto(rs.Fields(QStringLiteral("UNegocio")));
+                    if (settings().g_UsaFacturaProforma) {
                         const QVariant v = rs.Fields(QStringLiteral("verproforma")).Value();
-                        g_UsaFacturaProforma = v.typeId() == QMetaType::QString
+                        settings().g_UsaFacturaProforma = v.typeId() == QMetaType::QString
                                                    ? LibUtilidades::ValorNumerico(v.toString()) != 0 ||
                                                          v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
                                                    : v.toBool();
@@ -254,50 +210,50 @@ void ModGlobal_LeerConfiguracion(const QString& carpeta)
             step([&] { g_DB_Dll()->CierraRecordset(rs); });
         }
     });
-    if (g_UNegocio.isEmpty())
-        g_UNegocio = QStringLiteral("   1");
-    step([&] { g_UnidadDeMedidaM3 = cfg("UNIDADDEMEDIDA_M3").trimmed(); });
-    step([&] { g_UnidadDeMedidaBL = cfg("UNIDADDEMEDIDA_BL").trimmed(); });
-    step([&] { g_UnidadDeMedidaKG = cfg("UNIDADDEMEDIDA_KG").trimmed(); });
-    step([&] { g_Periodo = wholeNumber(cfg("PERIODO")); });
-    step([&] { g_RazonSocialPorUneg = flagSiTrim(cfg("RazonSocialPorUneg")); });
-    step([&] { g_ValidaCodigoBarra = flagSiTrim(cfg("VALIDACODIGOBARRA")); });
-    step([&] { g_ColorFondo = colourValue(cfg("CFondo")); });
-    if (g_ColorFondo == 0)
-        g_ColorFondo = 0xFFFF00;
-    step([&] { g_ColorLetra = colourValue(cfg("CLetra")); });
-    step([&] { g_ModuloOrdenDeTrabajo = flagNotNo(cfg("ModuloOrdenDeTrabajo")); });
-    step([&] { g_V_ModificaCPrecio = flagNoOff(cfg("V_ModificaCPrecio")); });
-    step([&] { g_C_ModificaCPrecio = flagNoOff(cfg("C_ModificaCPrecio")); });
-    step([&] { g_Maderera = flagNoOff(cfg("MADERERA")); });
-    step([&] { g_MadTiras = cfg("MAD_TIRAS").trimmed(); });
-    step([&] { g_MadP2 = cfg("MAD_P2").trimmed(); });
-    step([&] { g_MadML = cfg("MAD_ML").trimmed(); });
-    step([&] { g_MadM2 = cfg("MAD_M2").trimmed(); });
-    step([&] { g_MadHojas = cfg("MAD_HOJAS").trimmed(); });
-    step([&] { g_MadMLP2 = cfg("MAD_ML_P2").trimmed(); });
-    step([&] { g_MadM2P2 = cfg("MAD_M2_P2").trimmed(); });
-    step([&] { g_MadMLM2 = cfg("MAD_ML_M2").trimmed(); });
-    step([&] { g_CuentaCtroDist = cfg("CuentaCtroDist").trimmed(); });
-    step([&] { g_MaxDto = amountValue(cfg("MaxDto")); });
-    step([&] { g_MaxDtoProforma = amountValue(cfg("MaxDtoProforma")); });
-    step([&] { g_PideClaveStockNeg = flagNoOff(cfg("PideClave_StockNeg")); });
-    step([&] { g_PideClaveMarkUpBase = flagNoOff(cfg("PideClave_MarkUpBase")); });
-    step([&] { g_PideClaveLimiteCredito = flagNoOff(cfg("PideClave_LimiteCredito")); });
-    step([&] { g_SS_BloqueoActivo = flagSi(cfg("SS_BloqueoActivo")); });
-    step([&] { g_UtilizarFechaDia = flagSi(cfg("UTILIZARFECHADIA")); });
-    step([&] { g_AsignacionAutomaticaDeLoteING = flagSi(cfg("AsignacionAutomaticaDeLoteING")); });
-    step([&] { g_AsignacionAutomaticaDeLoteINGOP = flagSi(cfg("AsignacionAutomaticaDeLoteINGOP")); });
+    if (settings().g_UNegocio.isEmpty())
+        settings().g_UNegocio = QStringLiteral("   1");
+    step([&] { settings().g_UnidadDeMedidaM3 = cfg("UNIDADDEMEDIDA_M3").trimmed(); });
+    step([&] { settings().g_UnidadDeMedidaBL = cfg("UNIDADDEMEDIDA_BL").trimmed(); });
+    step([&] { settings().g_UnidadDeMedidaKG = cfg("UNIDADDEMEDIDA_KG").trimmed(); });
+    step([&] { settings().g_Periodo = wholeNumber(cfg("PERIODO")); });
+    step([&] { settings().g_RazonSocialPorUneg = flagSiTrim(cfg("RazonSocialPorUneg")); });
+    step([&] { settings().g_ValidaCodigoBarra = flagSiTrim(cfg("VALIDACODIGOBARRA")); });
+    step([&] { settings().g_ColorFondo = colourValue(cfg("CFondo")); });
+    if (settings().g_ColorFondo == 0)
+        settings().g_ColorFondo = 0xFFFF00;
+    step([&] { settings().g_ColorLetra = colourValue(cfg("CLetra")); });
+    step([&] { settings().g_ModuloOrdenDeTrabajo = flagNotNo(cfg("ModuloOrdenDeTrabajo")); });
+    step([&] { settings().g_V_ModificaCPrecio = flagNoOff(cfg("V_ModificaCPrecio")); });
+    step([&] { settings().g_C_ModificaCPrecio = flagNoOff(cfg("C_ModificaCPrecio")); });
+    step([&] { settings().g_Maderera = flagNoOff(cfg("MADERERA")); });
+    step([&] { settings().g_MadTiras = cfg("MAD_TIRAS").trimmed(); });
+    step([&] { settings().g_MadP2 = cfg("MAD_P2").trimmed(); });
+    step([&] { settings().g_MadML = cfg("MAD_ML").trimmed(); });
+    step([&] { settings().g_MadM2 = cfg("MAD_M2").trimmed(); });
+    step([&] { settings().g_MadHojas = cfg("MAD_HOJAS").trimmed(); });
+    step([&] { settings().g_MadMLP2 = cfg("MAD_ML_P2").trimmed(); });
+    step([&] { settings().g_MadM2P2 = cfg("MAD_M2_P2").trimmed(); });
+    step([&] { settings().g_MadMLM2 = cfg("MAD_ML_M2").trimmed(); });
+    step([&] { settings().g_CuentaCtroDist = cfg("CuentaCtroDist").trimmed(); });
+    step([&] { settings().g_MaxDto = amountValue(cfg("MaxDto")); });
+    step([&] { settings().g_MaxDtoProforma = amountValue(cfg("MaxDtoProforma")); });
+    step([&] { settings().g_PideClaveStockNeg = flagNoOff(cfg("PideClave_StockNeg")); });
+    step([&] { settings().g_PideClaveMarkUpBase = flagNoOff(cfg("PideClave_MarkUpBase")); });
+    step([&] { settings().g_PideClaveLimiteCredito = flagNoOff(cfg("PideClave_LimiteCredito")); });
+    step([&] { settings().g_SS_BloqueoActivo = flagSi(cfg("SS_BloqueoActivo")); });
+    step([&] { settings().g_UtilizarFechaDia = flagSi(cfg("UTILIZARFECHADIA")); });
+    step([&] { settings().g_AsignacionAutomaticaDeLoteING = flagSi(cfg("AsignacionAutomaticaDeLoteING")); });
+    step([&] { settings().g_AsignacionAutomaticaDeLoteINGOP = flagSi(cfg("AsignacionAutomaticaDeLoteINGOP")); });
     step([&] {
-        g_CondIvaEmpresa = wholeNumber(cfg("CONDIVAEMPRESA"));
-        if (g_CondIvaEmpresa == 0)
-            g_CondIvaEmpresa = wholeNumber(cfg("CONDIVA"));
+        settings().g_CondIvaEmpresa = wholeNumber(cfg("CONDIVAEMPRESA"));
+        if (settings().g_CondIvaEmpresa == 0)
+            settings().g_CondIvaEmpresa = wholeNumber(cfg("CONDIVA"));
     });
-    if (g_CondIvaEmpresa == 0)
-        g_CondIvaEmpresa = 1;
+    if (settings().g_CondIvaEmpresa == 0)
+        settings().g_CondIvaEmpresa = 1;
     step([&] {
-        g_TopDefault = cfg("Top_Default");
-        if (g_TopDefault.trimmed().isEmpty())
-            g_TopDefault = QStringLiteral("1000");
+        settings().g_TopDefault = cfg("Top_Default");
+        if (settings().g_TopDefault.trimmed().isEmpty())
+            settings().g_TopDefault = QStringLiteral("1000");
     });
 }

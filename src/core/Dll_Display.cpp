@@ -1,5 +1,7 @@
 #include "core/Dll_Display.h"
 
+#include "platform/Shared.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -205,26 +207,11 @@ QString Dll_Display::NuloAVacio(const QVariant& valor)
 // ===== shared instance ======================================================================
 
 namespace {
-std::unique_ptr<Dll_Display>& instance()
-{
-    static std::unique_ptr<Dll_Display> display;
-    return display;
-}
+platform::Shared<Dll_Display> s_cartel;
 } // namespace
 
-Dll_Display& g_Dll_Display()
-{
-    if (!instance())
-        instance() = std::make_unique<Dll_Display>();
-    return *instance();
-}
+Dll_Display& g_Dll_Display() { return s_cartel.get(); }
 
-bool g_Dll_DisplayExists()
-{
-    return static_cast<bool>(instance());
-}
+bool g_Dll_DisplayExists() { return s_cartel.exists(); }
 
-void g_Dll_DisplayRelease()
-{
-    instance().reset();
-}
+void g_Dll_DisplayRelease() { s_cartel.release(); }

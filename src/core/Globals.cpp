@@ -1,19 +1,5 @@
 #include "core/Globals.h"
 
-QString g_UsuarioLogeado;
-QString g_Caja = QStringLiteral("1");
-QString g_ParametroAdicional;
-QString g_Menu;
-std::int16_t g_TiempoEspera = 360;
-std::int32_t g_ColorFondo = 0xFFFFFF;
-std::int32_t g_ColorLetra = 0;
-QString g_SeccionIni;
-double g_BarrasPlanas = 1;
-std::int32_t g_IdAcceso = 0;
-QString g_TablaConfiguracion;
-QString g_ArchivoAyuda;
-QString g_CarpetaPrograma;
-
 namespace core {
 QColor colorFromBgr(std::int32_t bgr)
 {

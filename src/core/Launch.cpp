@@ -44,7 +44,7 @@ void ModGlobal_MenuExes(const QString& programa, QString& parametro, qint64& idP
     if (!steps.run([&] {
             DB_Dll* db = g_DB_Dll();
             argumentos = ModGlobal_TextoArgumentosPrograma(db->gServidor, db->gDBName, db->gUsuario, db->gUserPassWord,
-                                                           parametro, g_UsuarioLogeado, g_Caja);
+                                                           parametro, settings().g_UsuarioLogeado, settings().g_Caja);
         }))
         return;
     if (!steps.run([&] { target = core::resolverPrograma(programa, core::programFolder(), argumentos); }))

@@ -201,7 +201,7 @@ Keys keysFor(QWidget* frm, const QString& sufijo)
 {
     Keys k;
     k.formulario = frm->objectName() + sufijo;
-    k.usuario = sufijo.contains(QLatin1Char('@')) ? QString() : g_UsuarioLogeado;
+    k.usuario = sufijo.contains(QLatin1Char('@')) ? QString() : settings().g_UsuarioLogeado;
     return k;
 }
 

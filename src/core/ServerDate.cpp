@@ -89,7 +89,7 @@ QDateTime ModGlobal_FechaServidor()
     }
     if (row)
         return result;
-    if (g_UtilizarFechaDia) {
+    if (settings().g_UtilizarFechaDia) {
         const QDateTime configured = core::parseFechaConfig(ModGlobal_Cfg(QStringLiteral("FECHAOPERHASTA")));
         if (configured.isValid())
             return configured;

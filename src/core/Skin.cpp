@@ -67,7 +67,7 @@ void ModGlobal_AsignarIconoFormulario(QWidget* formulario)
         for (const char* name : {"UtilBrim1", "TBarRep1", "Util0011"}) {
             QObject* control = formulario->findChild<QObject*>(QString::fromLatin1(name));
             if (control && control->metaObject()->indexOfProperty("StyleBar") >= 0)
-                control->setProperty("StyleBar", g_BarrasPlanas);
+                control->setProperty("StyleBar", settings().g_BarrasPlanas);
         }
         QCoreApplication::processEvents();
     }

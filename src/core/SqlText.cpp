@@ -1,12 +1,22 @@
 #include "core/SqlText.h"
 
 #include "data/DB_Dll.h"
+#include "data/DbTexts.h"
 #include "data/Globals.h"
 
 #include <stdexcept>
 
-QList<CampoValor> g_CamposValores;
-QStringList g_Sentencias;
+QList<CampoValor>& g_CamposValores()
+{
+    static QList<CampoValor> campos;
+    return campos;
+}
+
+QStringList& g_Sentencias()
+{
+    static QStringList sentencias;
+    return sentencias;
+}
 
 QString ModGlobal_ArmarCondicionLista(const QString& campo, const QString& operador, const QStringList& valores,
                                       const QString& conector, const QString& comilla, const QVariant& incluirNulos,
@@ -36,9 +46,7 @@ QString ModGlobal_ArmarCondicionLista(const QString& campo, const QString& opera
     }
     const bool quoted = comilla == QLatin1String("'");
     auto literal = [&](QString v) {
-        if (quoted)
-            v.replace(QLatin1Char('\''), QLatin1String("''"));
-        return comilla + v + comilla;
+        return comilla + (quoted ? dbtexts::comillas(v) : v) + comilla;
     };
     QString result = campo + operador + literal(valores.at(0));
     for (qsizetype i = 1; i < valores.size(); ++i) {
@@ -53,11 +61,11 @@ QString ModGlobal_ArmarCondicionLista(const QString& campo, const QString& opera
 void ModGlobal_AgregarCampoValor(const QString& campo, QString& valor, const QString& tipo, bool nuevo)
 {
     if (nuevo)
-        g_CamposValores = QList<CampoValor>{CampoValor{}};
+        g_CamposValores() = QList<CampoValor>{CampoValor{}};
     else
-        g_CamposValores.append(CampoValor{});
+        g_CamposValores().append(CampoValor{});
     valor.remove(QLatin1Char('\''));
-    CampoValor& last = g_CamposValores.last();
+    CampoValor& last = g_CamposValores().last();
     last.Campo = campo;
     if (valor.toUpper() == QLatin1String("NULL"))
         last.Valor = QStringLiteral("Null");

@@ -4,11 +4,11 @@
 // that ModGlobal_GActualizarDatoScript runs in one transaction.
 //
 // Calling order for a script:
-//   g_Sentencias = {QString()};
+//   g_Sentencias() = {QString()};
 //   ModGlobal_AgregarCampoValor("A", a, "'", true);     // first column
 //   ModGlobal_AgregarCampoValor("B", b, "@", false);    // further columns
-//   ModGlobal_ArmarSentenciaSQL(g_CamposValores, g_Sentencias, "T", false, cond, false);
-//   ... ModGlobal_GActualizarDatoScript(g_Sentencias, ...);
+//   ModGlobal_ArmarSentenciaSQL(g_CamposValores(), g_Sentencias(), "T", false, cond, false);
+//   ... ModGlobal_GActualizarDatoScript(g_Sentencias(), ...);
 
 #include <QList>
 #include <QString>
@@ -21,8 +21,8 @@ struct CampoValor {
 };
 
 // The column list of the statement being built, and the statement script.
-extern QList<CampoValor> g_CamposValores;
-extern QStringList g_Sentencias;
+QList<CampoValor>& g_CamposValores();
+QStringList& g_Sentencias();
 
 // campo operador comilla valor comilla, joined by conector, for every value
 // (blank values from the second on left out when omitirVacios), then

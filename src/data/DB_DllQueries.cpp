@@ -6,6 +6,7 @@
 #include "data/ConnectionDialog.h"
 #include "data/DbTexts.h"
 #include "data/Globals.h"
+#include "data/Settings.h"
 
 #include "platform/ui/Prompt.h"
 #include "platform/Steps.h"
@@ -174,7 +175,7 @@ QString DB_Dll::ORACLE_Dicc(const QString& Valor) const { return dbtexts::oracle
 
 QString DB_Dll::SS_TSinonimos(const QString& SQL) const
 {
-    return dbtexts::ssTSinonimos(SQL, gEsAdmin, g_SS_Confidencialidad, nombrePrograma());
+    return dbtexts::ssTSinonimos(SQL, gEsAdmin, settings().g_SS_Confidencialidad, nombrePrograma());
 }
 
 void DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) const

@@ -3,32 +3,16 @@
 #include "data/DB_Dll.h"
 #include "data/DbTexts.h"
 
-#include <cstdlib>
-#include <memory>
+#include "platform/Shared.h"
 
-bool g_SS_Confidencialidad = false;
+#include <cstdlib>
 
 namespace {
 
-enum Objeto { Principal, Auxiliar, Consulta, Interno, CantidadObjetos };
-
-// Destroyed at exit in reverse order: the main object, which the others consult, goes last.
-std::unique_ptr<DB_Dll>& slot(Objeto o)
-{
-    static std::unique_ptr<DB_Dll> objetos[CantidadObjetos];
-    return objetos[o];
-}
-
-DB_Dll* obtener(Objeto o)
-{
-    if (!slot(o))
-        slot(o) = std::make_unique<DB_Dll>();
-    return slot(o).get();
-}
-
-// The slot is emptied before the object goes, so that code running while it closes
-// its connection never reaches a half-destroyed instance.
-void soltar(Objeto o) { std::unique_ptr<DB_Dll> old = std::move(slot(o)); }
+platform::Shared<DB_Dll> s_principal;
+platform::Shared<DB_Dll> s_auxiliar;
+platform::Shared<DB_Dll> s_consulta;
+platform::Shared<DB_Dll> s_interno;
 
 std::function<void()>& finPrograma()
 {
@@ -38,20 +22,20 @@ std::function<void()>& finPrograma()
 
 } // namespace
 
-DB_Dll* g_DB_Dll() { return obtener(Principal); }
-DB_Dll* g_DB_Auxiliar() { return obtener(Auxiliar); }
-DB_Dll* g_DB_DllConsulta() { return obtener(Consulta); }
-DB_Dll* g_DB_DllInterno() { return obtener(Interno); }
+DB_Dll* g_DB_Dll() { return &s_principal.get(); }
+DB_Dll* g_DB_Auxiliar() { return &s_auxiliar.get(); }
+DB_Dll* g_DB_DllConsulta() { return &s_consulta.get(); }
+DB_Dll* g_DB_DllInterno() { return &s_interno.get(); }
 
-bool hasDB_Dll() { return slot(Principal) != nullptr; }
-bool hasDB_Auxiliar() { return slot(Auxiliar) != nullptr; }
-bool hasDB_DllConsulta() { return slot(Consulta) != nullptr; }
-bool hasDB_DllInterno() { return slot(Interno) != nullptr; }
+bool hasDB_Dll() { return s_principal.exists(); }
+bool hasDB_Auxiliar() { return s_auxiliar.exists(); }
+bool hasDB_DllConsulta() { return s_consulta.exists(); }
+bool hasDB_DllInterno() { return s_interno.exists(); }
 
-void releaseDB_Dll() { soltar(Principal); }
-void releaseDB_Auxiliar() { soltar(Auxiliar); }
-void releaseDB_DllConsulta() { soltar(Consulta); }
-void releaseDB_DllInterno() { soltar(Interno); }
+void releaseDB_Dll() { s_principal.release(); }
+void releaseDB_Auxiliar() { s_auxiliar.release(); }
+void releaseDB_DllConsulta() { s_consulta.release(); }
+void releaseDB_DllInterno() { s_interno.release(); }
 
 QString textoMostrable(const QString& texto, const DB_Dll* propio)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// The program's shared database objects and the run-wide settings the data
-// layer reads. Each object is created, unconnected, on first use; a release
-// drops it and the next use creates a new one.
+// The program's shared database objects. Each object is created, unconnected,
+// on first use (platform/Shared.h); a release drops it and the next use
+// creates a new one; the end of the process releases what is left.
 
 #include <QString>
 
@@ -32,10 +32,6 @@ void releaseDB_DllInterno();
 // password (and propio's, when given) taken out wherever a driver repeated it. Does not
 // create the main object.
 QString textoMostrable(const QString& texto, const DB_Dll* propio = nullptr);
-
-// Configuration key "SS_CONFIDENCIALIDAD" equal to "SI"; read by the restricted-user
-// rewriting, set when the configuration is loaded.
-extern bool g_SS_Confidencialidad;
 
 #include <functional>
 

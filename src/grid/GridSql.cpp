@@ -1,5 +1,7 @@
 #include "grid/GridSql.h"
 
+#include "data/DbTexts.h"
+
 #include <QtMath>
 
 namespace grid {
@@ -563,7 +565,7 @@ QString camposSelDesdeValor(const QString& valor)
 
 QString sqlTexto(const QString& value)
 {
-    return QString(value).replace(QLatin1Char('\''), QStringLiteral("''"));
+    return dbtexts::comillas(value);
 }
 
 ConfigFormKey configFormKey(const QString& programName, const QString& commandLine, const QString& usuario)

@@ -1,5 +1,7 @@
 #include "grid/KeysetPaging.h"
 
+#include "data/DbTexts.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -83,7 +85,7 @@ QString keysetLiteral(const QString& value)
     const double d = value.toDouble(&ok);
     if (ok && QString::number(d, 'g', QLocale::FloatingPointShortest) == value)
         return value;
-    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    return QLatin1Char('\'') + dbtexts::comillas(value) + QLatin1Char('\'');
 }
 
 QString filaDeValores(const QStringList& items)

@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/LookupFile.h"
+#include "platform/Shared.h"
 #include "platform/Steps.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-std::unique_ptr<Lib_ClsCons3>& instance()
-{
-    static std::unique_ptr<Lib_ClsCons3> p;
-    return p;
-}
+platform::Shared<Lib_ClsCons3> s_servicio;
 
 } // namespace
 
@@ -189,14 +186,8 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
     return opciones(Titulo, lineas, false);
 }
 
-Lib_ClsCons3* g_Lib_ClsCons3()
-{
-    auto& p = instance();
-    if (!p)
-        p = std::make_unique<Lib_ClsCons3>();
-    return p.get();
-}
+Lib_ClsCons3* g_Lib_ClsCons3() { return &s_servicio.get(); }
 
-bool hasLib_ClsCons3() { return static_cast<bool>(instance()); }
+bool hasLib_ClsCons3() { return s_servicio.exists(); }
 
-void releaseLib_ClsCons3() { instance().reset(); }
+void releaseLib_ClsCons3() { s_servicio.release(); }

@@ -136,7 +136,7 @@ void Frm_V_TA_Sefrino::txtfields_GotFocus(int Index)
     QLineEdit* box = txtfields.value(Index);
     if (!box)
         return;
-    pintar(box, colorWindows(g_ColorFondo), colorWindows(g_ColorLetra));
+    pintar(box, colorWindows(settings().g_ColorFondo), colorWindows(settings().g_ColorLetra));
     IndiceFiltroActual = static_cast<qint16>(Index);
     ControlActual = box;
     UtilBrim1->setConsultaEnabled(!box->property("Tag").toString().isEmpty());

@@ -33,13 +33,6 @@ const FilterRule kRules[] = {
 
 } // namespace
 
-QString comillas(const QString& valor)
-{
-    QString v = valor;
-    v.replace(QLatin1Char('\''), QLatin1String("''"));
-    return v;
-}
-
 const QStringList& filterKeys()
 {
     static const QStringList keys = [] {

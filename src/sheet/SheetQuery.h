@@ -7,6 +7,8 @@
 // its own apostrophes doubled: what the operator types can narrow the rows,
 // never change what the statement does.
 
+#include "data/DbTexts.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -46,6 +48,6 @@ int elementosSeleccionados(const QStringList& items, const QList<bool>& seleccio
                            int ancho);
 
 // An apostrophe doubled, for a value placed between apostrophes.
-QString comillas(const QString& valor);
+using dbtexts::comillas;
 
 } // namespace sheet

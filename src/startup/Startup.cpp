@@ -16,6 +16,7 @@
 #include "grid/QvDbGrid.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/ado/AdoError.h"
+#include "platform/Shared.h"
 #include "platform/utillib/Globals.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,8 @@ void releaseSharedObjects()
     releaseDB_DllInterno();
     releaseDB_Auxiliar();
     releaseInShutdownOrder();
+    // Anything else still alive, the most recently created first.
+    platform::releaseAllShared();
 }
 
 QString processArgumentText()
@@ -101,13 +104,13 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
 
     if (!pasos.run([&] {
             carpeta = core::programFolder();
-            g_CarpetaPrograma = carpeta;
+            settings().g_CarpetaPrograma = carpeta;
         }))
         return true;
-    if (!pasos.run([&] { g_ArchivoAyuda = carpeta + QStringLiteral("htmlhelp/darodidazid.chm"); }))
+    if (!pasos.run([&] { settings().g_ArchivoAyuda = carpeta + QStringLiteral("htmlhelp/darodidazid.chm"); }))
         return true;
-    g_ColorLetra = 0;
-    g_ColorFondo = 0xFFFFFF;
+    settings().g_ColorLetra = 0;
+    settings().g_ColorFondo = 0xFFFFFF;
     texto = lineaComandos.isEmpty() ? startup::processArgumentText() : lineaComandos;
 
     if (usarIniSinParametros && texto.trimmed().isEmpty()) {
@@ -133,14 +136,14 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
     }
 
     if (!pasos.run([&] {
-            g_SeccionIni = startup::stationSection();
-            if (g_SeccionIni.trimmed().size() > 50)
-                g_SeccionIni = g_SeccionIni.left(50);
+            settings().g_SeccionIni = startup::stationSection();
+            if (settings().g_SeccionIni.trimmed().size() > 50)
+                settings().g_SeccionIni = settings().g_SeccionIni.left(50);
         }))
         return true;
     if (!pasos.run([&] {
-            g_BarrasPlanas = core::leadingNumber(platform::g_LibIni().LeerValor(
-                QStringLiteral("Crelvat.INI"), g_SeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+            settings().g_BarrasPlanas = core::leadingNumber(platform::g_LibIni().LeerValor(
+                QStringLiteral("Crelvat.INI"), settings().g_SeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
         }))
         return true;
 
@@ -151,7 +154,7 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
                 base = ModGlobal_LeerClave(texto, QStringLiteral("@DbName"));
                 usuario = ModGlobal_LeerClave(texto, QStringLiteral("@Usuario"));
                 password = ModGlobal_LeerClave(texto, QStringLiteral("@Password"));
-                g_Caja = ModGlobal_LeerClave(texto, QStringLiteral("@Caja"), QStringLiteral("1"));
+                settings().g_Caja = ModGlobal_LeerClave(texto, QStringLiteral("@Caja"), QStringLiteral("1"));
             }))
             return true;
         if (servidor.startsWith(QLatin1Char('#'))) {
@@ -180,8 +183,8 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
             return true;
         if (!pasos.run([&] { ModGlobal_ConectarBaseAuxiliar(); }))
             return true;
-        g_UsuarioLogeado = db->gUsuario;
-        if (!pasos.run([&] { db->gCnn->CommandTimeout = g_TiempoEspera; }))
+        settings().g_UsuarioLogeado = db->gUsuario;
+        if (!pasos.run([&] { db->gCnn->CommandTimeout = settings().g_TiempoEspera; }))
             return true;
         if (!pasos.run([&] { db->gCnn->IsolationLevel = platform::adXactReadUncommitted; }))
             return true;
@@ -216,7 +219,7 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
 
 void ModGlobal_ConectarBaseAuxiliar()
 {
-    g_TiempoEspera = 360;
+    settings().g_TiempoEspera = 360;
     DB_Dll* main = g_DB_Dll();
     DB_Dll* aux = g_DB_Auxiliar();
     // Every step ignores its own failure and the next one runs.
@@ -241,13 +244,13 @@ void ModGlobal_ConectarBaseAuxiliar()
             const auto timeOut = core::toInt16(core::leadingNumber(ModGlobal_CfgQV(QStringLiteral("TimeOut"))));
             if (!timeOut)
                 return;
-            g_TiempoEspera = *timeOut;
-            if (g_TiempoEspera == 0)
+            settings().g_TiempoEspera = *timeOut;
+            if (settings().g_TiempoEspera == 0)
                 ModGlobal_GrabaCfgQV(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
         });
     }
-    if (g_TiempoEspera == 0)
-        g_TiempoEspera = 360;
+    if (settings().g_TiempoEspera == 0)
+        settings().g_TiempoEspera = 360;
 }
 
 void ModGlobal_FinalizarSistema()

@@ -1,3 +1,5 @@
+#include "platform/Shared.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -5,9 +7,18 @@
 
 #include <memory>
 
+namespace {
+// Every test starts from a new run: the shared objects and the run-wide settings
+// a test used are released when it ends, while the application still exists.
+class NewRunForEachTest : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { platform::releaseAllShared(); }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new NewRunForEachTest);
     // Test discovery lists the tests without a display: no application then.
     std::unique_ptr<QApplication> app;
     if (!GTEST_FLAG_GET(list_tests)) {

@@ -47,7 +47,7 @@ TEST_F(ConfigDbTest, CfgReadsKeysOnTheMainConnection)
     EXPECT_EQ(aux, "");
     EXPECT_EQ(ModGlobal_Cfg(QStringLiteral("NULA")), "");
     EXPECT_EQ(ModGlobal_Cfg(QStringLiteral("O'Key")), "quoted");
-    EXPECT_EQ(g_TablaConfiguracion, "TA_CONFIGURACION");
+    EXPECT_EQ(settings().g_TablaConfiguracion, "TA_CONFIGURACION");
     EXPECT_EQ(ModGlobal_Cfg(QStringLiteral("theme")), "1");
     db.exec("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('THEME', '2')");
     EXPECT_EQ(ModGlobal_Cfg(QStringLiteral("theme")), "2");
@@ -90,37 +90,35 @@ TEST_F(ConfigDbTest, LeerConfiguracionAppliesTheRules)
             "('CLetra','255'),('CONDIVAEMPRESA','0'),('CONDIVA','2'),('Top_Default','500'),"
             "('SS_CONFIDENCIALIDAD','SI'),('PERIODO','2024'),('MaxDto','12.5'),('TituloClientes','  Clientes  ')");
     db.exec("DELETE FROM TA_USUARIOS");  // no row for the user
-    g_UsuarioLogeado = QStringLiteral("ADMIN");
-    g_SS_Confidencialidad = false;
+    settings().g_UsuarioLogeado = QStringLiteral("ADMIN");
     ModGlobal_LeerConfiguracion(QStringLiteral("/opt/stock/"));
-    EXPECT_TRUE(g_MostrarStockenConsultas);
-    EXPECT_TRUE(g_RazonSocialPorUneg);      // trimmed rule
-    EXPECT_FALSE(g_UsaConsultaLike);        // untrimmed rule
-    EXPECT_TRUE(g_V_ModificaCPrecio);
-    EXPECT_FALSE(g_C_ModificaCPrecio);
-    EXPECT_FALSE(g_Maderera);               // missing: off
-    EXPECT_FALSE(g_ModuloOrdenDeTrabajo);
-    EXPECT_EQ(g_ColorFondo, 0xFFFF00);      // missing: cyan
-    EXPECT_EQ(g_ColorLetra, 255);
-    EXPECT_EQ(g_CondIvaEmpresa, 2);
-    EXPECT_EQ(g_TopDefault, "500");
-    EXPECT_TRUE(g_SS_Confidencialidad);
-    EXPECT_EQ(g_Periodo, 2024);
-    EXPECT_DOUBLE_EQ(g_MaxDto, 12.5);
-    EXPECT_EQ(g_TituloClientes, "Clientes");
-    EXPECT_EQ(g_CantidadDecimales, " ");    // text rule: a missing key reads as one blank
-    EXPECT_EQ(g_UNegocio, "   1");
-    EXPECT_EQ(g_ArchivoTareas, "/opt/stock/QVDOCTareas.zrk");
-    EXPECT_EQ(g_TablaConfiguracion, "ta_configuracion");
+    EXPECT_TRUE(settings().g_MostrarStockenConsultas);
+    EXPECT_TRUE(settings().g_RazonSocialPorUneg);      // trimmed rule
+    EXPECT_FALSE(settings().g_UsaConsultaLike);        // untrimmed rule
+    EXPECT_TRUE(settings().g_V_ModificaCPrecio);
+    EXPECT_FALSE(settings().g_C_ModificaCPrecio);
+    EXPECT_FALSE(settings().g_Maderera);               // missing: off
+    EXPECT_FALSE(settings().g_ModuloOrdenDeTrabajo);
+    EXPECT_EQ(settings().g_ColorFondo, 0xFFFF00);      // missing: cyan
+    EXPECT_EQ(settings().g_ColorLetra, 255);
+    EXPECT_EQ(settings().g_CondIvaEmpresa, 2);
+    EXPECT_EQ(settings().g_TopDefault, "500");
+    EXPECT_TRUE(settings().g_SS_Confidencialidad);
+    EXPECT_EQ(settings().g_Periodo, 2024);
+    EXPECT_DOUBLE_EQ(settings().g_MaxDto, 12.5);
+    EXPECT_EQ(settings().g_TituloClientes, "Clientes");
+    EXPECT_EQ(settings().g_CantidadDecimales, " ");    // text rule: a missing key reads as one blank
+    EXPECT_EQ(settings().g_UNegocio, "   1");
+    EXPECT_EQ(settings().g_ArchivoTareas, "/opt/stock/QVDOCTareas.zrk");
+    EXPECT_EQ(settings().g_TablaConfiguracion, "ta_configuracion");
 
     db.exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('CONDIVAEMPRESA','CONDIVA','Top_Default')");
     db.exec("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Top_Default','  '),('UsaFacturaProforma','SI')");
     db.exec("INSERT INTO TA_USUARIOS (Nombre, UNegocio, verproforma) VALUES ('ADMIN', '  7', 0)");
     ModGlobal_LeerConfiguracion(QStringLiteral("/opt/stock/"));
-    EXPECT_EQ(g_CondIvaEmpresa, 1);
-    EXPECT_EQ(g_TopDefault, "1000");
-    EXPECT_EQ(g_UNegocio, "  7");
-    EXPECT_FALSE(g_UsaFacturaProforma);     // the user's flag switches the company setting off
-    g_SS_Confidencialidad = false;
+    EXPECT_EQ(settings().g_CondIvaEmpresa, 1);
+    EXPECT_EQ(settings().g_TopDefault, "1000");
+    EXPECT_EQ(settings().g_UNegocio, "  7");
+    EXPECT_FALSE(settings().g_UsaFacturaProforma);     // the user's flag switches the company setting off
     EXPECT_TRUE(prompt.seen.isEmpty());
 }

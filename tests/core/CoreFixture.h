@@ -26,8 +26,7 @@ protected:
         qputenv("TEMP", "x");
         qputenv("TMP", QFile::encodeName(logDir.path()));
         qputenv("SM_PROGRAM_DIR", QFile::encodeName(programDir.path()));
-        g_TablaConfiguracion.clear();
-        g_UsuarioLogeado = QStringLiteral("ADMIN");
+        settings().g_UsuarioLogeado = QStringLiteral("ADMIN");
     }
 
     void TearDown() override

@@ -78,7 +78,7 @@ class LayoutTest : public CoreDbTest {};
 TEST_F(LayoutTest, SavedForOneUserRestoredForThatUserOnly)
 {
     open();
-    g_UsuarioLogeado = QStringLiteral("ANA");
+    settings().g_UsuarioLogeado = QStringLiteral("ANA");
     {
         Sheet s;
         s.fill();
@@ -91,7 +91,7 @@ TEST_F(LayoutTest, SavedForOneUserRestoredForThatUserOnly)
     EXPECT_EQ(db.scalar("SELECT DATAFIELD FROM TA_CONFIG_FORM WHERE NOMBRE='optTodos'").toString(), "optTodos");
 
     Sheet other;
-    g_UsuarioLogeado = QStringLiteral("BETO");
+    settings().g_UsuarioLogeado = QStringLiteral("BETO");
     ModGlobal_CargarConfiguracionFormulario(&other.window);
     EXPECT_EQ(other.desc->text(), "");
     EXPECT_FALSE(other.chk->isChecked());
@@ -99,7 +99,7 @@ TEST_F(LayoutTest, SavedForOneUserRestoredForThatUserOnly)
     EXPECT_EQ(other.window.geometry(), QRect(40, 50, 500, 400));
 
     Sheet mine;
-    g_UsuarioLogeado = QStringLiteral("ana");  // user names compare without regard to case
+    settings().g_UsuarioLogeado = QStringLiteral("ana");  // user names compare without regard to case
     ModGlobal_CargarConfiguracionFormulario(&mine.window);
     EXPECT_EQ(mine.desc->text(), "O'Brien; DROP TABLE X --");
     EXPECT_EQ(mine.codigo0->text(), "");           // the code box of the array is never kept
@@ -116,7 +116,7 @@ TEST_F(LayoutTest, SavedForOneUserRestoredForThatUserOnly)
 TEST_F(LayoutTest, SharedSuffixAndWindowKeptOnScreen)
 {
     open();
-    g_UsuarioLogeado = QStringLiteral("ANA");
+    settings().g_UsuarioLogeado = QStringLiteral("ANA");
     {
         Sheet s;
         s.fill();
@@ -125,7 +125,7 @@ TEST_F(LayoutTest, SharedSuffixAndWindowKeptOnScreen)
     EXPECT_EQ(count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO='Frm_Prueba@Comun' AND USUARIO=''"),
               count("SELECT COUNT(*) FROM TA_CONFIG_FORM"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE PROPIEDAD IN ('Top','Left','Width','Height')"), 0);
-    g_UsuarioLogeado = QStringLiteral("BETO");
+    settings().g_UsuarioLogeado = QStringLiteral("BETO");
     Sheet shared;
     ModGlobal_CargarConfiguracionFormulario(&shared.window, QStringLiteral("@Comun"));
     EXPECT_TRUE(shared.chk->isChecked());
@@ -144,7 +144,7 @@ TEST_F(LayoutTest, SharedSuffixAndWindowKeptOnScreen)
 TEST_F(LayoutTest, OneControlOnly)
 {
     open();
-    g_UsuarioLogeado = QStringLiteral("ANA");
+    settings().g_UsuarioLogeado = QStringLiteral("ANA");
     Sheet s;
     s.fill();
     ModGlobal_GuardarConfiguracionFormulario(&s.window);
@@ -164,7 +164,7 @@ TEST_F(LayoutTest, OneControlOnly)
 TEST_F(LayoutTest, RefusedRowKeepsTheEarlierLayout)
 {
     open();
-    g_UsuarioLogeado = QStringLiteral("O'NEIL");
+    settings().g_UsuarioLogeado = QStringLiteral("O'NEIL");
     Sheet s;
     s.fill();
     ModGlobal_GuardarConfiguracionFormulario(&s.window);

@@ -20,10 +20,10 @@ TEST_F(ServicesTest, AccessLogEntryAndExitLandInTheRunsOwnRow)
     db.exec("INSERT INTO Control_Acceso (Maquina, Usuario, Formulario, Ingreso, EGRESO) "
             "VALUES ('OTRA', 'X', 'Y', '01/01/24 08:00', NULL)");
     ModGlobal_RegistrarAcceso(QString());
-    EXPECT_EQ(g_UsuarioLogeado, "o'neil");
-    ASSERT_GT(g_IdAcceso, 0);
+    EXPECT_EQ(settings().g_UsuarioLogeado, "o'neil");
+    ASSERT_GT(settings().g_IdAcceso, 0);
     auto rows = db.rows(QStringLiteral("SELECT Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario, EGRESO "
-                                       "FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso));
+                                       "FROM Control_Acceso WHERE Id = %1").arg(settings().g_IdAcceso));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_FALSE(rows[0][0].toString().isEmpty());
     EXPECT_EQ(rows[0][0].toString(), rows[0][0].toString().trimmed().toUpper());
@@ -36,20 +36,20 @@ TEST_F(ServicesTest, AccessLogEntryAndExitLandInTheRunsOwnRow)
     EXPECT_TRUE(rows[0][6].isNull());
 
     ModGlobal_RegistrarEgreso();
-    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).isNull());
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(settings().g_IdAcceso)).isNull());
     EXPECT_TRUE(db.scalar("SELECT EGRESO FROM Control_Acceso WHERE Maquina = 'OTRA'").isNull());
     // A closed row is never changed again.
-    db.exec(QStringLiteral("UPDATE Control_Acceso SET EGRESO = 'cerrado' WHERE Id = %1").arg(g_IdAcceso));
+    db.exec(QStringLiteral("UPDATE Control_Acceso SET EGRESO = 'cerrado' WHERE Id = %1").arg(settings().g_IdAcceso));
     ModGlobal_RegistrarEgreso();
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(settings().g_IdAcceso)).toString(),
               "cerrado");
     EXPECT_TRUE(prompt.seen.isEmpty());
 
     // An exit time the database refuses is told, not passed over.
-    db.exec(QStringLiteral("UPDATE Control_Acceso SET EGRESO = NULL WHERE Id = %1").arg(g_IdAcceso));
+    db.exec(QStringLiteral("UPDATE Control_Acceso SET EGRESO = NULL WHERE Id = %1").arg(settings().g_IdAcceso));
     db.exec("CREATE TRIGGER no_exit BEFORE UPDATE ON Control_Acceso BEGIN SELECT RAISE(ABORT, 'exit refused'); END");
     ModGlobal_RegistrarEgreso();
-    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).isNull());
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(settings().g_IdAcceso)).isNull());
     ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
     EXPECT_TRUE(prompt.seen.last().text.contains(QStringLiteral("exit refused"))) << prompt.seen.last().text.toStdString();
     // With the connection gone there is nothing to write and nothing more to tell.
@@ -65,7 +65,7 @@ TEST_F(ServicesTest, AccessLogRecordsTheUsersTask)
                 .arg(core::executableName()));
     db.exec("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ANA', 'T1')");
     ModGlobal_RegistrarAcceso(QString());
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Tarea FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso)).toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Tarea FROM Control_Acceso WHERE Id = %1").arg(settings().g_IdAcceso)).toString(),
               "STOCK MÍNIMOS");
     EXPECT_EQ(core::tareaSinFila("crelvat", "x", "y"), "Menu Principal");
     EXPECT_EQ(core::tareaSinFila("prog", "GESTION", "gestion"), "prog");
@@ -113,8 +113,7 @@ TEST(Progress, CaptionAndBar)
 TEST_F(ServicesTest, MenuExesStartsTheProgramWithTheConnectionKeys)
 {
     DB_Dll* o = open(QStringLiteral("ana"));
-    g_UsuarioLogeado = QStringLiteral("ana");
-    g_Caja = QStringLiteral("1");
+    settings().g_UsuarioLogeado = QStringLiteral("ana");
     QString parametro = QStringLiteral("x y z");
     qint64 id = 0;
     ModGlobal_MenuExes(QStringLiteral("SHELL:articulos"), parametro, id);

@@ -109,7 +109,7 @@ TEST(SqlText, ConditionOverAList)
 
 TEST(SqlText, InsertAndUpdateStatementsIntoTheScript)
 {
-    g_Sentencias = QStringList{QString()};
+    g_Sentencias() = QStringList{QString()};
     QString valor = QStringLiteral("O'Brien");
     ModGlobal_AgregarCampoValor("Maquina", QStringLiteral("PC1"), "'", true);
     ModGlobal_AgregarCampoValor("Usuario", valor, "'", false);
@@ -117,30 +117,30 @@ TEST(SqlText, InsertAndUpdateStatementsIntoTheScript)
     ModGlobal_AgregarCampoValor("Tarea", QStringLiteral("null"), "'", false);
     ModGlobal_AgregarCampoValor("Cantidad", QStringLiteral("12,5"), "@", false);
     QString condicion;
-    ModGlobal_ArmarSentenciaSQL(g_CamposValores, g_Sentencias, "Control_Acceso", false, condicion, false);
-    EXPECT_EQ(g_Sentencias.size(), 3);
-    EXPECT_EQ(g_Sentencias.at(1),
+    ModGlobal_ArmarSentenciaSQL(g_CamposValores(), g_Sentencias(), "Control_Acceso", false, condicion, false);
+    EXPECT_EQ(g_Sentencias().size(), 3);
+    EXPECT_EQ(g_Sentencias().at(1),
               "INSERT INTO Control_Acceso (Maquina,Usuario,Tarea,Cantidad) VALUES ('PC1','OBrien',Null,12.5)");
-    EXPECT_TRUE(g_Sentencias.at(2).isEmpty());
-    ASSERT_EQ(g_CamposValores.size(), 1);  // reset to one empty element
-    EXPECT_TRUE(g_CamposValores.at(0).Campo.isEmpty() && g_CamposValores.at(0).Valor.isEmpty());
+    EXPECT_TRUE(g_Sentencias().at(2).isEmpty());
+    ASSERT_EQ(g_CamposValores().size(), 1);  // reset to one empty element
+    EXPECT_TRUE(g_CamposValores().at(0).Campo.isEmpty() && g_CamposValores().at(0).Valor.isEmpty());
 
     ModGlobal_AgregarCampoValor("A", QStringLiteral("1"), "@", true);
     ModGlobal_AgregarCampoValor("B", QStringLiteral("x"), "'", false);
     condicion = QStringLiteral("ID = 5");
-    ModGlobal_ArmarSentenciaSQL(g_CamposValores, g_Sentencias, "T", true, condicion, true);
-    EXPECT_EQ(g_Sentencias.at(3), "UPDATE T SET A = 1,B = 'x'  WHERE ID = 5");
+    ModGlobal_ArmarSentenciaSQL(g_CamposValores(), g_Sentencias(), "T", true, condicion, true);
+    EXPECT_EQ(g_Sentencias().at(3), "UPDATE T SET A = 1,B = 'x'  WHERE ID = 5");
     EXPECT_EQ(condicion, " WHERE ID = 5");
-    EXPECT_EQ(g_CamposValores.size(), 2);  // kept for a further statement
+    EXPECT_EQ(g_CamposValores().size(), 2);  // kept for a further statement
     condicion = QStringLiteral("where ID = 6");
-    ModGlobal_ArmarSentenciaSQL(g_CamposValores, g_Sentencias, "T", true, condicion, false);
-    EXPECT_EQ(g_Sentencias.at(5), "UPDATE T SET A = 1,B = 'x' where ID = 6");
-    EXPECT_EQ(g_Sentencias, (QStringList{"", g_Sentencias.at(1), "", g_Sentencias.at(3), "", g_Sentencias.at(5), ""}));
+    ModGlobal_ArmarSentenciaSQL(g_CamposValores(), g_Sentencias(), "T", true, condicion, false);
+    EXPECT_EQ(g_Sentencias().at(5), "UPDATE T SET A = 1,B = 'x' where ID = 6");
+    EXPECT_EQ(g_Sentencias(), (QStringList{"", g_Sentencias().at(1), "", g_Sentencias().at(3), "", g_Sentencias().at(5), ""}));
 
     // An update without a condition would change every row: refused.
     ModGlobal_AgregarCampoValor("A", QStringLiteral("1"), "@", true);
     condicion.clear();
-    EXPECT_THROW(ModGlobal_ArmarSentenciaSQL(g_CamposValores, g_Sentencias, "T", true, condicion, false),
+    EXPECT_THROW(ModGlobal_ArmarSentenciaSQL(g_CamposValores(), g_Sentencias(), "T", true, condicion, false),
                  std::invalid_argument);
 }
 

@@ -5,6 +5,7 @@
 #include "data/DB_Dll.h"
 #include "data/DbTexts.h"
 #include "data/Globals.h"
+#include "data/Settings.h"
 
 #include "platform/ui/ScriptedPrompt.h"
 
@@ -48,7 +49,7 @@ protected:
     {
         releaseDB_Dll();
         releaseDB_DllInterno();
-        g_SS_Confidencialidad = true;
+        settings().g_SS_Confidencialidad = true;
         setEndProgramNow([this] { ++finesPedidos; });
     }
     void TearDown() override
@@ -57,7 +58,6 @@ protected:
         releaseDB_DllInterno();
         setEndProgramNow({});
         data::setConnectionDialog(nullptr);
-        g_SS_Confidencialidad = false;
     }
 
     QString logFile() const { return QDir(logDir.path()).filePath(QStringLiteral("QVERR.LOG")); }

@@ -23,7 +23,7 @@ protected:
 TEST_F(LookupServiceTest, CreationReadsItsConfigurationKeys)
 {
     open();
-    g_TablaConfiguracion.clear();
+    settings().g_TablaConfiguracion.clear();
     db.exec("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MostrarStockenConsultas','SI'),"
             "('Stk_Nivel1','255'),('Stk_Nivel2',''),('Stk_Nivel3',NULL),('UsaConsultaLike','si')");
     Lib_ClsCons3* s = g_Lib_ClsCons3();

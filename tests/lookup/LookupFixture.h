@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(openMain(db)->gOpenFlag);
-        g_TablaConfiguracion.clear();
+        settings().g_TablaConfiguracion.clear();
         ModGlobal_EscribirMascarasConsultas(definiciones());
         Lib_ClsCons3* s = g_Lib_ClsCons3();
         s->gUsarMascarasConsultas = true;

@@ -53,7 +53,7 @@ protected:
         w.reset();
         releaseDB_Dll();
         releaseDB_Auxiliar();
-        g_SS_Confidencialidad = false;
+        settings().g_SS_Confidencialidad = false;
         startup::setTerminateHook(nullptr);
         QLocale::setDefault(QLocale::system());
     }

@@ -99,8 +99,8 @@ TEST_F(SheetLookupTest, TheFamilyTreeWritesTheFamilyWithItsWildcard)
 
 TEST_F(SheetLookupTest, FocusColoursFollowTheBox)
 {
-    g_ColorFondo = 0x0000FF;  // red, as Windows numbers it
-    g_ColorLetra = 0xFF0000;  // blue
+    settings().g_ColorFondo = 0x0000FF;  // red, as Windows numbers it
+    settings().g_ColorLetra = 0xFF0000;  // blue
     filtro(5, QStringLiteral("12  "));
     enfocar(5);
     QLineEdit* box = w->txtfields.at(5);

@@ -17,7 +17,7 @@ TEST(GridLayout, PageSizeFieldsAndColumnWidthsComeBackForTheUser)
 {
     TestDb db;
     platform::ScriptedPrompt prompt;
-    g_UsuarioLogeado = QStringLiteral("ANA");
+    settings().g_UsuarioLogeado = QStringLiteral("ANA");
     {
         QWidget window;
         window.setObjectName(QStringLiteral("Frm_V_TA_Sefrino"));
@@ -54,7 +54,7 @@ TEST(GridLayout, PageSizeFieldsAndColumnWidthsComeBackForTheUser)
         auto* grid = new QvDbGrid(&window);
         const long designed = grid->PageSize();
         openMain(db);
-        g_UsuarioLogeado = QStringLiteral("BETO");
+        settings().g_UsuarioLogeado = QStringLiteral("BETO");
         ModGlobal_CargarConfiguracionFormulario(&window);
         EXPECT_EQ(grid->PageSize(), designed);
     }

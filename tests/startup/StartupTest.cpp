@@ -32,9 +32,6 @@ protected:
             ++terminated;
             exitCode = code;
         });
-        g_TablaConfiguracion.clear();
-        g_IdAcceso = 0;
-        g_Caja = QStringLiteral("1");
     }
 
     void TearDown() override
@@ -67,17 +64,17 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndRecordsTheRun)
     DB_Dll* main = g_DB_Dll();
     ASSERT_TRUE(main->gOpenFlag);
     EXPECT_EQ(main->gServidor, db.server());  // the embedded engine's folder passes unchanged
-    EXPECT_EQ(g_UsuarioLogeado, "ADMIN");
-    EXPECT_EQ(g_Caja, "3");
+    EXPECT_EQ(settings().g_UsuarioLogeado, "ADMIN");
+    EXPECT_EQ(settings().g_Caja, "3");
     EXPECT_EQ(main->gCnn->CommandTimeout, 30);  // "TimeOut" of the auxiliary database
-    EXPECT_EQ(g_TiempoEspera, 30);
+    EXPECT_EQ(settings().g_TiempoEspera, 30);
     EXPECT_TRUE(g_DB_Auxiliar()->gOpenFlag);
 
     // Configuration loaded.
-    EXPECT_EQ(g_TablaConfiguracion, "ta_configuracion");
-    EXPECT_EQ(g_ColorFondo, 12648447);
-    EXPECT_TRUE(g_MostrarStockenConsultas);
-    EXPECT_EQ(g_CarpetaPrograma, core::programFolder());
+    EXPECT_EQ(settings().g_TablaConfiguracion, "ta_configuracion");
+    EXPECT_EQ(settings().g_ColorFondo, 12648447);
+    EXPECT_TRUE(settings().g_MostrarStockenConsultas);
+    EXPECT_EQ(settings().g_CarpetaPrograma, core::programFolder());
 
     // The lookup service and its definition file.
     ASSERT_TRUE(hasLib_ClsCons3());
@@ -87,9 +84,9 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndRecordsTheRun)
     EXPECT_EQ(QFileInfo(programDir.filePath("consultas.zrk")).size(), 13222);
 
     // One access-log row with its entry time, still open.
-    ASSERT_GT(g_IdAcceso, 0);
+    ASSERT_GT(settings().g_IdAcceso, 0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Control_Acceso").toInt(), 1);
-    const auto row = db.rows(QStringLiteral("SELECT Usuario, Ingreso, EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso));
+    const auto row = db.rows(QStringLiteral("SELECT Usuario, Ingreso, EGRESO FROM Control_Acceso WHERE Id = %1").arg(settings().g_IdAcceso));
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row[0][0].toString(), "ADMIN");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(row[0][1].toString()).hasMatch());
@@ -98,7 +95,7 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndRecordsTheRun)
 
     ModGlobal_FinalizarSistema();
     EXPECT_FALSE(hasDB_Dll());
-    const QVariant egreso = db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(g_IdAcceso));
+    const QVariant egreso = db.scalar(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE Id = %1").arg(settings().g_IdAcceso));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(egreso.toString()).hasMatch());
     EXPECT_EQ(terminated, 0);
 }
@@ -147,7 +144,7 @@ TEST_F(StartupTest, ExistingDefinitionFileIsKeptAndMissingTimeOutIsWritten)
     QString cadena;
     ASSERT_TRUE(ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3));
     EXPECT_EQ(QFileInfo(programDir.filePath("consultas.zrk")).size(), 4);
-    EXPECT_EQ(g_TiempoEspera, 360);
+    EXPECT_EQ(settings().g_TiempoEspera, 360);
     const auto rows = db.rows("SELECT GRUPO, CLAVE, VALOR FROM TA_CONFIGURACION", db.auxFile());
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0].toString(), "BaseDeDatos");
@@ -160,8 +157,8 @@ TEST_F(StartupTest, UnwritableProgramFolderStillLoadsAndRecords)
     qputenv("SM_PROGRAM_DIR", "/nonexistent-folder/stock");
     QString cadena;
     ASSERT_TRUE(ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3));
-    EXPECT_EQ(g_ColorFondo, 12648447);
-    EXPECT_GT(g_IdAcceso, 0);
+    EXPECT_EQ(settings().g_ColorFondo, 12648447);
+    EXPECT_GT(settings().g_IdAcceso, 0);
 }
 
 TEST_F(StartupTest, DatabaseThatCannotOpenEndsTheProcess)
@@ -173,7 +170,7 @@ TEST_F(StartupTest, DatabaseThatCannotOpenEndsTheProcess)
     EXPECT_EQ(exitCode, 0);
     EXPECT_FALSE(g_DB_Dll()->gOpenFlag);
     EXPECT_FALSE(hasLib_ClsCons3());
-    EXPECT_EQ(g_IdAcceso, 0);
+    EXPECT_EQ(settings().g_IdAcceso, 0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Control_Acceso").toInt(), 0);
     EXPECT_FALSE(QFile::exists(programDir.filePath("consultas.zrk")));
 }
@@ -208,8 +205,8 @@ TEST_F(StartupTest, IniTextWhenAskedAndNoneGiven)
     EXPECT_EQ(g_DB_Dll()->gUsuario, "VerIdir");
     EXPECT_EQ(g_DB_Dll()->gUserPassWord, "pardelo");
     EXPECT_EQ(g_DB_Dll()->gDBName, db.dbName());
-    EXPECT_DOUBLE_EQ(g_BarrasPlanas, 2.5);
-    EXPECT_EQ(g_Caja, "1");
+    EXPECT_DOUBLE_EQ(settings().g_BarrasPlanas, 2.5);
+    EXPECT_EQ(settings().g_Caja, "1");
 }
 
 TEST_F(StartupTest, AFileThatIsNotTheSystemsDatabaseIsOneFailedOpenAndStaysUnchanged)
@@ -259,7 +256,7 @@ TEST_F(StartupTest, AFileThatIsNotTheSystemsDatabaseIsOneFailedOpenAndStaysUncha
         EXPECT_EQ(terminated, 1);
         ASSERT_EQ(prompt.messages().size(), 1);
         EXPECT_TRUE(prompt.messages().first().contains(QDir::toNativeSeparators(path))) << prompt.messages().first().toStdString();
-        EXPECT_EQ(g_TablaConfiguracion, "");  // the configuration was never read
+        EXPECT_EQ(settings().g_TablaConfiguracion, "");  // the configuration was never read
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), bytes);

@@ -1,35 +1,27 @@
 #include "platform/utillib/Globals.h"
 
-#include <memory>
+#include "platform/Shared.h"
 
 namespace platform {
 
 namespace {
-std::unique_ptr<LibUtilidades> s_utilidades;
-std::unique_ptr<LibSistema> s_sistema;
-std::unique_ptr<LibIni> s_ini;
-std::unique_ptr<LibReportes> s_reportes;
-std::unique_ptr<LibControles> s_controles;
-
-template <typename T>
-T& getOrCreate(std::unique_ptr<T>& holder)
-{
-    if (!holder)
-        holder = std::make_unique<T>();
-    return *holder;
-}
+Shared<LibUtilidades> s_utilidades;
+Shared<LibSistema> s_sistema;
+Shared<LibIni> s_ini;
+Shared<LibReportes> s_reportes;
+Shared<LibControles> s_controles;
 } // namespace
 
-LibUtilidades& g_LibUtilidades() { return getOrCreate(s_utilidades); }
-LibSistema& g_LibSistema() { return getOrCreate(s_sistema); }
-LibIni& g_LibIni() { return getOrCreate(s_ini); }
-LibReportes& g_LibReportes() { return getOrCreate(s_reportes); }
-LibControles& g_LibControles() { return getOrCreate(s_controles); }
+LibUtilidades& g_LibUtilidades() { return s_utilidades.get(); }
+LibSistema& g_LibSistema() { return s_sistema.get(); }
+LibIni& g_LibIni() { return s_ini.get(); }
+LibReportes& g_LibReportes() { return s_reportes.get(); }
+LibControles& g_LibControles() { return s_controles.get(); }
 
-void releaseLibUtilidades() { s_utilidades.reset(); }
-void releaseLibSistema() { s_sistema.reset(); }
-void releaseLibIni() { s_ini.reset(); }
-void releaseLibReportes() { s_reportes.reset(); }
-void releaseLibControles() { s_controles.reset(); }
+void releaseLibUtilidades() { s_utilidades.release(); }
+void releaseLibSistema() { s_sistema.release(); }
+void releaseLibIni() { s_ini.release(); }
+void releaseLibReportes() { s_reportes.release(); }
+void releaseLibControles() { s_controles.release(); }
 
 } // namespace platform
