@@ -1,4 +1,6 @@
 #pragma once
+// Folder src/controls: the command toolbar (this header) and its drawn strip (ToolbarStrip.h).
+//
 // The command toolbar of the program's forms: eight fixed commands (new, delete,
 // report, query, sheet, cancel, save, close), each with an enabled and a visible
 // switch, and the function-key mapping. The host learns the chosen command only

@@ -1,8 +1,8 @@
 #pragma once
-// The global module in one include: every shared service of the program.
+// Folder src/core: the global module. This header includes every shared service of the program.
 //
-//   core/Globals.h       run-wide values (g_UsuarioLogeado, g_Caja, g_ColorFondo, ...)
-//   core/Config.h        ModGlobal_Cfg / CfgQV / GrabaCfgQV / LeerConfiguracion and the settings
+//   core/Globals.h       run-wide values: settings() (data/Settings.h) and colour helpers
+//   core/Config.h        ModGlobal_Cfg / CfgQV / GrabaCfgQV / LeerConfiguracion
 //   core/AccessLog.h     ModGlobal_RegistrarAcceso / RegistrarEgreso
 //   core/ErrorHandler.h  ModGlobal_ManejarError (box + "QVERR.LOG")
 //   core/Scripts.h       ModGlobal_GActualizarDatoScript, AUX_ERR, date formats
@@ -13,6 +13,7 @@
 //   core/ServerDate.h    ModGlobal_FechaServidor
 //   core/Skin.h          ModGlobal_AplicarSkin, ModGlobal_AsignarIconoFormulario
 //   core/Progress.h      ModGlobal_DibujarProgreso
+//   core/Dll_Display.h   the wait banner (g_Dll_Display)
 //   core/ArgumentText.h  the argument text of the suite's programs
 //   core/CoreSettings.h  program folder and the settings that replace built-in credentials
 // The start-up and shutdown sequence is in startup/Startup.h.

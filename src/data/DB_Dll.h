@@ -1,4 +1,8 @@
 #pragma once
+// Folder src/data: the database object (this header; DB_Dll*.cpp by concern), its SQL
+// texts (DbTexts.h), the shared database objects (Globals.h), the run-wide settings
+// (Settings.h), the connection dialog (frmAcceso.h) and the saved connections.
+//
 // DB_Dll: the database object. One instance holds one connection (gCnn) and the
 // values it was built from; every read and write of the program goes through one.
 //

@@ -1,4 +1,7 @@
 #pragma once
+// Folder src/grid: the paged grid control (this header), its inner grid and editor, its SQL and
+// paging builders, search, column chooser and Excel export.
+//
 // QvDbGrid: shows the rows of any SELECT in pages.
 //
 // Use from a host window:

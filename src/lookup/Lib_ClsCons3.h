@@ -1,4 +1,6 @@
 #pragma once
+// Folder src/lookup: the lookup service (this header) and its list and tree windows.
+//
 // Lib_ClsCons3: the lookup service through which the program asks the
 // operator to pick a value from a master table. One shared instance,
 // g_Lib_ClsCons3(), created on first use: creating it reads its configuration

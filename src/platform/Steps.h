@@ -1,4 +1,7 @@
 #pragma once
+// Folder src/platform: our own layer over the system, the database engines and the suite's
+// utility library - this step runner, the shared-object holder (Shared.h), ado/, ui/, utillib/.
+//
 // The one step runner. A routine runs its statements as steps; what happens when
 // a step throws is the routine's policy:
 //

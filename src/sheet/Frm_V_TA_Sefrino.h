@@ -1,4 +1,7 @@
 #pragma once
+// Folder src/sheet: the main window (this header; its .cpp files split by concern: query,
+// loading, editing, write-back, fill-down, export).
+//
 // The program's one working window: the stock-level sheet. The operator picks
 // warehouses and filters, loads the matching articles into the paged grid,
 // edits the level columns cell by cell (each accepted cell validated and

@@ -1,4 +1,6 @@
 #pragma once
+// Folder src/startup: start-up, shutdown and the end-of-process release (this header).
+//
 // Start-up and shutdown of every run.
 //
 // The main window calls, first thing in its load handler:

@@ -1,4 +1,7 @@
 #pragma once
+// Folder src/platform/ui: the prompt interface (this header), its Qt and scripted implementations,
+// posted keys and key texts.
+//
 // Every modal interaction of the program goes through this interface, so that
 // tests can answer it. Message boxes keep the style numbers and answer codes
 // the program's logic is written against.

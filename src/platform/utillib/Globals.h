@@ -1,4 +1,7 @@
 #pragma once
+// Folder src/platform/utillib: the utility library's stand-ins (Lib*.h) and, here, their shared
+// instances.
+//
 // The run-wide utility objects: created on first use, released at shutdown in
 // the order the shutdown chooses. Using one after its release creates it anew.
 
