@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Hints, TsqlTranslation, ::testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(Top, TsqlTranslation, ::testing::Values(
     Case{"SELECT TOP 1 * FROM ta_usuarios with(nolock)  WHERE LTRIM(RTRIM(nombre)) ='ana' ",
-         "SELECT * FROM ta_usuarios  WHERE LTRIM(RTRIM(nombre)) ='ana' LIMIT 1 "},
+         "SELECT * FROM ta_usuarios  WHERE LTRIM(RTRIM(nombre)) ='ana' COLLATE NOCASE LIMIT 1 "},
     Case{"SELECT TOP 1  * FROM T with(nolock)  WHERE C ='x'", "SELECT * FROM T  WHERE C ='x' LIMIT 1"},
     Case{"select  top 1 * from AUX_ERR  with(nolock) ", "select  * from AUX_ERR LIMIT 1 "},
     Case{"SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION",
@@ -69,11 +69,21 @@ INSTANTIATE_TEST_SUITE_P(Top, TsqlTranslation, ::testing::Values(
     Case{"SELECT 'SELECT TOP 1' AS x", "SELECT 'SELECT TOP 1' AS x"},
     Case{"SELECT TOP FROM T", "SELECT TOP FROM T"}));
 
+INSTANTIATE_TEST_SUITE_P(TextComparisons, TsqlTranslation, ::testing::Values(
+    Case{"SELECT * FROM T WHERE LTRIM(RTRIM(nombre)) ='admin'", "SELECT * FROM T WHERE LTRIM(RTRIM(nombre)) ='admin' COLLATE NOCASE"},
+    Case{"SELECT * FROM T WHERE 'admin' = UPPER(nombre)", "SELECT * FROM T WHERE 'admin' COLLATE NOCASE = UPPER(nombre)"},
+    Case{"SELECT * FROM T WHERE (SELECT n FROM U) <> 'x';", "SELECT * FROM T WHERE (SELECT n FROM U) <> 'x' COLLATE NOCASE;"},
+    // a column keeps its declared collation; assignments, values and numbers are left alone
+    Case{"SELECT * FROM T WHERE nombre = 'admin'", "SELECT * FROM T WHERE nombre = 'admin'"},
+    Case{"UPDATE T SET a = 'X' WHERE LEN(b) = 3", "UPDATE T SET a = 'X' WHERE LEN(b) = 3"},
+    Case{"INSERT INTO T (a) VALUES ('x')", "INSERT INTO T (a) VALUES ('x')"},
+    Case{"SELECT * FROM T WHERE LTRIM(a) = 'x' COLLATE BINARY", "SELECT * FROM T WHERE LTRIM(a) = 'x' COLLATE BINARY"}));
+
 INSTANTIATE_TEST_SUITE_P(Functions, TsqlTranslation, ::testing::Values(
     Case{"SELECT ISNULL(a, 0) FROM T WHERE b ISNULL", "SELECT IFNULL(a, 0) FROM T WHERE b ISNULL"},
     Case{"SELECT isnull (a,'') FROM T", "SELECT IFNULL (a,'') FROM T"},
     Case{"SELECT MAX(x) FROM T WHERE substring(ltrim(idarticulo),1,1)<>'0'",
-         "SELECT MAX(x) FROM T WHERE substr(ltrim(idarticulo),1,1)<>'0'"},
+         "SELECT MAX(x) FROM T WHERE substr(ltrim(idarticulo),1,1)<>'0' COLLATE NOCASE"},
     Case{"SELECT LEN(a), CHARINDEX('x', a), getDate() FROM T", "SELECT LEN(a), CHARINDEX('x', a), getDate() FROM T"},
     Case{"select  getDate() as fecha", "select  getDate() as fecha"}));
 

@@ -23,6 +23,7 @@ constexpr long MissingObject = static_cast<long>(static_cast<int>(0x80040E37)); 
 constexpr long NativeDuplicateKey = 2627;
 constexpr long NativeConstraint = 547;
 constexpr long NativeTruncation = 8152;
+constexpr long NativeOverflow = 8115;  // a number too large for its column
 } // namespace adoerr
 
 struct ErrorInfo {

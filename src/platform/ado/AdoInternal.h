@@ -35,6 +35,13 @@ constexpr long ErrNoCurrentRecord = 3021;    // BOF or EOF is true
 constexpr long ErrRowNotFound = static_cast<long>(static_cast<int>(0x80040E38));  // row to update is gone
 constexpr long ErrTruncation = static_cast<long>(static_cast<int>(0x80040E57));   // string data truncated
 
+// The server's text for a number too large for its column.
+extern const char* const kNumericOverflow;
+// Puts the checks that refuse a number too large for its DECIMAL(p,s) or
+// NUMERIC(p,s) column on every table of the embedded database (triggers of
+// the connection's own, the file is not changed). Throws AdoError.
+void installDecimalFitChecks(sqlite3* db);
+
 // The error of the last call on an SQLite handle (rc is the call's result).
 ErrorInfo sqliteError(sqlite3* db, int rc);
 // An error reported by Qt's ODBC driver.

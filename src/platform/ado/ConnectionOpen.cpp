@@ -158,6 +158,7 @@ void Connection::openSqlite()
         if (IsolationLevel == adXactReadUncommitted)
             execSqliteSimple(QStringLiteral("PRAGMA read_uncommitted=1"));
         registerTsqlFunctions(m_sqlite);
+        installDecimalFitChecks(m_sqlite);
     } catch (const AdoError& e) {
         ErrorInfo info = e.info();
         info.Description = QStringLiteral("Cannot open database file %1: %2").arg(path, info.Description);

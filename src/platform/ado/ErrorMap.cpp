@@ -26,6 +26,12 @@ ErrorInfo sqliteError(sqlite3* db, int rc)
     e.Description = msg;
     switch (primary) {
     case SQLITE_CONSTRAINT:
+        if (msg == QLatin1String(kNumericOverflow)) {
+            e.Number = ErrTruncation;  // the provider's data-overflow error
+            e.NativeError = adoerr::NativeOverflow;
+            e.SQLState = QStringLiteral("22003");
+            break;
+        }
         e.Number = adoerr::Constraint;
         e.SQLState = QStringLiteral("23000");
         e.NativeError = (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY ||

@@ -25,6 +25,7 @@
 //   BEGIN/COMMIT/ROLLBACK TRAN[S]             BEGIN TRANSACTION / COMMIT / ROLLBACK
 //   GO on its own line                        ;
 //   IF [NOT] EXISTS (q) stmt                  folded into stmt where SQLite allows (foldIfExists)
+//   f(x) = 'text', (q) = 'text'              'text' COLLATE NOCASE (the server's comparison)
 //   ALTER TABLE t ADD c type [CONSTRAINT n] DEFAULT (v)
 //                                             ALTER TABLE t ADD COLUMN c type DEFAULT (v)
 // LEN, CHARINDEX, GETDATE and TSQL_CONVERT_STYLE are functions registered on
@@ -228,6 +229,40 @@ bool statementForms(Tokens& tk, int begin, int end)
     return true;
 }
 
+bool isComparison(const Token& t)
+{
+    static const QStringList ops{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+                                 QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("!<"),
+                                 QStringLiteral("!>")};
+    return t.kind == Kind::Punct && ops.contains(t.text);
+}
+
+// The server compares text without regard to case. A column keeps the
+// collation its table declares, but a function's result or a bracketed value
+// has none on SQLite and would compare case by case:
+// LTRIM(RTRIM(nombre)) = 'admin'  ->  LTRIM(RTRIM(nombre)) = 'admin' COLLATE NOCASE
+void expressionComparisonsWithoutCase(Tokens& tk)
+{
+    for (int i = 0; i < tk.size(); ++i) {
+        if (tk.t[i].kind != Kind::String || tk.t[i].text.isEmpty()) continue;
+        const int p = tk.prevSig(i), n = tk.nextSig(i);
+        if (n >= 0 && isWord(tk.t[n], QLatin1StringView("COLLATE"))) continue;
+        bool expression = false;
+        if (p >= 0 && isComparison(tk.t[p])) {
+            const int left = tk.prevSig(p);
+            expression = left >= 0 && isPunct(tk.t[left], QLatin1StringView(")"));
+        }
+        if (!expression && n >= 0 && isComparison(tk.t[n])) {
+            const int right = tk.nextSig(n);
+            const int after = right >= 0 ? tk.nextSig(right) : -1;
+            expression = right >= 0
+                         && (isPunct(tk.t[right], QLatin1StringView("("))
+                             || (tk.t[right].kind == Kind::Ident && after >= 0 && isPunct(tk.t[after], QLatin1StringView("("))));
+        }
+        if (expression) tk.t[i].after += QStringLiteral(" COLLATE NOCASE");
+    }
+}
+
 } // namespace
 
 QString tsqlToSqlite(const QString& tsql)
@@ -238,6 +273,7 @@ QString tsqlToSqlite(const QString& tsql)
     concatenation(tk);
     renameFunctions(tk);
     convertCalls(tk);
+    expressionComparisonsWithoutCase(tk);
     const std::vector<Stmt> stmts = statements(tk);
     for (size_t k = 0; k < stmts.size(); ++k) {
         const Stmt& st = stmts[k];
