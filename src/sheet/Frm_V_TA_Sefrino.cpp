@@ -132,7 +132,12 @@ Frm_V_TA_Sefrino::Frm_V_TA_Sefrino(QWidget* parent) : QWidget(parent)
     Form_Load();
 }
 
-Frm_V_TA_Sefrino::~Frm_V_TA_Sefrino() = default;
+Frm_V_TA_Sefrino::~Frm_V_TA_Sefrino()
+{
+    // The filter boxes' watcher calls this window's handlers; the focus events
+    // that the widget teardown still sends must not reach a half-destroyed window.
+    delete findChild<QObject*>(QStringLiteral("VigiaFiltros"), Qt::FindDirectChildrenOnly);
+}
 
 void Frm_V_TA_Sefrino::vigilarTeclas(QWidget* w)
 {

@@ -126,6 +126,7 @@ private:
 void Frm_V_TA_Sefrino::vigilarFiltros()
 {
     auto* vigia = new VigiaFiltros(this);
+    vigia->setObjectName(QStringLiteral("VigiaFiltros"));
     for (QLineEdit* box : txtfields)
         if (box)
             box->installEventFilter(vigia);
