@@ -10,6 +10,7 @@
 // of one is not that of the generator, of the other or of a bigger set.
 // --dir keeps the generated sets between runs.
 
+#include "BenchCommon.h"
 #include "DemoDb.h"
 #include "core/Dll_Display.h"
 #include "data/DB_Dll.h"
@@ -36,28 +37,10 @@
 
 namespace {
 
-constexpr int kWarehouses = 10;
+using bench::kWarehouses;
+using bench::sheetSql;
+using bench::vmHwmKb;
 
-QString sheetSql()
-{
-    QString w;
-    for (int i = 1; i <= kWarehouses; ++i)
-        w += QStringLiteral(" deposito ='%1' OR ").arg(QString::number(i).rightJustified(4, QLatin1Char(' ')));
-    return QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO "
-                          "FROM VT_SEFRINO  WHERE  (") +
-           w + QStringLiteral(" deposito  is null )");
-}
-
-long vmHwmKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 bool open(const QString& folder)
 {

@@ -9,6 +9,7 @@
 // the peak memory of one size is not that of the generator or of a bigger set.
 // --dir keeps the generated sets between runs.
 
+#include "BenchCommon.h"
 #include "DemoDb.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
@@ -33,29 +34,10 @@
 
 namespace {
 
-constexpr int kWarehouses = 10;
+using bench::kWarehouses;
+using bench::sheetSql;
+using bench::vmHwmKb;
 
-QString sheetSql()
-{
-    // The sheet's query with every warehouse selected.
-    QString w;
-    for (int i = 1; i <= kWarehouses; ++i)
-        w += QStringLiteral(" deposito ='%1' OR ").arg(QString::number(i).rightJustified(4, QLatin1Char(' ')));
-    return QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO "
-                          "FROM VT_SEFRINO  WHERE  (") +
-           w + QStringLiteral(" deposito  is null )");
-}
-
-long vmHwmKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Runs a query on its own connection, reading every column of every row as text.
 double engineMs(sqlite3* db, const QString& sql, long* rows = nullptr)

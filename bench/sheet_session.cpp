@@ -20,6 +20,7 @@
 // Each size is measured in a child process of its own, so its peak memory is
 // its own. --dir keeps the generated sets between runs.
 
+#include "BenchCommon.h"
 #include "DemoDb.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
@@ -46,19 +47,10 @@
 
 namespace {
 
-constexpr int kWarehouses = 10;
-constexpr int kPageSize = 4000;
+using bench::kWarehouses;
+using bench::vmHwmKb;
 
-long vmHwmKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+constexpr int kPageSize = 4000;
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
