@@ -1,9 +1,10 @@
 #pragma once
 // What the benchmarks share: the generated sets' warehouse count, the sheet's
-// query over them, and the process's peak memory.
+// query over them, command-line options and the process's peak memory.
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace bench {
 
@@ -18,6 +19,13 @@ inline QString sheetSql()
     return QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO "
                           "FROM VT_SEFRINO  WHERE  (") +
            w + QStringLiteral(" deposito  is null )");
+}
+
+// The value after `name` on the command line, or `fallback`.
+inline QString option(const QStringList& args, const QString& name, const QString& fallback)
+{
+    const int i = int(args.indexOf(name));
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
 }
 
 // Peak resident memory of this process (VmHWM), in kB; -1 when unknown.

@@ -351,10 +351,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto opt = [&](const QString& name, const QString& fallback) {
-        const int i = int(args.indexOf(name));
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-    };
+    auto opt = [&](const QString& name, const QString& fallback) { return bench::option(args, name, fallback); };
     if (args.contains(QStringLiteral("--make")))
         return make(opt(QStringLiteral("--make"), QString()), opt(QStringLiteral("--articles"), "0").toInt());
     const int fill = opt(QStringLiteral("--fill"), QStringLiteral("1000")).toInt();
