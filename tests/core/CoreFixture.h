@@ -2,6 +2,7 @@
 // A fresh embedded database with the main connection g_DB_Dll() open on it,
 // a scripted prompt, and the error log kept in the test's own folder.
 
+#include "common/ScopedEnv.h"
 #include "common/TestDb.h"
 #include "core/Globals.h"
 #include "data/DB_Dll.h"
@@ -33,9 +34,6 @@ protected:
     {
         releaseDB_Dll();
         releaseDB_Auxiliar();
-        qunsetenv("TEMP");
-        qunsetenv("TMP");
-        qunsetenv("SM_PROGRAM_DIR");
     }
 
     DB_Dll* open(const QString& user = QStringLiteral("ADMIN"))
@@ -63,6 +61,7 @@ protected:
 
     int count(const QString& sql, const QString& file = {}) { return db.scalar(sql, file).toInt(); }
 
+    SavedEnv env{"TEMP", "TMP", "SM_PROGRAM_DIR"};  // put back as the test found them
     TestDb db;
     QTemporaryDir logDir;
     QTemporaryDir programDir;

@@ -1,5 +1,6 @@
 #include "core/ErrorHandler.h"
 
+#include "common/ScopedEnv.h"
 #include "platform/ui/ScriptedPrompt.h"
 #include "platform/utillib/Globals.h"
 
@@ -12,10 +13,10 @@
 
 namespace {
 
+// Starts a test with TEMP and TMP unset and puts back what it found.
 struct EnvGuard {
-    EnvGuard() { clear(); }
-    ~EnvGuard() { clear(); }
-    static void clear()
+    SavedEnv saved{"TEMP", "TMP"};
+    EnvGuard()
     {
         qunsetenv("TEMP");
         qunsetenv("TMP");
