@@ -182,16 +182,13 @@ void QvDbGrid::yieldUi()
 
 void QvDbGrid::setProgress(int value)
 {
-    // Inside a page load the bar is painted once the load is over: a synchronous
-    // repaint per step would also repaint the freshly bound grid every time.
-    if (m_enCarga) {
-        QSignalBlocker b(m_Pbar);
-        m_Pbar->setUpdatesEnabled(false);
-        m_Pbar->setValue(value);
-        m_Pbar->setUpdatesEnabled(true);
-        return;
-    }
+    // The bar is painted with the rest of the window, never by itself: a repaint
+    // of its own paints every pending change of the window at once (the freshly
+    // bound page, its marks), once per step. Inside a page load nobody hears it.
+    const QSignalBlocker b(m_enCarga ? m_Pbar : nullptr);
+    m_Pbar->setUpdatesEnabled(false);
     m_Pbar->setValue(value);
+    m_Pbar->setUpdatesEnabled(true);
 }
 
 int QvDbGrid::anchoTexto(int n) const

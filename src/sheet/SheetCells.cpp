@@ -99,8 +99,9 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
 void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
 {
     ++m_generacionGrilla;
-    // A page loaded while the marks are painted (the loop lets the operator work):
-    // the running loop starts over on the new page instead of a second loop inside it.
+    // A page loaded while the marks are painted (a message box of the read runs
+    // events): the running pass starts over on the new page instead of a second
+    // pass inside it.
     if (m_pintando) {
         m_repintar = true;
         return;
@@ -128,12 +129,9 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         const int colMaximo = ColId(QStringLiteral("MAXIMO"));
         if (colDeposito < 0 || colArticulo < 0)
             break;
-        // Pending events run once before the page's marks are read (a page loaded
-        // meanwhile starts the pass over); the marks of the whole page come in one
-        // read and are painted without yielding.
-        platform::prompt().DoEvents();
-        if (m_cerrando || m_repintar)
-            continue;
+        // The marks of the whole page come in one short read and are painted
+        // without yielding: pending events run when the load is over, with the
+        // marks already on the page.
         QList<sheet::SheetWriteBack::FilaClave> filas;
         filas.reserve(Grilla->Rows());
         for (int r = 1; r < Grilla->Rows(); ++r)
@@ -141,18 +139,19 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         const auto marcas = m_escritura->marcasDePagina(filas);
         if (!marcas)
             break;
-        for (int r = 1; r < Grilla->Rows() && r <= filas.size(); ++r) {
-            const auto m = marcas->constFind(
-                sheet::SheetWriteBack::claveMarcas(filas.at(r - 1).deposito, filas.at(r - 1).articulo));
-            if (m == marcas->cend())
-                continue;
-            // The cell is coloured where it is, without moving the cursor: an editor
-            // open meanwhile stays as the operator left it.
-            if (m->minimo && colMinimo >= 0)
+        if (m_cerrando || m_repintar)
+            continue;
+        // The cells are coloured where they are, without moving the cursor: an
+        // editor open meanwhile stays as the operator left it.
+        Grilla->beginBulk();
+        for (int r = 1; r < Grilla->Rows() && r <= marcas->size(); ++r) {
+            const sheet::SheetWriteBack::Marcas& m = marcas->at(r - 1);
+            if (m.minimo && colMinimo >= 0)
                 Grilla->setCellBackColorAt(r, colMinimo, ColorMarcado);
-            if (m->maximo && colMaximo >= 0)
+            if (m.maximo && colMaximo >= 0)
                 Grilla->setCellBackColorAt(r, colMaximo, ColorMarcado);
         }
+        Grilla->endBulk();
     } while (m_repintar && !m_cerrando);
     m_pintando = false;
 }

@@ -8,7 +8,9 @@
 #include "sheet/SheetQuery.h"
 
 #include <QDate>
-#include <QSet>
+#include <QHash>
+
+#include <limits>
 
 namespace sheet {
 
@@ -196,59 +198,157 @@ std::optional<SheetWriteBack::Marcas> SheetWriteBack::marcas(const QString& depo
         return std::nullopt;
     std::optional<Marcas> out;
     if (!rs.BOF())
-        out = Marcas{esSi(rs.value(QStringLiteral("minvisto"))), esSi(rs.value(QStringLiteral("maxvisto")))};
+        out = Marcas{esSi(rs.value(QStringLiteral("minvisto"))), esSi(rs.value(QStringLiteral("maxvisto"))), true};
     m_db.CierraRecordset(rs);
     return out;
 }
 
-QString SheetWriteBack::claveMarcas(const QString& deposito, const QString& articulo)
+namespace {
+
+// The table's codes compare as the engine's NOCASE does: ASCII letters without
+// regard to case (folded to lower case), everything else by code point, which
+// is the order of UTF-16 units for texts without surrogates.
+char16_t plegada(char16_t c)
 {
-    // The table's codes compare without regard to the case of ASCII letters; blanks count.
-    auto plegar = [](QString t) {
-        for (QChar& c : t)
-            if (c.unicode() < 128)
-                c = c.toUpper();
-        return t;
-    };
-    return plegar(deposito) + QChar(0x1F) + plegar(articulo);
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
-std::optional<QHash<QString, SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(const QList<FilaClave>& filas)
+int compararComoTabla(QStringView a, QStringView b)
 {
-    // One statement for the page: the level rows of its warehouses and articles,
-    // found through the table's key (warehouse, article) as the row-by-row reads were.
-    QStringList depositos, articulos;
-    QSet<QString> vistosDep, vistosArt;
-    for (const FilaClave& f : filas) {
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = plegada(a[i].unicode()), y = plegada(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A text whose order the comparison above does not give (code points beyond
+// U+FFFF; a lone surrogate is even stored replaced).
+bool tieneSustitutos(QStringView t)
+{
+    for (QChar c : t)
+        if (c.isSurrogate())
+            return true;
+    return false;
+}
+
+// A level row's key (warehouse, article), compared and hashed as the table compares them.
+struct ClaveNivel {
+    QStringView deposito;
+    QStringView articulo;
+    bool operator==(const ClaveNivel& o) const
+    {
+        return compararComoTabla(deposito, o.deposito) == 0 && compararComoTabla(articulo, o.articulo) == 0;
+    }
+};
+
+size_t qHash(const ClaveNivel& k, size_t seed = 0)
+{
+    size_t h = seed ^ 0xcbf29ce484222325ULL;
+    for (QStringView t : {k.deposito, k.articulo}) {
+        for (QChar c : t)
+            h = (h ^ plegada(c.unicode())) * 0x100000001b3ULL;
+        h = (h ^ 0x1F) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
+QString literal(QStringView t)
+{
+    return QLatin1Char('\'') + comillas(t.toString()) + QLatin1Char('\'');
+}
+
+} // namespace
+
+std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(const QList<FilaClave>& filas)
+{
+    QList<Marcas> out(filas.size());
+    // The page's distinct keys: each row points at the first row with its key.
+    QHash<ClaveNivel, qsizetype> primera;
+    primera.reserve(filas.size());
+    std::vector<qsizetype> deFila(size_t(filas.size()), -1);
+    QHash<ClaveNivel, bool> vistosDep;
+    QStringList depositos;
+    QStringView menor, mayor;
+    bool porRango = true;
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        const FilaClave& f = filas.at(i);
         if (f.deposito.trimmed().isEmpty() || f.articulo.trimmed().isEmpty())
             continue;
-        const QString d = claveMarcas(f.deposito, QString()), a = claveMarcas(QString(), f.articulo);
-        if (!vistosDep.contains(d)) {
-            vistosDep.insert(d);
-            depositos << QLatin1Char('\'') + comillas(f.deposito) + QLatin1Char('\'');
+        auto k = primera.find(ClaveNivel{f.deposito, f.articulo});
+        if (k == primera.end())
+            k = primera.insert(ClaveNivel{f.deposito, f.articulo}, i);
+        deFila[size_t(i)] = *k;
+        if (!vistosDep.contains(ClaveNivel{f.deposito, {}})) {
+            vistosDep.insert(ClaveNivel{f.deposito, {}}, true);
+            depositos << literal(f.deposito);
         }
-        if (!vistosArt.contains(a)) {
-            vistosArt.insert(a);
-            articulos << QLatin1Char('\'') + comillas(f.articulo) + QLatin1Char('\'');
-        }
+        if (menor.isNull() || compararComoTabla(f.articulo, menor) < 0)
+            menor = f.articulo;
+        if (mayor.isNull() || compararComoTabla(f.articulo, mayor) > 0)
+            mayor = f.articulo;
+        porRango = porRango && !tieneSustitutos(f.articulo);
     }
-    QHash<QString, Marcas> out;
     if (depositos.isEmpty())
         return out;
-    platform::Recordset rs;
-    if (!m_db.AbrirRecordset(QStringLiteral("SELECT IDDEPOSITO,IDARTICULO,MinVISTO,MAXVISTO FROM V_TA_SEFRINO WHERE "
+
+    // A page in article order holds every level row of its warehouses between its
+    // first and last article: one range over the table's key (warehouse, article)
+    // reads them. A page whose articles are spread thin (a search, another order)
+    // would read far more than its rows that way: past as many foreign rows as the
+    // page has, the range is left for the page's own articles by name.
+    const QString cabecera = QStringLiteral("SELECT IDDEPOSITO,IDARTICULO,MinVISTO,MAXVISTO FROM V_TA_SEFRINO WHERE "
                                             "iddeposito IN (") + depositos.join(QLatin1Char(','))
-                                 + QStringLiteral(") and idarticulo IN (") + articulos.join(QLatin1Char(','))
-                                 + QLatin1Char(')'),
-                             rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
-        return std::nullopt;
-    while (!rs.EOF()) {
-        out.insert(claveMarcas(platform::LibUtilidades::ValorTexto(rs.Fields(0).Value()),
-                               platform::LibUtilidades::ValorTexto(rs.Fields(1).Value())),
-                   Marcas{esSi(rs.Fields(2).Value()), esSi(rs.Fields(3).Value())});
-        rs.MoveNext();
+                             + QLatin1Char(')');
+    enum class Lectura { Leida, Abandonada, Fallida };
+    auto leer = [&](QString sql, qsizetype ajenasPermitidas) {
+        platform::Recordset rs;
+        if (!m_db.AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
+            return Lectura::Fallida;
+        qsizetype ajenas = 0;
+        Lectura r = Lectura::Leida;
+        while (!rs.EOF()) {
+            const QString dep = platform::LibUtilidades::ValorTexto(rs.Fields(0).Value());
+            const QString art = platform::LibUtilidades::ValorTexto(rs.Fields(1).Value());
+            const auto it = primera.constFind(ClaveNivel{dep, art});
+            if (it != primera.cend()) {
+                out[*it] = Marcas{esSi(rs.Fields(2).Value()), esSi(rs.Fields(3).Value()), true};
+            } else if (++ajenas > ajenasPermitidas) {
+                r = Lectura::Abandonada;
+                break;
+            }
+            rs.MoveNext();
+        }
+        m_db.CierraRecordset(rs);
+        return r;
+    };
+    Lectura r = Lectura::Abandonada;
+    if (porRango)
+        r = leer(cabecera + QStringLiteral(" and idarticulo >= ") + literal(menor) + QStringLiteral(" and idarticulo <= ")
+                     + literal(mayor),
+                 filas.size());
+    if (r == Lectura::Abandonada) {
+        QStringList articulos;
+        QHash<ClaveNivel, bool> vistosArt;
+        for (const FilaClave& f : filas) {
+            if (f.deposito.trimmed().isEmpty() || f.articulo.trimmed().isEmpty()
+                || vistosArt.contains(ClaveNivel{{}, f.articulo}))
+                continue;
+            vistosArt.insert(ClaveNivel{{}, f.articulo}, true);
+            articulos << literal(f.articulo);
+        }
+        // Warehouses x articles may pair codes the page does not: those are passed over.
+        r = leer(cabecera + QStringLiteral(" and idarticulo IN (") + articulos.join(QLatin1Char(',')) + QLatin1Char(')'),
+                 std::numeric_limits<qsizetype>::max());
     }
-    m_db.CierraRecordset(rs);
+    if (r == Lectura::Fallida)
+        return std::nullopt;
+    // Rows that repeat a key take its marks.
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        if (const qsizetype p = deFila[size_t(i)]; p >= 0 && p != i)
+            out[i] = out[p];
     return out;
 }
 

@@ -5,7 +5,6 @@
 // given; the window hands it the column, the row's keys, the text and the
 // cell's colour, and paints what it answers.
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -70,23 +69,22 @@ public:
     struct Marcas {
         bool minimo = false;
         bool maximo = false;
+        bool conFila = false;  // the pair has a level row
     };
     // The marks stored for a warehouse and article; nothing when the row has no
     // level row or could not be read (the data layer told the operator).
     std::optional<Marcas> marcas(const QString& deposito, const QString& articulo);
 
-    // A grid row's warehouse and article, as the grid shows them.
+    // A grid row's warehouse and article, as the grid shows it.
     struct FilaClave {
         QString deposito;
         QString articulo;
     };
-    // The marks of a whole page in one read, by `claveMarcas` of each row that
-    // has a level row; rows without one are absent. Nothing when the read
-    // failed (the data layer told the operator).
-    std::optional<QHash<QString, Marcas>> marcasDePagina(const QList<FilaClave>& filas);
-    // The key of a warehouse and article in that table: the codes compare as
-    // the table compares them (letter case aside).
-    static QString claveMarcas(const QString& deposito, const QString& articulo);
+    // The marks of each row of a page, in the rows' order, read in one statement
+    // (two when the page's articles lie far apart); a row without a level row,
+    // or without a warehouse or article, has none. Nothing when the read failed
+    // (the data layer told the operator).
+    std::optional<QList<Marcas>> marcasDePagina(const QList<FilaClave>& filas);
 
 private:
     bool escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);

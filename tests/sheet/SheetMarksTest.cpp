@@ -30,19 +30,19 @@ protected:
     }
 
     // Every row's page answer against its own read.
-    void expectSameAsRowByRow(const QList<Fila>& filas)
+    void expectSameAsRowByRow(const QList<Fila>& filas, const std::string& donde = {})
     {
         const auto pagina = escritura->marcasDePagina(filas);
-        ASSERT_TRUE(pagina.has_value());
-        for (const Fila& f : filas) {
-            const std::string caso = (f.deposito + "/" + f.articulo).toStdString();
+        ASSERT_TRUE(pagina.has_value()) << donde;
+        ASSERT_EQ(pagina->size(), filas.size()) << donde;
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            const Fila& f = filas.at(i);
+            const std::string caso = donde + " " + (f.deposito + "/" + f.articulo).toStdString();
             const auto sola = escritura->marcas(f.deposito, f.articulo);
-            const auto it = pagina->constFind(SheetWriteBack::claveMarcas(f.deposito, f.articulo));
-            ASSERT_EQ(it != pagina->cend(), sola.has_value()) << caso;
-            if (sola) {
-                EXPECT_EQ(it->minimo, sola->minimo) << caso;
-                EXPECT_EQ(it->maximo, sola->maximo) << caso;
-            }
+            const SheetWriteBack::Marcas& m = pagina->at(i);
+            ASSERT_EQ(m.conFila, sola.has_value()) << caso;
+            EXPECT_EQ(m.minimo, sola && sola->minimo) << caso;
+            EXPECT_EQ(m.maximo, sola && sola->maximo) << caso;
         }
     }
 
@@ -89,9 +89,13 @@ TEST_F(SheetMarksTest, SmallPageCases)
     expectSameAsRowByRow(filas);
     const auto pagina = escritura->marcasDePagina(filas);
     ASSERT_TRUE(pagina);
-    EXPECT_EQ(pagina->size(), 4);
-    EXPECT_TRUE(pagina->value(SheetWriteBack::claveMarcas("   2", "O'B")).maximo);
-    EXPECT_TRUE(pagina->value(SheetWriteBack::claveMarcas("   1", "a1")).minimo);
+    int conFila = 0;
+    for (const SheetWriteBack::Marcas& m : *pagina)
+        conFila += m.conFila ? 1 : 0;
+    EXPECT_EQ(conFila, 5);
+    EXPECT_TRUE(pagina->at(4).maximo);  // O'B
+    EXPECT_TRUE(pagina->at(7).minimo);  // the repeated pair takes its marks
+    EXPECT_FALSE(pagina->at(6).conFila);
     EXPECT_TRUE(escritura->marcasDePagina({})->isEmpty());
 }
 
@@ -106,5 +110,55 @@ TEST_F(SheetMarksTest, EveryPageOfTheDemoSheetInOneStatementEach)
             filas.append({rows.at(i).at(0).toString(), rows.at(i).at(1).toString()});
         EXPECT_EQ(statements([&] { escritura->marcasDePagina(filas); }), 1) << "page from row " << from;
         expectSameAsRowByRow(filas);
+    }
+}
+
+TEST_F(SheetMarksTest, PageShapesGiveTheRowByRowMarks)
+{
+    // Level rows of two warehouses no other row uses, over codes that the table
+    // orders without case: ASCII folded to lower case ("_" before letters), other
+    // letters by code point and never folded.
+    QStringList codigos;
+    for (int i = 0; i < 200; ++i)
+        codigos << QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
+    codigos << "_X" << "b" << "é1" << "É2" << "z" << QString::fromUtf8("\xF0\x9F\x98\x80") << QString(QChar(0xFF21));
+    QStringList valores;
+    for (int i = 0; i < codigos.size(); ++i)
+        for (const char* dep : {"  91", "  92"})
+            if ((i + dep[3]) % 4 != 0)  // some pairs have no level row
+                valores << QStringLiteral("('%1', '%2', '%3', '%4')")
+                               .arg(dep, codigos.at(i).toLower() == codigos.at(i) ? codigos.at(i).toUpper() : codigos.at(i))
+                               .arg(i % 3 == 0 ? "SI" : "NO", i % 5 == 0 ? "si" : "");
+    db.exec("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO, minvisto, maxvisto) VALUES " + valores.join(','));
+    auto filasDe = [](const QStringList& arts) {
+        QList<Fila> filas;
+        for (const QString& a : arts)
+            for (const char* dep : {"  91", "  92"})
+                filas.append({dep, a});
+        return filas;
+    };
+    const QStringList densos = codigos.mid(0, 200);
+    QStringList invertidos = densos;
+    std::reverse(invertidos.begin(), invertidos.end());
+    QStringList ralos;
+    for (int i = 0; i < 200; i += 10)
+        ralos << codigos.at(i);
+    struct Caso {
+        const char* nombre;
+        QStringList articulos;
+        int lecturas;  // statements on the table
+    };
+    const QList<Caso> casos = {
+        {"dense, in order", densos, 1},
+        {"dense, reversed", invertidos, 1},
+        {"spread thin: the range is left", ralos, 2},
+        {"underscore sorts before letters", {"b", "_X"}, 1},
+        {"letters beyond ASCII are not folded", {"é1", "é2", "É1", "É2", "z"}, 1},
+        {"a code outside the basic plane", {codigos.at(205), codigos.at(206), "K010"}, 1},
+    };
+    for (const Caso& c : casos) {
+        const QList<Fila> filas = filasDe(c.articulos);
+        EXPECT_EQ(statements([&] { escritura->marcasDePagina(filas); }), c.lecturas) << c.nombre;
+        expectSameAsRowByRow(filas, c.nombre);
     }
 }
