@@ -25,6 +25,9 @@ QString condicionFila(const QString& deposito, const QString& articulo)
            + QStringLiteral(" and idarticulo = '") + comillas(articulo) + QStringLiteral("'");
 }
 
+// The row's warehouse and article, bound after any value the statement sets.
+constexpr QLatin1String kCondicionLigada(" WHERE iddeposito = ? and idarticulo = ?");
+
 bool esSi(const QVariant& v)
 {
     return platform::LibUtilidades::ValorTexto(v).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
@@ -116,6 +119,11 @@ bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& 
         long colorNuevo = 0;
         try {
             cnn.BeginTrans();
+            if (escribirPreparado(cnn, celda, valorSql, colorNuevo)) {
+                cnn.CommitTrans();
+                out.color = colorNuevo;
+                return true;
+            }
             if (nivel) {
                 platform::Recordset rs;
                 if (!m_db.AbrirRecordset(QStringLiteral("select * from V_TA_SEFRINO") + donde, rs, nullptr,
@@ -173,6 +181,51 @@ bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& 
             return false;
         }
     }
+}
+
+bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda,
+                                       const QString& valorSql, long& colorNuevo)
+{
+    if (m_via != Via::Automatica || !cnn.isSqlite() || cnn.namesOracle())
+        return false;
+    const QString columna = celda.columna.trimmed();
+    const bool nivel = esColumnaNivel(columna);
+    // The mark's column is named in the statement: only the two the table has.
+    const QString marca = celda.campoMarca.trimmed().toLower();
+    if (nivel && !marca.isEmpty() && marca != QLatin1String("minvisto") && marca != QLatin1String("maxvisto"))
+        return false;
+    const QVariantList claves{celda.deposito, celda.articulo};
+    QVariantList fila;
+    try {
+        // The row is looked for in the table the general read names (after the user's rewriting).
+        cnn.executePrepared(m_db.SS_TSinonimos(QStringLiteral("SELECT 1 FROM V_TA_SEFRINO") + kCondicionLigada),
+                            claves, &fila);
+    } catch (const std::exception&) {
+        // Nothing was written: the general way reads the row again and tells what fails.
+        return false;
+    }
+    if (fila.isEmpty())
+        return false;  // created the general way
+    if (nivel && !marca.isEmpty()) {
+        const bool marcado = celda.color == ColorMarcado;
+        cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + marca + QStringLiteral(" = ?")
+                                + kCondicionLigada,
+                            {marcado ? QStringLiteral("NO") : QStringLiteral("SI"), celda.deposito, celda.articulo});
+        colorNuevo = marcado ? ColorSinMarca : ColorMarcado;
+    }
+    if (nivel) {
+        // A level is a number the program wrote out (valorSql), never the typed text:
+        // the statement is kept for that number, as a fill-down writes one value on every row.
+        cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ") + valorSql
+                                + kCondicionLigada,
+                            claves);
+    } else {
+        const QString texto = celda.texto.trimmed();
+        cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ?")
+                                + kCondicionLigada,
+                            {texto.isEmpty() ? QVariant() : QVariant(texto), celda.deposito, celda.articulo});
+    }
+    return true;
 }
 
 void SheetWriteBack::deshacer(platform::Connection& cnn)

@@ -75,6 +75,14 @@ public:
     // level row or could not be read (the data layer told the operator).
     std::optional<Marcas> marcas(const QString& deposito, const QString& articulo);
 
+    // How a row is written. Automatica: on the embedded engine a row that exists
+    // is written through statements kept prepared on the connection, its codes and
+    // texts bound; a row that must be created, any other engine, or a read that
+    // fails there goes through the data object's recordsets and texts (General),
+    // which store the same rows and tell the operator what fails.
+    enum class Via { Automatica, General };
+    void setVia(Via via) { m_via = via; }
+
     // A grid row's warehouse and article, as the grid shows it.
     struct FilaClave {
         QString deposito;
@@ -88,11 +96,14 @@ public:
 
 private:
     bool escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);
+    bool escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda, const QString& valorSql,
+                           long& colorNuevo);
     static void deshacer(platform::Connection& cnn);
 
     DB_Dll& m_db;
     int m_anioActual = 0;
     std::function<void()> m_ceder;
+    Via m_via = Via::Automatica;
 };
 
 } // namespace sheet

@@ -220,6 +220,7 @@ std::unique_ptr<Recordset> Connection::executeSqlite(const QString& commandText,
 
     auto run = [&](const QString& sql, int index, bool wantRows) -> std::unique_ptr<Recordset> {
         const QByteArray utf8 = sql.toUtf8();
+        noteSchemaChange(utf8.constData());
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(m_sqlite, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail);

@@ -18,11 +18,13 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -96,6 +98,17 @@ public:
     // the failing statement and leaves it in Errors(); on a closed connection 3709.
     std::unique_ptr<Recordset> Execute(const QString& commandText, long* recordsAffected = nullptr,
                                        long options = -1);
+    // Embedded engine: runs one statement kept prepared on this connection, its values
+    // bound to ?1..?n in order (never written into the text). The text is translated
+    // and prepared on first use; the last kPreparedKept texts stay prepared, and all
+    // are dropped when the connection closes or runs a statement that changes the
+    // schema. Returns the rows the statement changed; when it returns rows, *firstRow
+    // (if given) receives the first one (emptied when there is none). Failures throw
+    // AdoError as Execute does; on another engine ErrNotSupported (3251).
+    long executePrepared(const QString& tsql, const QVariantList& values, QVariantList* firstRow = nullptr);
+    static constexpr int kPreparedKept = 16;
+    // How many texts are prepared now (for tests).
+    int preparedCount() const { return static_cast<int>(m_prepared.size()); }
 
     long BeginTrans();   // returns the nesting level
     void CommitTrans();
@@ -161,6 +174,11 @@ private:
     qint64 m_busySince = 0;  // ms since epoch when the current wait began
     bool m_busyShown = false;
     std::vector<Recordset*> m_recordsets;
+    struct Prepared {
+        QString tsql;
+        sqlite3_stmt* stmt = nullptr;
+    };
+    std::vector<Prepared> m_prepared;  // least recently used first
     std::unique_ptr<EngineDriver> m_driver;  // the open engine's own ways
 
     void applyBusyTimeout();
@@ -172,6 +190,10 @@ private:
     std::unique_ptr<Recordset> executeSqlite(const QString& commandText, long* recordsAffected);
     std::unique_ptr<Recordset> executeOdbc(const QString& commandText, long* recordsAffected);
     void execSqliteSimple(const QString& sql);
+    sqlite3_stmt* preparedStatement(const QString& tsql);
+    void dropPrepared();
+    // Drops the kept statements when engineSql may change the schema; true when it did.
+    bool noteSchemaChange(const char* engineSql);
 };
 
 } // namespace platform

@@ -102,8 +102,10 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
 void Connection::execSqliteSimple(const QString& sql)
 {
     const BusyWaitScope wait(*this);
+    const QByteArray utf8 = sql.toUtf8();
+    noteSchemaChange(utf8.constData());
     char* msg = nullptr;
-    const int rc = sqlite3_exec(m_sqlite, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    const int rc = sqlite3_exec(m_sqlite, utf8.constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
     if (rc != SQLITE_OK)
         raise(sqliteError(m_sqlite, rc));
@@ -268,6 +270,8 @@ void Connection::Close()
     for (Recordset* rs : std::vector<Recordset*>(m_recordsets))
         rs->connectionClosing();
     m_recordsets.clear();
+    // The engine's handle closes only when no statement of it is left.
+    dropPrepared();
     if (m_transLevel > 0) {
         if (m_sqlite)
             sqlite3_exec(m_sqlite, "ROLLBACK", nullptr, nullptr, nullptr);

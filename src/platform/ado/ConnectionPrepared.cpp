@@ -1,0 +1,135 @@
+// Statements kept prepared on the embedded engine's connection: a statement
+// that runs many times (a cell written on row after row) is translated and
+// compiled once, and each run only binds its values.
+
+#include "platform/ado/AdoInternal.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Tsql.h"
+
+#include <sqlite3.h>
+
+namespace platform {
+
+using namespace detail;
+
+namespace {
+
+// True when the statement may change the schema (the kept statements are then dropped).
+bool changesSchema(const char* sql)
+{
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n' || *sql == '(')
+        ++sql;
+    for (const char* word : {"CREATE", "DROP", "ALTER"}) {
+        const size_t n = qstrlen(word);
+        if (qstrnicmp(sql, word, n) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Connection::noteSchemaChange(const char* engineSql)
+{
+    if (m_prepared.empty() || !changesSchema(engineSql))
+        return false;
+    dropPrepared();
+    return true;
+}
+
+void Connection::dropPrepared()
+{
+    for (Prepared& p : m_prepared)
+        sqlite3_finalize(p.stmt);
+    m_prepared.clear();
+}
+
+sqlite3_stmt* Connection::preparedStatement(const QString& tsql)
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        if (it->tsql == tsql) {
+            Prepared hit = *it;
+            m_prepared.erase(it);
+            m_prepared.push_back(hit);
+            return hit.stmt;
+        }
+    }
+    const QByteArray utf8 = tsqlToSqlite(tsql).trimmed().toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_sqlite, utf8.constData(), static_cast<int>(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        ErrorInfo e = sqliteError(m_sqlite, rc);
+        sqlite3_finalize(stmt);
+        raise(e);
+    }
+    // One statement only: the rest of a batch would never run.
+    const bool rest = tail && QByteArray(tail).trimmed().replace(';', QByteArray()).size() > 0;
+    if (!stmt || rest) {
+        sqlite3_finalize(stmt);
+        raise(ErrorInfo{adoerr::Generic, 0, QStringLiteral("A kept statement must be one statement: %1").arg(tsql),
+                        QString(), QStringLiteral("platform.ado")});
+    }
+    if (changesSchema(utf8.constData())) {
+        // A schema change is not kept: it runs once.
+        sqlite3_finalize(stmt);
+        raise(ErrorInfo{adoerr::Generic, 0, QStringLiteral("A statement that changes the schema is not kept: %1").arg(tsql),
+                        QString(), QStringLiteral("platform.ado")});
+    }
+    if (static_cast<int>(m_prepared.size()) >= kPreparedKept) {
+        sqlite3_finalize(m_prepared.front().stmt);
+        m_prepared.erase(m_prepared.begin());
+    }
+    m_prepared.push_back({tsql, stmt});
+    return stmt;
+}
+
+long Connection::executePrepared(const QString& tsql, const QVariantList& values, QVariantList* firstRow)
+{
+    if (firstRow)
+        firstRow->clear();
+    if (!m_open)
+        raise(stateError(adoerr::ConnectionClosed));
+    if (m_spec.engine != Engine::Sqlite)
+        throw AdoError(stateError(ErrNotSupported));
+    const BusyWaitScope wait(*this);
+    applyBusyTimeout();
+    sqlite3_stmt* stmt = preparedStatement(tsql);
+    if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(values.size()))
+        raise(ErrorInfo{adoerr::Generic, 0,
+                        QStringLiteral("The statement takes %1 values, %2 given: %3")
+                            .arg(sqlite3_bind_parameter_count(stmt))
+                            .arg(values.size())
+                            .arg(tsql),
+                        QString(), QStringLiteral("platform.ado")});
+    int rc = SQLITE_OK;
+    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i)
+        rc = bindValue(stmt, i + 1, values.at(i));
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            if (firstRow) {
+                const int n = sqlite3_column_count(stmt);
+                firstRow->reserve(n);
+                for (int i = 0; i < n; ++i)
+                    firstRow->append(columnValue(stmt, i));
+            }
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    const long changed = rc == SQLITE_OK && !sqlite3_stmt_readonly(stmt) ? sqlite3_changes(m_sqlite) : 0;
+    ErrorInfo e;
+    if (rc != SQLITE_OK)
+        e = sqliteError(m_sqlite, rc);
+    // Reset at once: a kept statement must not hold the rows it read, nor its values.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_OK)
+        raise(e);
+    return changed;
+}
+
+} // namespace platform

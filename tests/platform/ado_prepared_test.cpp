@@ -1,0 +1,89 @@
+// Statements kept prepared on the embedded engine's connection.
+
+#include "ado_fixture.h"
+
+#include "platform/ado/Recordset.h"
+
+using namespace platform;
+
+namespace {
+const QString kNivel = QStringLiteral("UPDATE NIVEL SET MINIMO = ? WHERE IdDeposito = ? AND IdArticulo = ?");
+const QString kLeer = QStringLiteral("SELECT MINIMO, minvisto FROM NIVEL WHERE IdDeposito = ? AND IdArticulo = ?");
+} // namespace
+
+TEST_F(AdoFixture, KeptStatementsBindTheirValuesAndAreReused)
+{
+    cn.Open(connString());
+    EXPECT_EQ(cn.executePrepared(kNivel, {9, QStringLiteral("0001"), QStringLiteral("A1")}), 1);
+    EXPECT_EQ(cn.executePrepared(kNivel, {8, QStringLiteral("0002"), QStringLiteral("A1")}), 1);
+    EXPECT_EQ(cn.preparedCount(), 1);
+    // A text that would end the string literal stays a value: nothing else changes.
+    EXPECT_EQ(cn.executePrepared(kNivel, {7, QStringLiteral("0001' OR '1'='1"), QStringLiteral("A1")}), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(MINIMO) FROM NIVEL")), "9,2,8");
+
+    QVariantList fila;
+    cn.executePrepared(kLeer, {QStringLiteral("0001"), QStringLiteral("A1")}, &fila);
+    ASSERT_EQ(fila.size(), 2);
+    EXPECT_EQ(fila.at(0).toInt(), 9);
+    EXPECT_EQ(fila.at(1).toString(), "NO");
+    cn.executePrepared(kLeer, {QStringLiteral("9999"), QStringLiteral("A1")}, &fila);
+    EXPECT_TRUE(fila.isEmpty());  // no row: emptied
+    EXPECT_EQ(cn.preparedCount(), 2);
+
+    // Inside a transaction the writes go with it.
+    cn.BeginTrans();
+    cn.executePrepared(kNivel, {1, QStringLiteral("0001"), QStringLiteral("A2")});
+    cn.RollbackTrans();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MINIMO FROM NIVEL WHERE IdArticulo = 'A2'")), "2");
+}
+
+TEST_F(AdoFixture, KeptStatementsAreFewAndGoWithTheSchemaAndTheConnection)
+{
+    cn.Open(connString());
+    for (int i = 0; i < Connection::kPreparedKept + 5; ++i)
+        cn.executePrepared(QStringLiteral("UPDATE NIVEL SET MAXIMO = %1 WHERE IdDeposito = ?").arg(i),
+                           {QStringLiteral("0002")});
+    EXPECT_EQ(cn.preparedCount(), Connection::kPreparedKept);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAXIMO FROM NIVEL WHERE IdDeposito = '0002'")),
+              QString::number(Connection::kPreparedKept + 4));
+
+    // A statement that changes the schema drops them; one that does not keeps them.
+    cn.Execute(QStringLiteral("UPDATE NIVEL SET MAXIMO = 1 WHERE 1 = 0"));
+    EXPECT_EQ(cn.preparedCount(), Connection::kPreparedKept);
+    cn.Execute(QStringLiteral("ALTER TABLE NIVEL ADD COLUMN NOTA VARCHAR(10)"));
+    EXPECT_EQ(cn.preparedCount(), 0);
+    cn.executePrepared(QStringLiteral("UPDATE NIVEL SET NOTA = ? WHERE IdArticulo = ?"),
+                       {QStringLiteral("x"), QStringLiteral("A2")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOTA FROM NIVEL WHERE IdArticulo = 'A2'")), "x");
+
+    // Closing finalizes them, so the file closes and opens again.
+    EXPECT_EQ(cn.preparedCount(), 1);
+    cn.Close();
+    EXPECT_EQ(cn.preparedCount(), 0);
+    cn.Open(connString());
+    EXPECT_EQ(cn.executePrepared(kNivel, {4, QStringLiteral("0002"), QStringLiteral("A1")}), 1);
+}
+
+TEST_F(AdoFixture, KeptStatementFailuresAreAdoErrors)
+{
+    EXPECT_EQ(adoFailure([&] { cn.executePrepared(kNivel, {}); }).Number, adoerr::ConnectionClosed);
+    cn.Open(connString());
+    // Wrong number of values, two statements, a schema change, a syntax error, a refused row.
+    for (const auto& [texto, valores] : std::vector<std::pair<QString, QVariantList>>{
+             {kNivel, {1, QStringLiteral("0001")}},
+             {QStringLiteral("UPDATE NIVEL SET MINIMO = 1; DELETE FROM NIVEL"), {}},
+             {QStringLiteral("DROP TABLE LOGROW"), {}},
+             {QStringLiteral("UPDATE NIVEL SETT MINIMO = 1"), {}},
+             {QStringLiteral("INSERT INTO NIVEL (IdDeposito, IdArticulo) VALUES (?, ?)"),
+              {QStringLiteral("0001"), QStringLiteral("A1")}},
+         }) {
+        const ErrorInfo e = adoFailure([&] { cn.executePrepared(texto, valores); });
+        EXPECT_NE(e.Number, 0) << texto.toStdString();
+        EXPECT_FALSE(e.Description.isEmpty()) << texto.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM NIVEL")), "3");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM LOGROW")), "2");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(MINIMO) FROM NIVEL")), "1,2,3");
+    // The connection goes on after them.
+    EXPECT_EQ(cn.executePrepared(kNivel, {5, QStringLiteral("0001"), QStringLiteral("A1")}), 1);
+}
