@@ -18,6 +18,7 @@ TxtEdit::TxtEdit(QWidget* coordinateOwner, QWidget* parent) : QLineEdit(parent),
     setMouseTracking(true);
     setFrame(false);
     hide();
+    m_bold = font().bold();
     connect(this, &QLineEdit::textChanged, this, [this] { emit Change(); });
 }
 
@@ -49,22 +50,51 @@ void TxtEdit::noteFocusLeft()
 void TxtEdit::setBackColor(long color)
 {
     m_backColor = color;
-    QColor c = MsFlexGrid::oleColor(color);
-    if (!c.isValid())
-        c = Qt::black;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, c);
-    setPalette(pal);
-    // A skin's style sheet on the window paints line edits itself and would hide
-    // the palette; the editor's own rule outranks every inherited one.
-    setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+    lookChanged();
 }
 
 void TxtEdit::setFontBold(bool bold)
 {
-    QFont f = font();
-    f.setBold(bold);
-    setFont(f);
+    m_bold = bold;
+    lookChanged();
+}
+
+void TxtEdit::lookChanged()
+{
+    if (updatesEnabled()) {
+        applyLook();
+        return;
+    }
+    if (std::exchange(m_lookPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_lookPosted = false;
+            applyLook();
+        },
+        Qt::QueuedConnection);
+}
+
+void TxtEdit::applyLook()
+{
+    if (m_shownColor != m_backColor) {
+        m_shownColor = m_backColor;
+        QColor c = MsFlexGrid::oleColor(m_backColor);
+        if (!c.isValid())
+            c = Qt::black;
+        QPalette pal = palette();
+        pal.setColor(QPalette::Base, c);
+        setPalette(pal);
+        // A skin's style sheet on the window paints line edits itself and would hide
+        // the palette; the editor's own rule outranks every inherited one.
+        setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+    }
+    if (font().bold() != m_bold) {
+        QFont f = font();
+        f.setBold(m_bold);
+        setFont(f);
+    }
 }
 
 void TxtEdit::keyPressEvent(QKeyEvent* e)

@@ -40,11 +40,17 @@ public:
     void setTag(const QVariant& t) { m_tag = t; }
     QString Name() const { return objectName(); }
 
-    // Colour number (Windows RGB) and weight of the editor's text.
+    // Colour number (Windows RGB) and weight of the editor's text. While the
+    // editor cannot be painted (its window's updates are off) they are only
+    // recorded, and put on the widget once when events next run or applyLook()
+    // is called: a run of rows that opens and leaves the editor many times
+    // between two paints does not restyle it each time. The getters answer the
+    // recorded values at once.
     void setBackColor(long color);
     long BackColor() const { return m_backColor; }
     void setFontBold(bool bold);
-    bool FontBold() const { return font().bold(); }
+    bool FontBold() const { return m_bold; }
+    void applyLook();
 
     void noteFocusLeft();
 
@@ -71,6 +77,10 @@ private:
     QString m_dataField;
     QVariant m_tag;
     long m_backColor = 0xFFFFFF;
+    bool m_bold = false;
+    long m_shownColor = -1;  // the colour on the widget; -1 before the first one
+    bool m_lookPosted = false;
+    void lookChanged();
     FocusRelay m_focus;
     bool m_releaseOfDblClick = false;
 };

@@ -42,6 +42,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             w->m_completando = false;
             w->m_ultimaFilaRelleno = false;
             w->setUpdatesEnabled(true);
+            w->Editor->applyLook();
         }
     } alTerminar{this};
     platform::Steps pasos(QStringLiteral("Aviso al operador"), tratarError);
@@ -87,6 +88,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
                                    // The last row: the window shows the result and its
                                    // posted move is done, as after a typed Enter.
                                    setUpdatesEnabled(true);
+                                   Editor->applyLook();
                                    platform::prompt().DoEvents();
                                });
         // Stop when the window is closing or another page replaced the rows being filled.
@@ -104,6 +106,7 @@ void Frm_V_TA_Sefrino::cederEventos()
     if (m_ritmo.isValid() && m_ritmo.elapsed() < 100)
         return;
     setUpdatesEnabled(true);
+    Editor->applyLook();
     platform::prompt().DoEvents();
     if (m_completando)
         setUpdatesEnabled(false);

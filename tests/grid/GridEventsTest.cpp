@@ -3,6 +3,8 @@
 #include "grid/QvDbGrid.h"
 
 #include "grid/QStringPrint.h"
+#include "grid/TxtEdit.h"
+#include "grid/MsFlexGrid.h"
 #include "platform/ui/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -135,4 +137,43 @@ TEST_F(GridEvents, ProgressBarSitsSixtyTwipsBelowTheStatusBarsTop)
         EXPECT_EQ(pbar->mapTo(grid.get(), QPoint(0, 0)).y() - status->y(), 60 / grid::MsFlexGrid::TwipsPerPixel);
         EXPECT_EQ(pbar->mapTo(grid.get(), QPoint(pbar->width(), 0)).x(), grid->width() - 100 / grid::MsFlexGrid::TwipsPerPixel);
     }
+}
+
+TEST_F(GridEvents, EditorLookIsPutOnAtOnceOrWhenTheWindowCanPaintAgain)
+{
+    grid::TxtEdit* ed = grid->txtEdit;
+    auto fondo = [&] { return ed->palette().color(QPalette::Base); };
+    const QColor cian(0, 255, 255), blanco(255, 255, 255);
+    ed->Move(0, 0, 80, 20);
+    ed->show();
+
+    // Updates on: the colour and weight are on the widget at once.
+    ed->SetFocus();
+    EXPECT_EQ(ed->BackColor(), 0xFFFF00);
+    EXPECT_TRUE(ed->FontBold());
+    EXPECT_EQ(fondo(), cian);
+    EXPECT_TRUE(ed->font().bold());
+    EXPECT_TRUE(ed->styleSheet().contains(cian.name())) << ed->styleSheet().toStdString();
+
+    // Updates off: recorded (the getters answer them), put on once events run.
+    grid->setUpdatesEnabled(false);
+    grid->MsFlexGrid->SetFocus();
+    EXPECT_EQ(ed->BackColor(), 0xFFFFFF);
+    EXPECT_FALSE(ed->FontBold());
+    EXPECT_EQ(fondo(), cian);
+    EXPECT_TRUE(ed->font().bold());
+    ed->SetFocus();
+    grid->MsFlexGrid->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fondo(), blanco);
+    EXPECT_FALSE(ed->font().bold());
+    EXPECT_TRUE(ed->styleSheet().contains(blanco.name())) << ed->styleSheet().toStdString();
+
+    // Or at once when the host asks, before any event runs.
+    ed->SetFocus();
+    EXPECT_EQ(fondo(), blanco);
+    ed->applyLook();
+    EXPECT_EQ(fondo(), cian);
+    EXPECT_TRUE(ed->font().bold());
+    grid->setUpdatesEnabled(true);
 }
