@@ -1,6 +1,9 @@
 // An operator's session on the sheet at 10,000, 100,000 and 1,000,000 rows:
 // the load to the first page-loaded event (marks painted), the next page, the
 // last page, a middle page, a fill-down of 1,000 rows, and the peak memory.
+// Each page figure runs from the command to the page-loaded event, as
+// bench/grid_load's do; the load's whole click (its last yield paints the
+// window, then the host fits the columns) is shown beside it.
 // Beside each figure stands the same result obtained by the best SQL the
 // embedded engine offers, run directly through the SQLite C API on its own
 // connection to the same file (the ceiling, not a straw man):
@@ -276,6 +279,22 @@ int measure(const QString& folder, int fillRows)
     }
     Engine engine(QDir(folder).filePath(QStringLiteral("BENCH.sqlite")), synchronous);
     QvDbGrid* grid = w->QvDbGrid1;
+    // A page figure ends at the page-loaded event, once the window's own handler
+    // (connected before this one) has painted the page's marks.
+    QElapsedTimer clock;
+    double cargado = -1;
+    QObject::connect(grid, &QvDbGrid::GridCargado, [&](int&) {
+        if (cargado < 0)
+            cargado = msSince(clock);
+    });
+    auto hastaCargado = [&](const std::function<void()>& f) {
+        cargado = -1;
+        clock.start();
+        f();
+        if (cargado < 0)
+            std::fprintf(stderr, "no page-loaded event\n");
+        return cargado;
+    };
     auto timed = [](const std::function<void()>& f) {
         QElapsedTimer t;
         t.start();
@@ -284,13 +303,13 @@ int measure(const QString& folder, int fillRows)
     };
 
     const int reps = qEnvironmentVariableIntValue("SHEET_REPS") > 0 ? qEnvironmentVariableIntValue("SHEET_REPS") : 5;
-    QList<double> pLoad, pNext, pLast, pMiddle, eLoad, eNext, eLast, eMiddle;
+    QList<double> pLoad, pClick, pNext, pLast, pMiddle, eLoad, eNext, eLast, eMiddle;
     long rows = 0, pageRows = 0;
     int last = 0, middle = 0;
     // Warm the file into the system's cache, as an operator's second load would find it.
     engine.scalar(QStringLiteral("SELECT COUNT(*) FROM V_TA_SEFRINO"));
     for (int r = 0; r < reps; ++r) {
-        pLoad << timed([&] { w->CmdCargar->click(); });
+        pClick << timed([&] { pLoad << hastaCargado([&] { w->CmdCargar->click(); }); });
         rows = grid->cantidadRegistros();
         long long count = 0;
         Engine::Page first;
@@ -299,19 +318,22 @@ int measure(const QString& folder, int fillRows)
         if (count != rows)
             std::fprintf(stderr, "count differs: program %ld, engine %lld\n", rows, count);
 
-        pNext << timed([&] { grid->cmdSiguiente_Click(); });
+        pNext << hastaCargado([&] { grid->cmdSiguiente_Click(); });
         eNext << timed([&] { engine.next(first); });
 
-        pLast << timed([&] { grid->cmdUltimo_Click(); });
+        pLast << hastaCargado([&] { grid->cmdUltimo_Click(); });
         last = grid->PaginaActual();
         eLast << timed([&] { engine.last(count); });
 
         middle = (last + 1) / 2;
-        pMiddle << timed([&] { grid->CargarPagina(middle); });
+        pMiddle << hastaCargado([&] { grid->CargarPagina(middle); });
         eMiddle << timed([&] { engine.middle(qint64(middle - 1) * kPageSize); });
         QCoreApplication::processEvents();
     }
     line(rows, QStringLiteral("load to first GridCargado"), median(pLoad), median(eLoad));
+    // The whole click: the load's last yield (the window painted) and the host's
+    // column fitting come after the event.
+    line(rows, QStringLiteral("load, the whole click"), median(pClick), median(eLoad));
     line(rows, QStringLiteral("next page"), median(pNext), median(eNext));
     line(rows, QStringLiteral("last page (%1)").arg(last), median(pLast), median(eLast));
     line(rows, QStringLiteral("middle page (%1)").arg(middle), median(pMiddle), median(eMiddle));
