@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace grid {
 
 namespace {
@@ -49,13 +51,6 @@ QString seleccion(const KeysetQuery& q, const QString& extra, bool descendente, 
     if (saltar > 0)
         s += QStringLiteral(" OFFSET ") + QString::number(saltar);
     return s;
-}
-
-// Rows read backwards, put back in the order.
-QString enOrden(const KeysetQuery& q, const QString& alReves)
-{
-    return QStringLiteral("SELECT * FROM (") + alReves + QStringLiteral(") AS Paginacion ORDER BY ") +
-           orden(q.orden, false);
 }
 
 QString sinCorchetes(QString s)
@@ -105,13 +100,21 @@ QString paginaSiguiente(const KeysetQuery& q, const KeyValues& ultima)
 
 QString paginaAnterior(const KeysetQuery& q, const KeyValues& primera)
 {
-    return enOrden(q, seleccion(q, filaDeValores(q.orden) + QStringLiteral(" < ") + literales(primera), true,
-                                q.pageSize));
+    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" < ") + literales(primera), true, q.pageSize);
 }
 
 QString ultimasFilas(const KeysetQuery& q, long filas)
 {
-    return enOrden(q, seleccion(q, QString(), true, filas));
+    return seleccion(q, QString(), true, filas);
+}
+
+void invertirFilas(platform::TextMatrix& pagina)
+{
+    const size_t ancho = size_t(qMax(pagina.cols, 0));
+    for (int a = 1, b = pagina.rows - 1; a < b; ++a, --b)
+        std::swap_ranges(pagina.cells.begin() + ptrdiff_t(size_t(a) * ancho),
+                         pagina.cells.begin() + ptrdiff_t(size_t(a + 1) * ancho),
+                         pagina.cells.begin() + ptrdiff_t(size_t(b) * ancho));
 }
 
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera)
@@ -211,26 +214,26 @@ bool KeysetPager::completa(const KeyValues& k, const KeysetQuery& q)
     return true;
 }
 
-QString KeysetPager::consulta(const KeysetQuery& q, int pagina, long total, const AnclaPorGrupo* ancla)
+TextoDePagina KeysetPager::consulta(const KeysetQuery& q, int pagina, long total, const AnclaPorGrupo* ancla)
 {
     if (!keysetAplicable(q.orden) || q.pageSize <= 0 || pagina < 1)
-        return QString();
+        return {};
     if (firma(q) != m_firma)
         olvidar();
     const long paginas = total <= 0 ? 1 : (total + q.pageSize - 1) / q.pageSize;
     if (pagina == 1)
-        return primeraPagina(q);
+        return {primeraPagina(q)};
     if (pagina == paginas && total > 0)
-        return ultimasFilas(q, total - (paginas - 1) * q.pageSize);
+        return {ultimasFilas(q, total - (paginas - 1) * q.pageSize), true};
     if (m_pagina > 0 && pagina == m_pagina + 1 && completa(m_ultima, q))
-        return paginaSiguiente(q, m_ultima);
+        return {paginaSiguiente(q, m_ultima)};
     if (m_pagina > 0 && pagina == m_pagina - 1 && completa(m_primera, q))
-        return paginaAnterior(q, m_primera);
+        return {paginaAnterior(q, m_primera), true};
     if (m_pagina > 0 && pagina == m_pagina && completa(m_primera, q))
-        return paginaDesde(q, m_primera);
+        return {paginaDesde(q, m_primera)};
     if (ancla && !ancla->gruposEnOrden.isEmpty() && ancla->filasPorGrupo > 0)
-        return paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize);
-    return QString();
+        return {paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize)};
+    return {};
 }
 
 void KeysetPager::recordar(const KeysetQuery& q, int pagina, const KeyValues& primera, const KeyValues& ultima)

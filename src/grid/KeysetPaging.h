@@ -6,8 +6,9 @@
 // The texts here are the same slice of the same total order that the
 // LIMIT/OFFSET form gives (the order's columns, the key last): the next page
 // starts after the current page's last key, the previous one ends before its
-// first key (read backwards and put back in order), the last page is read
-// backwards from the end, and any other page starts at its first key, found
+// first key, the last page is read backwards from the end (both come last row
+// first, straight off the index: the caller turns the page round,
+// `invertirFilas`), and any other page starts at its first key, found
 // in a table of page-boundary keys that one pass over the order's columns
 // fills when a jump first needs it. A host that knows how many rows each of
 // its order's first-column values gives (the sheet: one per selected
@@ -54,10 +55,13 @@ QString filaDeValores(const QStringList& items);
 QString primeraPagina(const KeysetQuery& q);
 // The page after the one whose last row holds `ultima`.
 QString paginaSiguiente(const KeysetQuery& q, const KeyValues& ultima);
-// The page before the one whose first row holds `primera`, in order.
+// The page before the one whose first row holds `primera`, last row first.
 QString paginaAnterior(const KeysetQuery& q, const KeyValues& primera);
-// The last `filas` rows, in order.
+// The last `filas` rows, last row first.
 QString ultimasFilas(const KeysetQuery& q, long filas);
+// A page read last row first put in order: its data rows (1..) reversed, the
+// field names' row kept.
+void invertirFilas(platform::TextMatrix& pagina);
 // A page that starts at the row holding `primera`.
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera);
 // The boundary pass: the order's columns of every row, in order.
@@ -103,6 +107,12 @@ private:
     QList<KeyValues> m_inicios;
 };
 
+// The text that loads a page; "" when no seek serves it.
+struct TextoDePagina {
+    QString texto;
+    bool alReves = false;  // the rows come last first (`invertirFilas`)
+};
+
 // Which text loads a page: by key when the last page shown gives a key to
 // seek from (or the page is the first or the last, or the host anchors it),
 // else nothing, and the caller keeps the LIMIT/OFFSET form. It remembers the
@@ -110,9 +120,9 @@ private:
 // size forgets them.
 class KeysetPager {
 public:
-    // The page `pagina` of `total` rows (1-based), or "" when no seek serves it.
-    // `ancla` may serve any page when the host gave one.
-    QString consulta(const KeysetQuery& q, int pagina, long total, const AnclaPorGrupo* ancla = nullptr);
+    // The page `pagina` of `total` rows (1-based), or no text when no seek serves
+    // it. `ancla` may serve any page when the host gave one.
+    TextoDePagina consulta(const KeysetQuery& q, int pagina, long total, const AnclaPorGrupo* ancla = nullptr);
     // The page just shown: its number and, for its first and last rows, the
     // values of the order's columns ("" where a column is missing or NULL).
     void recordar(const KeysetQuery& q, int pagina, const KeyValues& primera, const KeyValues& ultima);

@@ -95,6 +95,7 @@ Page PageLoader::load(const QString& pageQuery, const QString& unpagedSql, long 
     if (cnn.errors().Count() > 0 && cnn.errors().Item(0).NativeError == 207) {
         // A column the page query cannot resolve: show the query unpaged.
         q = unpagedSql;
+        page.unpaged = true;
         cnn.errors().Clear();
         try {
             page.opened = open(q, rs);

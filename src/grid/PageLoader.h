@@ -23,6 +23,7 @@ struct Page {
     bool opened = false;        // the query (or its unpaged fallback) opened
     bool hasRows = false;       // matrix holds at least one row of values
     bool readFailed = false;    // the rows could not be read: nothing to show
+    bool unpaged = false;       // the page query failed on a column: the unpaged query was shown
     QStringList fieldNames;     // without rows: the fields of the opened query
     platform::TextMatrix matrix;  // with rows: row 0 field names, column 0 empty
 };

@@ -282,10 +282,11 @@ void QvDbGrid::CargarGrid()
     // page costs what the first costs. Otherwise the LIMIT/OFFSET form.
     const int pagina = m_cboPagSelect->currentText().toInt();
     const std::optional<KeysetQuery> porClave = m_query.keysetQuery();
-    QString q;
+    TextoDePagina porTexto;
     if (porClave)
-        q = m_pager.consulta(*porClave, pagina, m_CantidadRegistros,
-                             m_query.filtroBusqueda.isEmpty() ? &m_query.ancla : nullptr);
+        porTexto = m_pager.consulta(*porClave, pagina, m_CantidadRegistros,
+                                    m_query.filtroBusqueda.isEmpty() ? &m_query.ancla : nullptr);
+    QString q = porTexto.texto;
     if (q.isEmpty())
         q = m_query.buildQuery(m_cboPagSelect->currentText());
     m_UltimaConsulta = q;
@@ -293,6 +294,9 @@ void QvDbGrid::CargarGrid()
     // From here a failing step is skipped and the load goes on.
     setProgress(50);
     Page page = loader().load(q, m_query.sql, m_query.pageSize);
+    // A page read backwards off the index is turned round here rather than sorted again by the engine.
+    if (porTexto.alReves && page.hasRows && !page.unpaged)
+        invertirFilas(page.matrix);
     setProgress(60);
     if (porClave && page.hasRows)
         m_pager.recordar(*porClave, pagina, clavesDeFila(page.matrix, porClave->orden, 1),

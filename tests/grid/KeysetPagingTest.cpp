@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace grid;
 
 namespace {
@@ -63,12 +65,10 @@ TEST(KeysetPagingText, Texts)
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
                   " AND (IDARTICULO, ID) > ('  7', 70001) ORDER BY IDARTICULO, ID LIMIT 4000");
     EXPECT_EQ(paginaAnterior(q, {"  7", "70001"}),
-              "SELECT * FROM (SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
-                  " AND (IDARTICULO, ID) < ('  7', 70001) ORDER BY IDARTICULO DESC, ID DESC LIMIT 4000) AS "
-                  "Paginacion ORDER BY IDARTICULO, ID");
-    EXPECT_EQ(ultimasFilas(q, 12),
-              "SELECT * FROM (SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
-                  " ORDER BY IDARTICULO DESC, ID DESC LIMIT 12) AS Paginacion ORDER BY IDARTICULO, ID");
+              "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
+                  " AND (IDARTICULO, ID) < ('  7', 70001) ORDER BY IDARTICULO DESC, ID DESC LIMIT 4000");
+    EXPECT_EQ(ultimasFilas(q, 12), "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
+                                       " ORDER BY IDARTICULO DESC, ID DESC LIMIT 12");
     EXPECT_EQ(paginaDesde(q, {"  7", "70001"}),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
                   " AND (IDARTICULO, ID) >= ('  7', 70001) ORDER BY IDARTICULO, ID LIMIT 4000");
@@ -85,6 +85,28 @@ TEST(KeysetPagingText, Texts)
     EXPECT_EQ(paginaSiguiente(libre, {"a", "1"}),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE (IDARTICULO, ID) > ('a', 1) ORDER BY "
               "IDARTICULO, ID LIMIT 10");
+}
+
+TEST(KeysetPagingText, PageTurnedRound)
+{
+    // Row 0 (field names) and column 0 stay; the data rows reverse, odd and even counts.
+    auto matriz = [](const QStringList& filas) {
+        platform::TextMatrix m;
+        m.cols = 3;
+        m.rows = int(filas.size()) + 1;
+        m.cells = {"", "A", "B"};
+        for (const QString& f : filas)
+            m.cells.insert(m.cells.end(), {"", f, f + "b"});
+        return m;
+    };
+    const QList<QPair<QStringList, QStringList>> casos = {
+        {{}, {}}, {{"1"}, {"1"}}, {{"1", "2"}, {"2", "1"}}, {{"1", "2", "3"}, {"3", "2", "1"}},
+        {{"1", "2", "3", "4"}, {"4", "3", "2", "1"}}};
+    for (const auto& [antes, despues] : casos) {
+        platform::TextMatrix m = matriz(antes);
+        invertirFilas(m);
+        EXPECT_EQ(m.cells, matriz(despues).cells) << antes.join(',').toStdString();
+    }
 }
 
 TEST(KeysetPagingText, OrderColumns)
@@ -152,6 +174,13 @@ struct Walk {
         return q;
     }
     Rows run(const QString& text) const { return db.rows(platform::tsqlToSqlite(text), file); }
+    // A page read last row first, in order (the grid turns it round with invertirFilas).
+    Rows runBackwards(const QString& text) const
+    {
+        Rows rows = run(text);
+        std::reverse(rows.begin(), rows.end());
+        return rows;
+    }
     // The page as the LIMIT/OFFSET form gives it.
     Rows offsetPage(long page) const
     {
@@ -194,11 +223,11 @@ void expectSameAsOffset(const Walk& w)
             page = w.run(paginaSiguiente(q, Walk::keyOf(page.last(), q)));
     }
     // Backwards from the last page.
-    page = w.run(ultimasFilas(q, total - (pages - 1) * w.pageSize));
+    page = w.runBackwards(ultimasFilas(q, total - (pages - 1) * w.pageSize));
     for (long p = pages; p >= 1; --p) {
         ASSERT_EQ(page, expected.at(p - 1)) << "backwards, page " << p;
         if (p > 1)
-            page = w.run(paginaAnterior(q, Walk::keyOf(page.first(), q)));
+            page = w.runBackwards(paginaAnterior(q, Walk::keyOf(page.first(), q)));
     }
     // Jumps through the boundary table, one pass over the order's columns.
     PageBoundaries b(w.pageSize);
@@ -264,7 +293,7 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
 {
     // The order (article code, then the key) is read from the articles index:
     // only each article's few rows are sorted ("right part" of the order), never
-    // the whole result. Read backwards, the one page is put back in order.
+    // the whole result, not even a page read backwards.
     const TestDb db(TestDb::SchemaOnly);
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("SET.sqlite"));
@@ -277,28 +306,25 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
     struct Case {
         const char* name;
         QString text;
-        bool backwards;
     };
     const QList<Case> cases = {
-        {"first", primeraPagina(q), false},
-        {"next", paginaSiguiente(q, key), false},
-        {"from", paginaDesde(q, key), false},
-        {"anchored", paginaPorGrupo(q, ancla, 4400), false},
-        {"previous", paginaAnterior(q, key), true},
-        {"last", ultimasFilas(q, 17), true},
+        {"first", primeraPagina(q)},
+        {"next", paginaSiguiente(q, key)},
+        {"from", paginaDesde(q, key)},
+        {"anchored", paginaPorGrupo(q, ancla, 4400)},
+        {"previous", paginaAnterior(q, key)},
+        {"last", ultimasFilas(q, 17)},
         // The negative case: an order no index serves sorts everything.
-        {"by minimum", QStringLiteral("SELECT ID FROM VT_SEFRINO ORDER BY MINIMO, ID LIMIT 10"), false},
+        {"by minimum", QStringLiteral("SELECT ID FROM VT_SEFRINO ORDER BY MINIMO, ID LIMIT 10")},
     };
     for (const Case& c : cases) {
         const Rows plan = db.rows("EXPLAIN QUERY PLAN " + platform::tsqlToSqlite(c.text), file);
-        int fullSorts = 0, topSorts = 0;
+        int fullSorts = 0;
         bool articleIndex = false;
         for (const QVariantList& step : plan) {
             const QString detail = step.at(3).toString();
-            if (detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY")) {
+            if (detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
                 ++fullSorts;
-                topSorts += step.at(1).toInt() == 0;
-            }
             articleIndex = articleIndex || (detail.contains("MA_ARTICULOS") && detail.contains("INDEX"));
         }
         const std::string name = c.name;
@@ -307,8 +333,7 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
             continue;
         }
         EXPECT_TRUE(articleIndex) << name;
-        EXPECT_EQ(fullSorts, c.backwards ? 1 : 0) << name;
-        EXPECT_EQ(topSorts, fullSorts) << name << ": only the page itself is put back in order";
+        EXPECT_EQ(fullSorts, 0) << name;
     }
 }
 
@@ -323,12 +348,13 @@ TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
         int page;
         bool anchored;
         QString expected;
+        bool backwards = false;
     };
     const QList<Case> cases = {
         {"first", 0, 1, false, primeraPagina(q)},
-        {"last of 95 rows", 0, 10, false, ultimasFilas(q, 5)},
+        {"last of 95 rows", 0, 10, false, ultimasFilas(q, 5), true},
         {"next", 4, 5, false, paginaSiguiente(q, z)},
-        {"previous", 4, 3, false, paginaAnterior(q, a)},
+        {"previous", 4, 3, false, paginaAnterior(q, a), true},
         {"the same again", 4, 4, false, paginaDesde(q, a)},
         {"a jump, anchored", 4, 7, true, paginaPorGrupo(q, ancla, 60)},
         // nothing to seek from: the caller keeps LIMIT/OFFSET
@@ -339,24 +365,26 @@ TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
         KeysetPager p;
         if (c.shown)
             p.recordar(q, c.shown, a, z);
-        EXPECT_EQ(p.consulta(q, c.page, 95, c.anchored ? &ancla : nullptr), c.expected) << c.name;
+        const TextoDePagina t = p.consulta(q, c.page, 95, c.anchored ? &ancla : nullptr);
+        EXPECT_EQ(t.texto, c.expected) << c.name;
+        EXPECT_EQ(t.alReves, c.backwards) << c.name;
     }
     // Another query, order or page size forgets the keys.
     KeysetPager p;
     p.recordar(q, 4, a, z);
     KeysetQuery otra = q;
     otra.where = "WHERE x = 1";
-    EXPECT_EQ(p.consulta(otra, 5, 95), "");
+    EXPECT_EQ(p.consulta(otra, 5, 95).texto, "");
     p.recordar(q, 4, a, z);
     otra = q;
     otra.pageSize = 20;
-    EXPECT_EQ(p.consulta(otra, 3, 95), "");
+    EXPECT_EQ(p.consulta(otra, 3, 95).texto, "");
     // A key with a NULL (empty) value is no place to seek from; an order no seek serves neither.
     p.recordar(q, 4, a, {"z", ""});
-    EXPECT_EQ(p.consulta(q, 5, 95), "");
+    EXPECT_EQ(p.consulta(q, 5, 95).texto, "");
     otra = q;
     otra.orden = {"a.ID*2"};
-    EXPECT_EQ(p.consulta(otra, 1, 95), "");
+    EXPECT_EQ(p.consulta(otra, 1, 95).texto, "");
 }
 
 TEST(KeysetPager, AnySequenceOfPagesMatchesOffset)
@@ -374,10 +402,12 @@ TEST(KeysetPager, AnySequenceOfPagesMatchesOffset)
         int seeks = 0;
         // first, next, next, last, previous, a jump, the same again, next, previous, first
         for (int page : {1, 2, 3, pages, pages - 1, pages / 2, pages / 2, pages / 2 + 1, pages / 2, 1}) {
-            const QString text = pager.consulta(q, page, total, filtro.isEmpty() ? &ancla : nullptr);
-            seeks += !text.isEmpty();
+            const TextoDePagina text = pager.consulta(q, page, total, filtro.isEmpty() ? &ancla : nullptr);
+            seeks += !text.texto.isEmpty();
             const Rows expected = w.offsetPage(page);
-            const Rows shown = text.isEmpty() ? expected : w.run(text);
+            const Rows shown = text.texto.isEmpty() ? expected
+                               : text.alReves       ? w.runBackwards(text.texto)
+                                                    : w.run(text.texto);
             ASSERT_EQ(shown, expected) << "page " << page << " filter " << filtro.toStdString();
             pager.recordar(q, page, Walk::keyOf(shown.first(), q), Walk::keyOf(shown.last(), q));
         }
