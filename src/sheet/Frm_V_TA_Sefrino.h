@@ -195,6 +195,9 @@ private:
     void cederEventos();
     QElapsedTimer m_ritmo;          // since the fill-down last let events run
     bool m_ultimaFilaRelleno = false; // the fill-down is on its last row: its move is posted
+    // The fill-down's rows before the last: the view does not scroll to each one;
+    // it follows the cursor at each yield and from the last row on.
+    bool m_scrollDiferido = false;
     int m_ultimaRespuesta = 0;      // the operator's answer to the last failed write (Abort, Ignore)
     bool m_cargado = false;
     bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped

@@ -114,6 +114,10 @@ void Frm_V_TA_Sefrino::avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor)
 
 void Frm_V_TA_Sefrino::desplazar(grid::MsFlexGrid* MsFlexGrid)
 {
+    // A fill-down's rows before the last: the view follows the cursor later (the
+    // cell is then fully shown, where this step does nothing).
+    if (m_scrollDiferido)
+        return;
     if (MsFlexGrid->Height() < MsFlexGrid->CellTop() + MsFlexGrid->CellHeight())
         MsFlexGrid->setTopRow(MsFlexGrid->TopRow() + 1);
 }

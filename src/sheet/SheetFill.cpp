@@ -8,6 +8,8 @@
 #include "platform/ui/Prompt.h"
 #include "platform/Steps.h"
 
+#include <functional>
+
 int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
 {
     if (!Grilla)
@@ -35,16 +37,28 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     // sees the copying advance.
     setUpdatesEnabled(false);
     m_ritmo.start();
+    // The view is scrolled to the cursor at each yield and from the last row on,
+    // not on every row: where it ends is where following each row would leave it
+    // (rows of one height, moving down), and the view is never painted between.
+    const bool seguia = Grilla->hasAutoScroll();
+    auto seguirCursor = [this, seguia] {
+        m_scrollDiferido = false;
+        Grilla->setAutoScroll(seguia);
+        if (seguia)
+            Grilla->scrollTo(Grilla->currentIndex());
+    };
     struct AlTerminar {
         Frm_V_TA_Sefrino* w;
+        std::function<void()> seguirCursor;
         ~AlTerminar()
         {
             w->m_completando = false;
             w->m_ultimaFilaRelleno = false;
+            seguirCursor();
             w->setUpdatesEnabled(true);
             w->Editor->applyLook();
         }
-    } alTerminar{this};
+    } alTerminar{this, seguirCursor};
     platform::Steps pasos(QStringLiteral("Aviso al operador"), tratarError);
     QString valor;
     int columna = 0, desde = 0, hasta = -1;
@@ -60,6 +74,12 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         QString anterior;
         bool abortado = false;
         m_ultimaFilaRelleno = i == hasta;
+        if (m_ultimaFilaRelleno)
+            seguirCursor();
+        else if (seguia && !m_scrollDiferido) {
+            m_scrollDiferido = true;
+            Grilla->setAutoScroll(false);
+        }
         const bool seguir = pasos.run([&] {
             Grilla->setRow(i);
             Grilla->setCol(columna);
@@ -105,6 +125,8 @@ void Frm_V_TA_Sefrino::cederEventos()
     }
     if (m_ritmo.isValid() && m_ritmo.elapsed() < 100)
         return;
+    if (m_scrollDiferido)
+        Grilla->scrollTo(Grilla->currentIndex());
     setUpdatesEnabled(true);
     Editor->applyLook();
     platform::prompt().DoEvents();

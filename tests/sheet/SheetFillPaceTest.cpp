@@ -4,6 +4,10 @@
 
 #include "SheetFixture.h"
 
+#include <QScrollBar>
+
+#include <utility>
+
 class SheetFillPaceTest : public SheetTest {
 protected:
     void SetUp() override
@@ -27,6 +31,28 @@ protected:
         for (int k = 0; k < 5; ++k)
             QCoreApplication::processEvents();
     }
+
+    // The view's scroll position (horizontal, vertical).
+    std::pair<int, int> vista() const
+    {
+        return {grilla()->horizontalScrollBar()->value(), grilla()->verticalScrollBar()->value()};
+    }
+    // Where the view stands when it follows the cursor down rows 1..filas of
+    // MINIMO and then to (fila, columna); the cursor and view are put back on row 1.
+    std::pair<int, int> vistaSiguiendo(int filas, int fila, const QString& columna)
+    {
+        irA(1, "MINIMO");
+        const auto inicio = vista();
+        for (int r = 2; r <= filas; ++r)
+            grilla()->setRow(r);
+        grilla()->setRow(fila);
+        grilla()->setCol(col(columna));
+        const auto out = vista();
+        irA(1, "MINIMO");
+        grilla()->horizontalScrollBar()->setValue(inicio.first);
+        grilla()->verticalScrollBar()->setValue(inicio.second);
+        return out;
+    }
 };
 
 TEST_F(SheetFillPaceTest, AThousandRowsEachStoredAndMarked)
@@ -34,6 +60,7 @@ TEST_F(SheetFillPaceTest, AThousandRowsEachStoredAndMarked)
     const int n = 1000;
     const QString antes = celda(n + 1, "MINIMO");
     const QVariantList siguiente = nivel(dep(n + 1), art(n + 1), "MINIMO, minvisto");
+    const auto siguiendo = vistaSiguiendo(n, n + 1, "MINIMO");
     llenar(n, "13", true);
 
     EXPECT_EQ(prompt.count("msgbox"), 1) << prompt.messages().join("|").toStdString();
@@ -56,6 +83,10 @@ TEST_F(SheetFillPaceTest, AThousandRowsEachStoredAndMarked)
     EXPECT_EQ(grilla()->Col(), col("MINIMO"));
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_TRUE(w->updatesEnabled());
+    // The view stands where following every row would have left it, and follows the cursor again.
+    EXPECT_EQ(vista(), siguiendo);
+    EXPECT_NE(siguiendo.second, 0);
+    EXPECT_TRUE(grilla()->hasAutoScroll());
 }
 
 TEST_F(SheetFillPaceTest, CursorEndsWhereTheRuleLeavesItInEitherMode)
@@ -72,7 +103,9 @@ TEST_F(SheetFillPaceTest, CursorEndsWhereTheRuleLeavesItInEitherMode)
         {true, 1, 2, "MINIMO"},
     };
     for (const Case& c : cases) {
+        const auto siguiendo = vistaSiguiendo(c.filas, c.fila, c.columna);
         llenar(c.filas, "21", c.porFila);
+        EXPECT_EQ(vista(), siguiendo) << c.porFila << " " << c.filas;
         EXPECT_EQ(grilla()->Row(), c.fila) << c.porFila << " " << c.filas;
         EXPECT_EQ(grilla()->Col(), col(c.columna)) << c.porFila << " " << c.filas;
         EXPECT_EQ(nivel(dep(c.filas), art(c.filas), "MINIMO").value(0).toDouble(), 21.0);
