@@ -35,6 +35,11 @@ TEST_F(AdoFixture, KeptStatementsBindTheirValuesAndAreReused)
     cn.executePrepared(kNivel, {1, QStringLiteral("0001"), QStringLiteral("A2")});
     cn.RollbackTrans();
     EXPECT_EQ(scalar(QStringLiteral("SELECT MINIMO FROM NIVEL WHERE IdArticulo = 'A2'")), "2");
+    EXPECT_EQ(cn.preparedCount(), 3);  // the transaction's begin is kept as well
+    cn.BeginTrans();
+    cn.executePrepared(kNivel, {1, QStringLiteral("0001"), QStringLiteral("A2")});
+    cn.CommitTrans();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MINIMO FROM NIVEL WHERE IdArticulo = 'A2'")), "1");
 }
 
 TEST_F(AdoFixture, KeptStatementsAreFewAndGoWithTheSchemaAndTheConnection)
@@ -50,8 +55,15 @@ TEST_F(AdoFixture, KeptStatementsAreFewAndGoWithTheSchemaAndTheConnection)
     // A statement that changes the schema drops them; one that does not keeps them.
     cn.Execute(QStringLiteral("UPDATE NIVEL SET MAXIMO = 1 WHERE 1 = 0"));
     EXPECT_EQ(cn.preparedCount(), Connection::kPreparedKept);
+    // (inside a transaction whose kept begin goes with them: the commit still ends it)
+    cn.BeginTrans();
     cn.Execute(QStringLiteral("ALTER TABLE NIVEL ADD COLUMN NOTA VARCHAR(10)"));
     EXPECT_EQ(cn.preparedCount(), 0);
+    cn.CommitTrans();
+    EXPECT_FALSE(cn.inTransaction());
+    EXPECT_EQ(cn.preparedCount(), 1);
+    cn.Close();
+    cn.Open(connString());
     cn.executePrepared(QStringLiteral("UPDATE NIVEL SET NOTA = ? WHERE IdArticulo = ?"),
                        {QStringLiteral("x"), QStringLiteral("A2")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT NOTA FROM NIVEL WHERE IdArticulo = 'A2'")), "x");

@@ -116,9 +116,10 @@ TEST(SheetWriteWays, KeptStatementsStoreWhatTheGeneralWayStores)
     const Resultado preparada = escribirTodo(Via::Automatica);
     QLocale::setDefault(QLocale::system());
 
-    // The general way keeps no statement; the other wrote the existing rows through kept ones.
-    EXPECT_EQ(general.preparadas, 0);
-    EXPECT_GT(preparada.preparadas, 0);
+    // The general way keeps only the transaction's statements; the other wrote the
+    // existing rows through kept ones.
+    EXPECT_EQ(general.preparadas, 2);
+    EXPECT_GT(preparada.preparadas, general.preparadas);
     ASSERT_EQ(general.pasos.size(), preparada.pasos.size());
     for (size_t i = 0; i < general.pasos.size(); ++i)
         EXPECT_EQ(preparada.pasos[i].toStdString(), general.pasos[i].toStdString()) << "step " << i;

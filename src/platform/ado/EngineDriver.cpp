@@ -29,15 +29,16 @@ public:
     void begin(int level) override
     {
         applyBusyTimeout();
+        // The outermost transaction's statements run once per written row: kept prepared.
         if (level == 1)
-            execDirect(Connection::sqliteWriterBegin());
+            connection().executePrepared(Connection::sqliteWriterBegin(), {});
         else
             execDirect(QStringLiteral("SAVEPOINT ") + savepoint(level));
     }
     void commit(int level) override
     {
         if (level == 1)
-            execDirect(QStringLiteral("COMMIT"));
+            connection().executePrepared(QStringLiteral("COMMIT"), {});
         else
             execDirect(QStringLiteral("RELEASE ") + savepoint(level));
     }
