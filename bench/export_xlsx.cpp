@@ -16,6 +16,7 @@
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/ExcelCeldas.h"
+#include "grid/GridSql.h"
 #include "grid/ModExportarExcel.h"
 #include "platform/ado/ForwardReader.h"
 #include "platform/ui/ScriptedPrompt.h"
@@ -52,7 +53,19 @@ bool open(const QString& folder)
     return g_DB_Dll()->gOpenFlag;
 }
 
-// Our export, end to end, as the grid's command runs it.
+// The rows of the query, as the grid counts them when it loads its first page.
+long contar(const QString& sql)
+{
+    platform::Recordset rs;
+    long n = 0;
+    if (g_DB_Dll()->AbrirRecordset(grid::countWrapper(sql), rs) && !rs.EOF())
+        n = static_cast<long>(rs.Fields(0).Value().toLongLong());
+    g_DB_Dll()->CierraRecordset(rs);
+    return n;
+}
+
+// Our export, end to end, as the grid's command runs it: the grid hands over
+// the count it made when it loaded (before the clock starts here).
 int ours(const QString& folder, const QString& out)
 {
     platform::ScriptedPrompt prompt;  // the preview is recorded, not opened
@@ -63,6 +76,7 @@ int ours(const QString& folder, const QString& out)
     grid::excel::Opciones o;
     o.sentenciaSQL = sheetSql();
     o.cartel = &cartel;
+    o.total = contar(o.sentenciaSQL);
     QElapsedTimer t;
     t.start();
     const grid::excel::Resultado r = grid::excel::exportar(o);

@@ -47,6 +47,8 @@ public:
     QPushButton* CmdDisplayCancelar = nullptr;
 
     int contador() const { return m_contador; }
+    // True once the operator pressed cancel (the button then reads "Abortado").
+    bool abortado() const { return m_abortado; }
     int frameMostrado() const { return m_frame; }  // 1..12
     // One animation step (what the timer runs every 100 ms).
     void Timer1_Timer();
@@ -56,6 +58,7 @@ private:
     void mostrarFrame(int n);
     int m_contador = 0;
     int m_frame = 0;
+    bool m_abortado = false;
 };
 
 class Dll_Display : public QObject {
@@ -73,6 +76,27 @@ public:
     void CartelMostrar(bool& Cancelado, const std::optional<QVariant>& L1 = std::nullopt,
                        const std::optional<QVariant>& l2 = std::nullopt,
                        const std::optional<QVariant>& l3 = std::nullopt);
+    // The cheap form of a report for loops that report at every step: whether
+    // cancel was pressed, read at every call without touching the window.
+    bool CartelCancelado() const
+    {
+        const Lbf_CtrlDisplay* v = m_ventana.data();
+        return v && v->abortado();
+    }
+    // True when a CartelMostrar made now would repaint (its interval has passed
+    // since the last one), or when something watches every report
+    // (cartelMostrado is connected). The clock is read once every few calls
+    // only, so that asking at every step costs next to nothing; the first call
+    // after CartelInicio is always due.
+    bool CartelDebido()
+    {
+        if (m_observadores > 0)
+            return true;
+        if (--m_hastaReloj > 0)
+            return false;
+        m_hastaReloj = kLlamadasPorLectura;
+        return m_ultimoRepinte < 0 || ahora() - m_ultimoRepinte >= m_intervaloMs;
+    }
     // Hides and releases the window; the next use makes a new one.
     void CartelCerrar();
     // Keeps the window above the others (or not); its place and size stay.
@@ -92,7 +116,12 @@ signals:
     // Raised at every CartelMostrar, after the lines are set and before the cancel flag is read.
     void cartelMostrado();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
+    static constexpr int kLlamadasPorLectura = 32;
     Lbf_CtrlDisplay& cargar();
     qint64 ahora() const;
 
@@ -101,6 +130,8 @@ private:
     std::function<qint64()> m_clock;
     QElapsedTimer m_reloj;
     qint64 m_ultimoRepinte = -1;
+    int m_hastaReloj = 1;
+    int m_observadores = 0;  // connections to cartelMostrado
 };
 
 // The shared banner, created on first use.

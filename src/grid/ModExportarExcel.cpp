@@ -81,12 +81,16 @@ private:
         // The server date and the count first: some servers run one statement at a time.
         if (!m_o.titulo.isEmpty())
             m_fechaTitulo = ModGlobal_FechaServidor().toString(QStringLiteral("dd/MM"));
-        platform::Recordset cuenta;
-        if (!m_db->AbrirRecordset(countWrapper(m_o.sentenciaSQL), cuenta))
-            return false;
-        if (!cuenta.BOF() && !cuenta.EOF())
-            m_r.total = cuenta.Fields(0).Value().toLongLong();
-        m_db->CierraRecordset(cuenta);
+        if (m_o.total >= 0) {
+            m_r.total = m_o.total;
+        } else {
+            platform::Recordset cuenta;
+            if (!m_db->AbrirRecordset(countWrapper(m_o.sentenciaSQL), cuenta))
+                return false;
+            if (!cuenta.BOF() && !cuenta.EOF())
+                m_r.total = cuenta.Fields(0).Value().toLongLong();
+            m_db->CierraRecordset(cuenta);
+        }
 
         QString texto = m_db->SS_TSinonimos(m_o.sentenciaSQL);
         platform::Steps pasos(QStringLiteral("AbrirRecordset"),
@@ -163,15 +167,16 @@ private:
     }
 
     // Progress for the current record; true when the operator asked to cancel.
-    bool progreso(const QString& linea3, bool nuevoRegistro)
+    // The cancel flag is read at every call; the lines are made and shown only
+    // when the banner is due to be repainted.
+    bool progreso()
     {
         if (m_cartel) {
+            if (!m_cartel->CartelDebido())
+                return m_cartel->CartelCancelado();
             bool cancelado = false;
-            if (nuevoRegistro)
-                m_cartel->CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"),
-                                        QStringLiteral("Espere Por Favor"), linea3);
-            else
-                m_cartel->CartelMostrar(cancelado);
+            m_cartel->CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"), QStringLiteral("Espere Por Favor"),
+                                    QString::number(m_r.registros) + QStringLiteral(" de ") + QString::number(m_r.total));
             return cancelado;
         }
         if (!m_reloj.isValid() || m_reloj.elapsed() >= kIntervaloProgresoMs) {
@@ -196,16 +201,15 @@ private:
                 return;
             }
             ++m_r.registros;
-            const QString linea3 = QString::number(m_r.registros) + QStringLiteral(" de ") + QString::number(m_r.total);
             const int filaHoja = m_fila + 1;
             const bool sombreada = (filaHoja + 1) % 2 == 1;  // odd row as the sheet numbers them
             for (int c = 0; c < m; ++c) {
-                if (progreso(linea3, c == 0)) {
+                if (progreso()) {
                     m_r.cancelado = true;
                     return;
                 }
                 escribirCelda(filaHoja, c, sombreada);
-                if (progreso(linea3, false)) {
+                if (progreso()) {
                     m_r.cancelado = true;
                     return;
                 }

@@ -35,6 +35,9 @@ struct Opciones {
     QWidget* progreso = nullptr;
     QString columnasTotal;
     long filasPorHoja = 1048576;     // rows a sheet holds
+    // The records of sentenciaSQL when the caller has just counted that very
+    // text (the grid shows that count); -1: the export counts them itself.
+    long total = -1;
     Dll_Display* cartel = nullptr;   // the shared banner when null
     DB_Dll* db = nullptr;            // the shared database object when null
 };

@@ -183,6 +183,8 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& key)
     } else if (k == QLatin1String("EXCEL")) {
         grid::excel::Opciones o;
         o.sentenciaSQL = m_TextoContado;
+        if (m_CantidadRegistros > 0)
+            o.total = m_CantidadRegistros;  // counted with this very text: no second COUNT
         o.vistaPrevia = true;
         o.db = database();
         grid::excel::exportar(o);

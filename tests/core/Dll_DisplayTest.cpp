@@ -180,3 +180,44 @@ TEST(Dll_DisplayTest, NuloAVacio)
     EXPECT_EQ(Dll_Display::NuloAVacio(QVariant(12.5)), QStringLiteral("12.5"));
     EXPECT_EQ(Dll_Display::NuloAVacio(QVariant::fromValue(QPoint(1, 2))), QString());
 }
+
+TEST(Dll_DisplayTest, TheCheapReportSeesCancelAtOnceAndIsDueOnlyWhenARepaintWouldBe)
+{
+    qint64 reloj = 1000;
+    Dll_Display d;
+    d.setClock([&] { return reloj; });
+    d.setRepaintIntervalMs(60);
+    EXPECT_FALSE(d.CartelCancelado());  // no window yet
+    d.CartelInicio(QStringLiteral("T"), true);
+    EXPECT_TRUE(d.CartelDebido());  // the first report after opening
+    bool cancelado = false;
+    d.CartelMostrar(cancelado, QStringLiteral("uno"));
+    int debidos = 0;
+    for (int i = 0; i < 1000; ++i) {
+        debidos += d.CartelDebido() ? 1 : 0;
+        EXPECT_FALSE(d.CartelCancelado());
+    }
+    EXPECT_EQ(debidos, 0);  // frozen clock: nothing due
+
+    d.ventana()->CmdDisplayCancelar_Click();
+    EXPECT_TRUE(d.CartelCancelado());  // at once, with nothing repainted or yielded
+
+    reloj += 60;
+    int llamadas = 0;
+    while (!d.CartelDebido() && llamadas < 1000)
+        ++llamadas;
+    EXPECT_LT(llamadas, 100);  // due within a few calls once the interval has passed
+
+    // Something that watches every report makes every call due.
+    const QMetaObject::Connection c = QObject::connect(&d, &Dll_Display::cartelMostrado, [] {});
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(d.CartelDebido());
+    QObject::disconnect(c);
+    d.CartelMostrar(cancelado);
+    EXPECT_FALSE(d.CartelDebido());
+
+    d.CartelCerrar();
+    EXPECT_FALSE(d.CartelCancelado());
+    d.CartelInicio(QStringLiteral("Otra"), true);
+    EXPECT_FALSE(d.CartelCancelado());
+}

@@ -196,6 +196,27 @@ TEST_F(Export, CancelInTheThirdRecordKeepsTheRowsWrittenSoFar)
     EXPECT_EQ(libro.ultimaFila(), 4);  // no totals after a cancel
 }
 
+TEST_F(Export, ACountGivenByTheCallerIsTheTotalShown)
+{
+    filas(3);
+    QStringList terceras;
+    QObject::connect(&cartel, &Dll_Display::cartelMostrado,
+                     [&] { terceras << cartel.ventana()->LblCtrol[2]->text(); });
+    grid::excel::Opciones o = opciones(QStringLiteral("SELECT A FROM T ORDER BY ID"));
+    const grid::excel::Resultado propio = grid::excel::exportar(o);
+    EXPECT_EQ(propio.total, 3);
+    ASSERT_FALSE(terceras.isEmpty());
+    EXPECT_EQ(terceras.first(), QStringLiteral("1 de 3"));  // counted by the export
+    terceras.clear();
+    o.total = 42;
+    const grid::excel::Resultado r = grid::excel::exportar(o);
+    EXPECT_EQ(r.total, 42);
+    EXPECT_EQ(r.registros, 3);
+    ASSERT_FALSE(terceras.isEmpty());
+    EXPECT_EQ(terceras.first(), QStringLiteral("1 de 42"));
+    EXPECT_EQ(terceras.last(), QStringLiteral("3 de 42"));
+}
+
 TEST_F(Export, NoRowsNoWorkbookNoBannerNoMessage)
 {
     const grid::excel::Resultado r = grid::excel::exportar(opciones(QStringLiteral("SELECT A FROM T")));

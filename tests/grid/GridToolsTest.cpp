@@ -7,6 +7,7 @@
 #include "XlsxLectura.h"
 #include "common/ScopedEnv.h"
 #include "common/TestDb.h"
+#include "core/Dll_Display.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/FrmCampos.h"
@@ -276,6 +277,24 @@ TEST_F(GridTools, FitRaisesItsEventAndExcelExportsTheCountedQuery)
     EXPECT_EQ(ultima, grid->cantidadRegistros() + 1);
     for (int r = 2; r <= ultima; ++r)
         EXPECT_TRUE(libro.celda(QStringLiteral("B%1").arg(r)).valor.contains(QStringLiteral("LATEX"), Qt::CaseInsensitive));
+}
+
+TEST_F(GridTools, ExcelShowsTheCountTheGridAlreadyHas)
+{
+    // The host's own count text gives the grid its count; the export's "n de
+    // total" shows that same count rather than counting again.
+    grid->setTextoConteo(QStringLiteral("SELECT 7"));
+    grid->LoadQvDBGrid();
+    ASSERT_EQ(grid->cantidadRegistros(), 7);
+    QString tercera;
+    const QMetaObject::Connection c = QObject::connect(&g_Dll_Display(), &Dll_Display::cartelMostrado, [&] {
+        if (tercera.isEmpty())
+            tercera = g_Dll_Display().ventana()->LblCtrol[2]->text();
+    });
+    accion("Excel")->trigger();
+    QObject::disconnect(c);
+    ASSERT_EQ(prompt.count(QStringLiteral("document")), 1);
+    EXPECT_EQ(tercera, QStringLiteral("1 de 7"));
 }
 
 TEST_F(GridTools, ColumnChoiceIsStoredAndRestoredForTheUser)
