@@ -195,18 +195,43 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
     if (nivel && !marca.isEmpty() && marca != QLatin1String("minvisto") && marca != QLatin1String("maxvisto"))
         return false;
     const QVariantList claves{celda.deposito, celda.articulo};
+    // The row is looked for in the table the general read names (after the user's rewriting).
+    const QString lectura = m_db.SS_TSinonimos(QStringLiteral("SELECT IDDEPOSITO, IDARTICULO, minvisto, maxvisto "
+                                                              "FROM V_TA_SEFRINO")
+                                               + kCondicionLigada);
     QVariantList fila;
+    QList<int> largos;
     try {
-        // The row is looked for in the table the general read names (after the user's rewriting).
-        cnn.executePrepared(m_db.SS_TSinonimos(QStringLiteral("SELECT 1 FROM V_TA_SEFRINO") + kCondicionLigada),
-                            claves, &fila);
+        cnn.executePrepared(lectura, claves, &fila);
+        if (fila.isEmpty())
+            largos = cnn.preparedTextLengths(lectura);
     } catch (const std::exception&) {
         // Nothing was written: the general way reads the row again and tells what fails.
         return false;
     }
-    if (fila.isEmpty())
-        return false;  // created the general way
-    if (nivel && !marca.isEmpty()) {
+    if (fila.isEmpty()) {
+        if (!nivel) {
+            cnn.executePrepared(QStringLiteral("INSERT INTO V_TA_SEFRINO  (IDDEPOSITO, IDARTICULO)  Values(?, ?)"),
+                                claves);
+        } else {
+            // The general way refuses a code or mark longer than its column, with its
+            // own message: such a row goes that way.
+            const int largoMarca = largos.value(marca == QLatin1String("maxvisto") ? 3 : 2);
+            auto cabe = [](const QString& texto, int largo) { return largo <= 0 || texto.size() <= largo; };
+            if (largos.size() != 4 || !cabe(celda.deposito, largos.at(0)) || !cabe(celda.articulo, largos.at(1))
+                || (!marca.isEmpty() && !cabe(QStringLiteral("SI"), largoMarca)))
+                return false;
+            if (marca.isEmpty()) {
+                cnn.executePrepared(QStringLiteral("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO) VALUES (?, ?)"),
+                                    claves);
+            } else {
+                cnn.executePrepared(QStringLiteral("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO, ") + marca
+                                        + QStringLiteral(") VALUES (?, ?, 'SI')"),
+                                    claves);
+                colorNuevo = ColorMarcado;
+            }
+        }
+    } else if (nivel && !marca.isEmpty()) {
         const bool marcado = celda.color == ColorMarcado;
         cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + marca + QStringLiteral(" = ?")
                                 + kCondicionLigada,

@@ -30,8 +30,8 @@ struct Paso {
 };
 
 // Existing rows (a mark set, an apostrophe, a code stored in small letters, blanks
-// that count), rows that must be created, a value too large for its column, and a
-// code that only differs by its blanks (another row).
+// that count), rows that must be created (with and without a mark), a code that
+// only differs by its blanks (another row), codes and a value too large for their columns.
 const Paso kPasos[] = {
     {"MINIMO", "   1", "A1", "7", "minvisto", sheet::ColorSinMarca, 0},
     {"MINIMO", "   1", "A1", "7", "minvisto", sheet::ColorMarcado, 0},
@@ -47,6 +47,12 @@ const Paso kPasos[] = {
     {"MINIMO", "9", "NUEVO", "5", "minvisto", sheet::ColorMarcado, 0},
     {"DDMM_DESDE", "9", "OTRO", "1/12", "", sheet::ColorSinMarca, 0},
     {"MINIMO", "1", "A1", "6", "minvisto", sheet::ColorSinMarca, 0},
+    {"MAXIMO_DDMM", "7", "SIN MARCA", "8", "", sheet::ColorSinMarca, 0},
+    {"MAXIMO", "8", "MAX", "2", "maxvisto", sheet::ColorMarcado, 0},
+    // Codes longer than their columns: the level's row is refused, the day/month's stored.
+    {"MINIMO", "12345", "A1", "3", "minvisto", sheet::ColorSinMarca, platform::vbIgnore},
+    {"MINIMO", "1", "ARTICULO-DE-MAS-DE-25-LETRAS", "3", "", sheet::ColorSinMarca, platform::vbIgnore},
+    {"DDMM_DESDE", "12345", "A1", "1/02", "", sheet::ColorSinMarca, 0},
     {"MINIMO", "   1", "A1", "100000000000000000000", "minvisto", sheet::ColorSinMarca, platform::vbIgnore},
     {"MAXIMO", "   1", "A1", "100000000000000000000", "maxvisto", sheet::ColorMarcado, platform::vbAbort},
 };
@@ -124,8 +130,8 @@ TEST(SheetWriteWays, KeptStatementsStoreWhatTheGeneralWayStores)
     for (size_t i = 0; i < general.pasos.size(); ++i)
         EXPECT_EQ(preparada.pasos[i].toStdString(), general.pasos[i].toStdString()) << "step " << i;
     EXPECT_EQ(preparada.mensajes, general.mensajes);
-    // The value too large for its column was refused twice, by the same box.
-    EXPECT_EQ(general.mensajes.size(), 2) << general.mensajes.join("|").toStdString();
+    // The two codes and the value too large for their columns were refused, by the same boxes.
+    EXPECT_EQ(general.mensajes.size(), 4) << general.mensajes.join("|").toStdString();
 }
 
 } // namespace

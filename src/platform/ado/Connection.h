@@ -107,6 +107,9 @@ public:
     // AdoError as Execute does; on another engine ErrNotSupported (3251).
     long executePrepared(const QString& tsql, const QVariantList& values, QVariantList* firstRow = nullptr);
     static constexpr int kPreparedKept = 16;
+    // The declared length of each column the kept statement returns ("VARCHAR(4)"
+    // gives 4), 0 where its type is not a text of a given length. Same errors.
+    QList<int> preparedTextLengths(const QString& tsql);
     // How many texts are prepared now (for tests).
     int preparedCount() const { return static_cast<int>(m_prepared.size()); }
 

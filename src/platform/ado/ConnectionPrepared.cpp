@@ -132,4 +132,20 @@ long Connection::executePrepared(const QString& tsql, const QVariantList& values
     return changed;
 }
 
+QList<int> Connection::preparedTextLengths(const QString& tsql)
+{
+    if (!m_open)
+        raise(stateError(adoerr::ConnectionClosed));
+    if (m_spec.engine != Engine::Sqlite)
+        throw AdoError(stateError(ErrNotSupported));
+    sqlite3_stmt* stmt = preparedStatement(tsql);
+    QList<int> out;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        const QString d = decl ? QString::fromUtf8(decl) : QString();
+        out.append(isTextType(adoTypeFromDecl(d)) ? sizeFromDecl(d) : 0);
+    }
+    return out;
+}
+
 } // namespace platform
