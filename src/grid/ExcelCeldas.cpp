@@ -3,6 +3,7 @@
 #include "platform/ado/Field.h"
 #include "platform/utillib/LibUtilidades.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace grid::excel {
@@ -66,28 +67,73 @@ bool empiezaComoNumero(const QString& s)
 }
 
 // A text of blanks around an optionally signed run of digits ("   1", "00123")
-// reads as that number; the general reading is for everything else.
-bool enteroSimple(const QString& s, double& valor)
+// reads as that number; the general reading is for everything else. at(i)
+// gives the i-th of the n characters.
+template <typename At>
+bool enteroSimpleDe(qsizetype n, At at, double& valor)
 {
     qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n && s.at(i) == u' ')
+    while (i < n && at(i) == u' ')
         ++i;
     bool negativo = false;
-    if (i < n && (s.at(i) == u'-' || s.at(i) == u'+'))
-        negativo = s.at(i++) == u'-';
+    if (i < n && (at(i) == u'-' || at(i) == u'+'))
+        negativo = at(i++) == u'-';
     const qsizetype inicio = i;
     double v = 0;
-    while (i < n && s.at(i) >= u'0' && s.at(i) <= u'9')
-        v = v * 10 + (s.at(i++).unicode() - u'0');
+    while (i < n && at(i) >= u'0' && at(i) <= u'9')
+        v = v * 10 + (at(i++) - u'0');
     if (i == inicio || i - inicio > 15)
         return false;
-    while (i < n && s.at(i) == u' ')
+    while (i < n && at(i) == u' ')
         ++i;
     if (i != n)
         return false;
     valor = negativo ? -v : v;
     return true;
+}
+
+bool enteroSimple(const QString& s, double& valor)
+{
+    return enteroSimpleDe(s.size(), [&s](qsizetype i) { return s.at(i).unicode(); }, valor);
+}
+
+bool enteroSimple(const char* p, qsizetype n, double& valor)
+{
+    return enteroSimpleDe(n, [p](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(p[i])); }, valor);
+}
+
+// The number rule's first look, on ASCII bytes: blanks, then a digit, a sign or a separator.
+bool empiezaComoNumero(const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == ' ' || c == '\t')
+            continue;
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',';
+    }
+    return false;
+}
+
+// The blanks QString::trimmed takes away, among ASCII characters.
+bool blancoAscii(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The number format rule for a value read as a number other than 0: true when
+// it makes a number cell (setting its format), false when the value stays text "@".
+bool numeroPorTipo(int tipoCampo, FormatoNumero& formato)
+{
+    if (tipoCampo == platform::adtype::Integer) {
+        formato = FormatoNumero::Ninguno;
+        return true;
+    }
+    if (tipoCampo == platform::adtype::Numeric || tipoCampo == platform::adtype::Currency) {
+        formato = FormatoNumero::Moneda;
+        return true;
+    }
+    formato = FormatoNumero::Texto;
+    return false;
 }
 
 int digitosEnteros(double v)
@@ -190,15 +236,11 @@ Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCamp
     }
     if (numero != 0) {
         out.numero = numero;
-        if (tipoCampo == platform::adtype::Integer) {
+        if (numeroPorTipo(tipoCampo, out.formato)) {
             out.tipo = Celda::Numero;
-        } else if (tipoCampo == platform::adtype::Numeric || tipoCampo == platform::adtype::Currency) {
-            out.tipo = Celda::Numero;
-            out.formato = FormatoNumero::Moneda;
         } else {
             out.tipo = Celda::Texto;
             out.texto = valor.typeId() == QMetaType::QString ? texto : platform::LibUtilidades::ValorTexto(valor);
-            out.formato = FormatoNumero::Texto;
         }
         return out;
     }
@@ -223,6 +265,71 @@ Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCamp
     out.tipo = Celda::Texto;
     out.texto = texto.trimmed();
     return out;
+}
+
+bool clasificarCrudo(const platform::RawCell& valor, int tipoCampo, CeldaCruda& celda)
+{
+    celda.hastaFin = true;
+    switch (valor.kind) {
+    case platform::RawCell::Null:
+        celda.tipo = Celda::Vacia;
+        celda.formato = FormatoNumero::Ninguno;
+        return true;
+    case platform::RawCell::Integer: {
+        celda.numero = static_cast<double>(valor.integer);
+        if (valor.integer != 0 && numeroPorTipo(tipoCampo, celda.formato)) {
+            celda.tipo = Celda::Numero;
+            return true;
+        }
+        // The value's text: "@" when it reads as a number other than 0, plain "0" otherwise.
+        if (valor.integer == 0)
+            celda.formato = FormatoNumero::Ninguno;
+        const auto fin = std::to_chars(celda.digitos, celda.digitos + sizeof celda.digitos - 1, valor.integer).ptr;
+        *fin = '\0';
+        celda.tipo = Celda::Texto;
+        celda.texto = celda.digitos;
+        celda.largo = fin - celda.digitos;
+        return true;
+    }
+    case platform::RawCell::Text:
+        break;
+    case platform::RawCell::Real:
+    case platform::RawCell::Blob:
+        return false;
+    }
+    const char* p = valor.text;
+    const qsizetype n = valor.bytes;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;  // the general rules read letters and digits beyond ASCII
+    }
+    double numero = 0;
+    if (empiezaComoNumero(p, n) && !enteroSimple(p, n, numero))
+        return false;  // a number in another shape: the general reading
+    if (numero != 0) {
+        celda.numero = numero;
+        if (numeroPorTipo(tipoCampo, celda.formato)) {
+            celda.tipo = Celda::Numero;
+        } else {
+            celda.tipo = Celda::Texto;
+            celda.texto = p;
+            celda.largo = n;
+        }
+        return true;
+    }
+    qsizetype a = 0, b = n;
+    while (a < b && blancoAscii(p[a]))
+        ++a;
+    while (b > a && blancoAscii(p[b - 1]))
+        --b;
+    if (b - a >= 4 && p[a] >= '0' && p[a] <= '9')
+        return false;  // it may be a date
+    celda.tipo = Celda::Texto;
+    celda.formato = FormatoNumero::Ninguno;
+    celda.texto = p + a;
+    celda.largo = b - a;
+    celda.hastaFin = b == n;
+    return true;
 }
 
 QString LetraColumna(int indice)
@@ -251,10 +358,14 @@ int caracteresVisibles(const Celda& celda)
     case Celda::Numero:
         break;
     }
-    const double v = celda.numero;
+    return caracteresNumero(celda.numero, celda.formato);
+}
+
+int caracteresNumero(double v, FormatoNumero formato)
+{
     const int enteros = digitosEnteros(v);
     const int signo = v < 0 ? 1 : 0;
-    if (celda.formato == FormatoNumero::Moneda)
+    if (formato == FormatoNumero::Moneda)
         return signo + enteros + (enteros - 1) / 3 + 3;
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return signo + enteros;

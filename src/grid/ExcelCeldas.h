@@ -14,6 +14,7 @@
 //  - Otherwise the trimmed text, with no format; a null value is an empty cell.
 
 #include "grid/XlsxHoja.h"
+#include "platform/ado/ForwardReader.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,6 +32,24 @@ struct Celda {
 
 Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCampo);
 
+// A cell of the embedded engine's value, made without QVariant or QString: the
+// text is UTF-8 (texto, largo), pointing into the engine's value or into
+// `digitos`; it is followed by a NUL only when hastaFin.
+struct CeldaCruda {
+    Celda::Tipo tipo = Celda::Vacia;
+    double numero = 0;
+    const char* texto = nullptr;
+    qsizetype largo = 0;
+    bool hastaFin = true;
+    FormatoNumero formato = FormatoNumero::Ninguno;
+    char digitos[24] = {};
+};
+
+// The same cell clasificar gives for that value, for the values that are
+// plainly decided from their bytes (null, integers, texts of ASCII that are
+// no date); false for every other value, which takes clasificar.
+bool clasificarCrudo(const platform::RawCell& valor, int tipoCampo, CeldaCruda& celda);
+
 // A text read as a date and/or time: "yyyy-mm-dd", "yyyy/mm/dd", "dd/mm/yyyy",
 // "dd-mm-yyyy", "dd.mm.yyyy" (two-digit years too), each with an optional
 // " hh:mm[:ss[.fff]]" (or "T"), or a time alone. False when it is none of them.
@@ -44,6 +63,8 @@ double anchoCampo(int definedSize);
 
 // The characters a cell shows, for fitting its column to its contents.
 int caracteresVisibles(const Celda& celda);
+// The characters a number cell shows in that format.
+int caracteresNumero(double valor, FormatoNumero formato);
 // Column width, in characters, that shows a text of that many characters.
 double anchoAjustado(double caracteres);
 

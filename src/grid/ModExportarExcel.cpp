@@ -105,6 +105,8 @@ private:
 
     void armarCampos()
     {
+        m_directa = m_o.lecturaDirecta && m_lector.hasRawCells();
+        m_lector.setLoadValues(!m_directa);
         const QList<platform::Field>& campos = m_lector.fields();
         for (int i = 0; i < campos.size(); ++i) {
             if (campos.at(i).Name() == QLatin1String("ID"))
@@ -220,8 +222,13 @@ private:
 
     void escribirCelda(int fila, int c, bool sombreada)
     {
-        const platform::Field& f = m_lector.field(m_indices[static_cast<size_t>(c)]);
-        const Celda celda = clasificar(f.Value(), f.Type(), f.Name());
+        const int i = m_indices[static_cast<size_t>(c)];
+        const platform::Field& f = m_lector.field(i);
+        if (m_directa && clasificarCrudo(m_lector.rawCell(i), f.Type(), m_cruda)) {
+            escribirCruda(fila, c, sombreada);
+            return;
+        }
+        const Celda celda = clasificar(m_directa ? m_lector.value(i) : f.Value(), f.Type(), f.Name());
         switch (celda.tipo) {
         case Celda::Vacia:
             if (sombreada)
@@ -243,6 +250,29 @@ private:
             // A date formats its whole column and fits every column to what it holds so far.
             m_formatoColumna[static_cast<size_t>(c)] = celda.formato;
             m_ancho->ajustar();
+        }
+    }
+
+    // The cell clasificarCrudo made (never a date).
+    void escribirCruda(int fila, int c, bool sombreada)
+    {
+        const CeldaCruda& x = m_cruda;
+        switch (x.tipo) {
+        case Celda::Vacia:
+            if (sombreada)
+                m_hoja->texto(fila, c, "", 0, true, FormatoNumero::Ninguno, true);
+            return;
+        case Celda::Numero:
+            m_hoja->numero(fila, c, x.numero, x.formato, sombreada);
+            m_sumas[static_cast<size_t>(c)] += x.numero;
+            m_ancho->celda(c, caracteresNumero(x.numero, x.formato));
+            return;
+        case Celda::Texto:
+            m_hoja->texto(fila, c, x.texto, x.largo, x.hastaFin, x.formato, sombreada);
+            m_ancho->celda(c, static_cast<double>(x.largo));
+            return;
+        case Celda::Fecha:
+            break;
         }
     }
 
@@ -338,6 +368,8 @@ private:
     int m_fila = 0;
     Dll_Display* m_cartel = nullptr;
     QElapsedTimer m_reloj;
+    bool m_directa = false;
+    CeldaCruda m_cruda;
 };
 
 } // namespace

@@ -38,6 +38,10 @@ struct Opciones {
     // The records of sentenciaSQL when the caller has just counted that very
     // text (the grid shows that count); -1: the export counts them itself.
     long total = -1;
+    // On the embedded engine, values that are plainly decided from their bytes
+    // skip the general reading (the workbook is the same); false: every value
+    // takes the general reading.
+    bool lecturaDirecta = true;
     Dll_Display* cartel = nullptr;   // the shared banner when null
     DB_Dll* db = nullptr;            // the shared database object when null
 };

@@ -23,6 +23,7 @@ struct ForwardReader::Impl {
     QList<bool> untyped;  // columns whose type waits for their first value
     bool open = false;
     bool first = true;
+    bool loadValues = true;
 
     void release()
     {
@@ -126,8 +127,10 @@ bool ForwardReader::next()
             m.release();
             return false;
         }
-        for (int i = 0; i < n; ++i)
-            m.fields[i].load(columnValue(m.stmt, i));
+        if (m.loadValues || m.first) {
+            for (int i = 0; i < n; ++i)
+                m.fields[i].load(columnValue(m.stmt, i));
+        }
     } else {
         if (!m.query->next()) {
             const QSqlError err = m.query->lastError();
@@ -157,6 +160,49 @@ void ForwardReader::close()
 bool ForwardReader::isOpen() const
 {
     return d->open;
+}
+
+void ForwardReader::setLoadValues(bool load)
+{
+    d->loadValues = load;
+}
+
+QVariant ForwardReader::value(int i) const
+{
+    if (d->stmt)
+        return columnValue(d->stmt, i);
+    return d->fields.at(i).Value();
+}
+
+bool ForwardReader::hasRawCells() const
+{
+    return d->stmt != nullptr;
+}
+
+RawCell ForwardReader::rawCell(int i) const
+{
+    sqlite3_stmt* st = d->stmt;
+    RawCell c;
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        c.kind = RawCell::Integer;
+        c.integer = sqlite3_column_int64(st, i);
+        break;
+    case SQLITE_FLOAT:
+        c.kind = RawCell::Real;
+        break;
+    case SQLITE_TEXT:
+        c.kind = RawCell::Text;
+        c.text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        c.bytes = sqlite3_column_bytes(st, i);
+        break;
+    case SQLITE_BLOB:
+        c.kind = RawCell::Blob;
+        break;
+    default:
+        break;
+    }
+    return c;
 }
 
 int ForwardReader::fieldCount() const

@@ -11,6 +11,11 @@
 // Field types and sizes come from the declared column types, as the
 // recordset's do; a column without a declared type takes the type of its first
 // value.
+//
+// On the embedded engine the current row can also be read as the engine holds
+// it, without making a QVariant per value (rawCell), with the values left
+// unmade after the first row (setLoadValues(false)); value(i) then makes one
+// value when it is needed.
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
@@ -21,6 +26,15 @@
 #include <memory>
 
 namespace platform {
+
+// A value of the current row as the embedded engine holds it. The text is
+// UTF-8 with a NUL after its bytes, valid until the reader moves.
+struct RawCell {
+    enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
+    qint64 integer = 0;
+    const char* text = nullptr;
+    int bytes = 0;
+};
 
 class ForwardReader {
 public:
@@ -37,6 +51,16 @@ public:
     bool next();
     void close();
     bool isOpen() const;
+
+    // False: next() makes no field values after the first row (read the rows
+    // with value() or rawCell()). True by default.
+    void setLoadValues(bool load);
+    // Column i of the current row, made now.
+    QVariant value(int i) const;
+    // True on the embedded engine while a row is current.
+    bool hasRawCells() const;
+    // Column i of the current row as the engine holds it (hasRawCells() only).
+    RawCell rawCell(int i) const;
 
     int fieldCount() const;
     const Field& field(int i) const;
