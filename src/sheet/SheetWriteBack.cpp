@@ -186,7 +186,10 @@ bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& 
 bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda,
                                        const QString& valorSql, long& colorNuevo)
 {
-    if (m_via != Via::Automatica || !cnn.isSqlite() || cnn.namesOracle())
+    if (m_via != Via::Automatica || !cnn.isSqlite())
+        return false;
+    const Contexto& ctx = contexto(cnn);
+    if (ctx.oracle)
         return false;
     const QString columna = celda.columna.trimmed();
     const bool nivel = esColumnaNivel(columna);
@@ -195,10 +198,7 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
     if (nivel && !marca.isEmpty() && marca != QLatin1String("minvisto") && marca != QLatin1String("maxvisto"))
         return false;
     const QVariantList claves{celda.deposito, celda.articulo};
-    // The row is looked for in the table the general read names (after the user's rewriting).
-    const QString lectura = m_db.SS_TSinonimos(QStringLiteral("SELECT IDDEPOSITO, IDARTICULO, minvisto, maxvisto "
-                                                              "FROM V_TA_SEFRINO")
-                                               + kCondicionLigada);
+    const QString& lectura = ctx.lectura;
     QVariantList fila;
     QList<int> largos;
     try {
@@ -251,6 +251,22 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
                             {texto.isEmpty() ? QVariant() : QVariant(texto), celda.deposito, celda.articulo});
     }
     return true;
+}
+
+const SheetWriteBack::Contexto& SheetWriteBack::contexto(platform::Connection& cnn)
+{
+    Contexto& c = m_contexto;
+    if (c.valido && c.esAdmin == m_db.gEsAdmin && c.conexion == cnn.ConnectionString)
+        return c;
+    c.valido = true;
+    c.esAdmin = m_db.gEsAdmin;
+    c.conexion = cnn.ConnectionString;
+    // The general read is translated to Oracle's dialect when the connection text names it.
+    c.oracle = cnn.namesOracle();
+    // The row is looked for in the table the general read names (after the user's rewriting).
+    c.lectura = m_db.SS_TSinonimos(QStringLiteral("SELECT IDDEPOSITO, IDARTICULO, minvisto, maxvisto FROM V_TA_SEFRINO")
+                                   + kCondicionLigada);
+    return c;
 }
 
 void SheetWriteBack::deshacer(platform::Connection& cnn)

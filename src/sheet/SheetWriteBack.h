@@ -104,6 +104,16 @@ private:
     int m_anioActual = 0;
     std::function<void()> m_ceder;
     Via m_via = Via::Automatica;
+    // What the kept statements' way depends on, worked out once per connection text and user class.
+    struct Contexto {
+        QString conexion;
+        bool esAdmin = false;
+        bool valido = false;
+        bool oracle = false;
+        QString lectura;  // the row's read, after the user's rewriting
+    };
+    Contexto m_contexto;
+    const Contexto& contexto(platform::Connection& cnn);
 };
 
 } // namespace sheet
