@@ -4,6 +4,7 @@
 #include "sheet/Frm_V_TA_Sefrino.h"
 
 #include "grid/MsFlexGrid.h"
+#include "grid/QvDbGrid.h"
 #include "grid/TxtEdit.h"
 #include "platform/ui/Prompt.h"
 #include "platform/Steps.h"
@@ -32,10 +33,11 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     if (respuesta != platform::vbYes)
         return;
     m_completando = true;
-    // The window is repainted while events run, at most every 100 ms, and once at
+    // The grid is repainted while events run, at most every 100 ms, and once at
     // the end: the rows are stored at the engine's pace and the operator still
-    // sees the copying advance.
-    setUpdatesEnabled(false);
+    // sees the copying advance. The rest of the window does not change meanwhile
+    // and is not painted again.
+    QvDbGrid1->setUpdatesEnabled(false);
     m_ritmo.start();
     // The view is scrolled to the cursor at each yield and from the last row on,
     // not on every row: where it ends is where following each row would leave it
@@ -55,7 +57,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             w->m_completando = false;
             w->m_ultimaFilaRelleno = false;
             seguirCursor();
-            w->setUpdatesEnabled(true);
+            w->QvDbGrid1->setUpdatesEnabled(true);
             w->Editor->applyLook();
         }
     } alTerminar{this, seguirCursor};
@@ -107,7 +109,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
                                    }
                                    // The last row: the window shows the result and its
                                    // posted move is done, as after a typed Enter.
-                                   setUpdatesEnabled(true);
+                                   QvDbGrid1->setUpdatesEnabled(true);
                                    Editor->applyLook();
                                    platform::prompt().DoEvents();
                                });
@@ -127,10 +129,10 @@ void Frm_V_TA_Sefrino::cederEventos()
         return;
     if (m_scrollDiferido)
         Grilla->scrollTo(Grilla->currentIndex());
-    setUpdatesEnabled(true);
+    QvDbGrid1->setUpdatesEnabled(true);
     Editor->applyLook();
     platform::prompt().DoEvents();
     if (m_completando)
-        setUpdatesEnabled(false);
+        QvDbGrid1->setUpdatesEnabled(false);
     m_ritmo.restart();
 }

@@ -83,6 +83,7 @@ TEST_F(SheetFillPaceTest, AThousandRowsEachStoredAndMarked)
     EXPECT_EQ(grilla()->Col(), col("MINIMO"));
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_TRUE(w->updatesEnabled());
+    EXPECT_TRUE(w->QvDbGrid1->updatesEnabled());
     // The view stands where following every row would have left it, and follows the cursor again.
     EXPECT_EQ(vista(), siguiendo);
     EXPECT_NE(siguiendo.second, 0);
