@@ -62,16 +62,25 @@ std::optional<double> numeroNivel(const QString& texto, const QLocale& locale)
     // A sign may stand apart from the digits ("- 5"), as the platform's numeric test allowed.
     if ((t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) && t.size() > 1)
         t = t.left(1) + t.mid(1).trimmed();
-    QLocale strict = locale;
-    strict.setNumberOptions(QLocale::RejectGroupSeparator);
+    // The strict readers of the locale last asked for and of the C form, kept: making
+    // them costs more than reading a number, and a fill-down reads one on every row.
+    struct Lectores {
+        QLocale pedido;
+        QLocale estricto;
+        QLocale c;
+    };
+    static thread_local std::optional<Lectores> lectores;
+    if (!lectores || lectores->pedido != locale) {
+        lectores.emplace(Lectores{locale, locale, QLocale::c()});
+        lectores->estricto.setNumberOptions(QLocale::RejectGroupSeparator);
+        lectores->c.setNumberOptions(QLocale::RejectGroupSeparator);
+    }
     // "inf" and "nan" read as numbers but are no level: they would not even make a valid statement.
     bool ok = false;
-    const double value = strict.toDouble(t, &ok);
+    const double value = lectores->estricto.toDouble(t, &ok);
     if (ok)
         return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    const double cValue = c.toDouble(t, &ok);
+    const double cValue = lectores->c.toDouble(t, &ok);
     if (ok && std::isfinite(cValue))
         return cValue;
     return std::nullopt;
