@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace grid::excel {
 
@@ -114,6 +116,21 @@ bool empiezaComoNumero(const char* p, qsizetype n)
     return false;
 }
 
+// True when every byte is below 0x80; eight at a time.
+bool ascii(const char* p, qsizetype n)
+{
+    std::uint64_t o = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        o |= w;
+    }
+    for (; i < n; ++i)
+        o |= static_cast<unsigned char>(p[i]);
+    return (o & 0x8080808080808080ULL) == 0;
+}
+
 // The blanks QString::trimmed takes away, among ASCII characters.
 bool blancoAscii(char c)
 {
@@ -139,7 +156,16 @@ bool numeroPorTipo(int tipoCampo, FormatoNumero& formato)
 int digitosEnteros(double v)
 {
     const double a = std::fabs(v);
-    return a < 1 ? 1 : static_cast<int>(std::floor(std::log10(a))) + 1;
+    if (a < 1)
+        return 1;
+    if (a < 1e14 && a == std::floor(a)) {
+        // The count of digits, as the logarithm gives it for these (and faster).
+        int n = 1;
+        for (double p = 10; a >= p; p *= 10)
+            ++n;
+        return n;
+    }
+    return static_cast<int>(std::floor(std::log10(a))) + 1;
 }
 
 } // namespace
@@ -299,10 +325,8 @@ bool clasificarCrudo(const platform::RawCell& valor, int tipoCampo, CeldaCruda& 
     }
     const char* p = valor.text;
     const qsizetype n = valor.bytes;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;  // the general rules read letters and digits beyond ASCII
-    }
+    if (!ascii(p, n))
+        return false;  // the general rules read letters and digits beyond ASCII
     double numero = 0;
     if (empiezaComoNumero(p, n) && !enteroSimple(p, n, numero))
         return false;  // a number in another shape: the general reading
