@@ -287,6 +287,13 @@ int measure(const QString& folder, int fillRows)
         if (cargado < 0)
             cargado = msSince(clock);
     });
+    // Each step starts with the window at rest: what the step before left to do
+    // (its paints, the layouts they start) runs first, as it does while the
+    // operator looks at a page, and is not charged to the next step.
+    auto enReposo = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
     auto hastaCargado = [&](const std::function<void()>& f) {
         cargado = -1;
         clock.start();
@@ -309,6 +316,7 @@ int measure(const QString& folder, int fillRows)
     // Warm the file into the system's cache, as an operator's second load would find it.
     engine.scalar(QStringLiteral("SELECT COUNT(*) FROM V_TA_SEFRINO"));
     for (int r = 0; r < reps; ++r) {
+        enReposo();
         pClick << timed([&] { pLoad << hastaCargado([&] { w->CmdCargar->click(); }); });
         rows = grid->cantidadRegistros();
         long long count = 0;
@@ -318,14 +326,17 @@ int measure(const QString& folder, int fillRows)
         if (count != rows)
             std::fprintf(stderr, "count differs: program %ld, engine %lld\n", rows, count);
 
+        enReposo();
         pNext << hastaCargado([&] { grid->cmdSiguiente_Click(); });
         eNext << timed([&] { engine.next(first); });
 
+        enReposo();
         pLast << hastaCargado([&] { grid->cmdUltimo_Click(); });
         last = grid->PaginaActual();
         eLast << timed([&] { engine.last(count); });
 
         middle = (last + 1) / 2;
+        enReposo();
         pMiddle << hastaCargado([&] { grid->CargarPagina(middle); });
         eMiddle << timed([&] { engine.middle(qint64(middle - 1) * kPageSize); });
         QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "grid/MsFlexGrid.h"
 
 #include "grid/KeyRelay.h"
+#include "platform/ado/TextMatrix.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -23,6 +24,8 @@ public:
     int rows = 1;
     int cols = 1;
     std::vector<QString> text = std::vector<QString>(1);
+    // The characters that bound texts refer into; a text handed out is copied (TextMatrix::propio).
+    QString bloque;
     std::vector<quint32> back = std::vector<quint32>(1, 0);  // colour number, 0 = default
     std::vector<quint8> bold = std::vector<quint8>(1, 0);
     QFont boldFont;
@@ -87,7 +90,7 @@ public:
         const size_t i = at(r, c);
         switch (role) {
         case Qt::DisplayRole:
-            return text[i];
+            return platform::TextMatrix::propio(text[i]);
         case Qt::BackgroundRole:
             if (back[i] != 0)
                 return QBrush(MsFlexGrid::oleColor(back[i]));
@@ -215,7 +218,7 @@ void MsFlexGrid::endBulk()
     }
 }
 
-void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts)
+void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts, QString&& bloque)
 {
     rows = qMax(rows, 1);
     cols = qMax(cols, 1);
@@ -224,6 +227,7 @@ void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts)
     m_model->rows = rows;
     m_model->cols = cols;
     m_model->text = std::move(texts);
+    m_model->bloque = std::move(bloque);
     m_model->back.assign(m_model->text.size(), 0);
     m_model->bold.assign(m_model->text.size(), 0);
     m_model->resetEnd();
@@ -324,7 +328,7 @@ void MsFlexGrid::setTopRow(int row)
 
 QString MsFlexGrid::TextMatrix(int row, int col) const
 {
-    return m_model->valid(row, col) ? m_model->text[m_model->at(row, col)] : QString();
+    return m_model->valid(row, col) ? platform::TextMatrix::propio(m_model->text[m_model->at(row, col)]) : QString();
 }
 
 void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)

@@ -66,8 +66,9 @@ public:
     // Cols = headers+1, current cell (1,1), no cell events.
     void bind(const QStringList& headers, std::vector<QStringList>&& rows);
     // The same from the whole matrix, row-major, Rows x Cols texts (row 0 and
-    // column 0 included; what they hold is kept).
-    void bindMatrix(int rows, int cols, std::vector<QString>&& texts);
+    // column 0 included; what they hold is kept). Texts may refer into `bloque`
+    // (platform::TextMatrix), which the grid then keeps with them.
+    void bindMatrix(int rows, int cols, std::vector<QString>&& texts, QString&& bloque = QString());
 
     // Many cell changes in one step: views refresh once at endBulk().
     void beginBulk();

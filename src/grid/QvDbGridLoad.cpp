@@ -304,7 +304,8 @@ void QvDbGrid::CargarGrid()
     else
         m_pager.olvidar();
     if (page.hasRows) {
-        MsFlexGrid->bindMatrix(page.matrix.rows, page.matrix.cols, std::move(page.matrix.cells));
+        MsFlexGrid->bindMatrix(page.matrix.rows, page.matrix.cols, std::move(page.matrix.cells),
+                               std::move(page.matrix.bloque));
     } else if (!page.readFailed) {
         m_query.filtroBusqueda.clear();
         m_CantidadRegistros = 0;

@@ -59,3 +59,49 @@ TEST_F(AdoFixture, EmbeddedEngineReadsTextsAndRefusesWhatItCannotRun)
     cnn.Close();
     EXPECT_FALSE(cnn.readTextMatrix(QStringLiteral("SELECT 1"), m));
 }
+
+TEST_F(AdoFixture, EmbeddedEngineTextsLieInOneBlockAndAreCopiedWhenTakenOut)
+{
+    platform::Connection cnn;
+    cnn.Open(connString());
+    struct Caso {
+        QString valor;     // as SQL
+        QString texto;     // what the cell shows
+        bool nulo = false;
+    };
+    const QList<Caso> casos = {
+        {"'abc'", "abc"},
+        {"'   7'", "   7"},                                       // blanks kept
+        {"'ñandú'", QString::fromUtf8("ñandú")},                   // beyond ASCII: decoded
+        {"'x" + QString::fromUtf8("\xF0\x9F\x98\x80") + "'", "x" + QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {"''", ""},
+        {"NULL", QString(), true},
+        {"-5", "-5"},
+        {"9007199254740993", "9007199254740993"},
+        {"1.5", "1.5"},
+        {"0.1 + 0.2", QVariant(0.1 + 0.2).toString()},
+    };
+    QStringList columnas;
+    for (int i = 0; i < casos.size(); ++i)
+        columnas << casos.at(i).valor + QStringLiteral(" AS C%1").arg(i);
+    // Two rows, so that the block holds both and each row's cells find their own place in it.
+    const QString fila = "SELECT " + columnas.join(", ");
+    platform::TextMatrix m;
+    ASSERT_TRUE(cnn.readTextMatrix(fila + " UNION ALL " + fila, m, 2));
+    ASSERT_EQ(m.rows, 3);
+    for (int r = 1; r <= 2; ++r)
+        for (int i = 0; i < casos.size(); ++i) {
+            EXPECT_EQ(m.at(r, i + 1), casos.at(i).texto) << r << " " << casos.at(i).valor.toStdString();
+            EXPECT_EQ(m.at(r, i + 1).isNull(), casos.at(i).nulo) << r << " " << casos.at(i).valor.toStdString();
+        }
+    EXPECT_FALSE(m.bloque.isEmpty());
+
+    // A text taken out owns its characters; the cells go with their block.
+    const QString fuera = m.at(1, 1);
+    const QChar* desde = m.bloque.constData();
+    EXPECT_TRUE(fuera.constData() < desde || fuera.constData() >= desde + m.bloque.size());
+    platform::TextMatrix movida = std::move(m);
+    m = platform::TextMatrix();
+    EXPECT_EQ(movida.at(2, 3), QString::fromUtf8("ñandú"));
+    EXPECT_EQ(fuera, "abc");
+}

@@ -4,6 +4,8 @@
 
 #include <QVariant>
 
+#include <vector>
+
 #include <sqlite3.h>
 
 namespace platform {
@@ -44,32 +46,74 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     out.cols = n + 1;
     out.rows = 1;
     out.cells.clear();
-    out.cells.reserve(size_t(qBound(1L, reserveRows + 1, 100001L)) * size_t(out.cols));
+    out.bloque.clear();
+    const size_t celdas = size_t(qBound(1L, reserveRows + 1, 100001L)) * size_t(out.cols);
+    out.cells.reserve(celdas);
     out.cells.emplace_back();
     for (int i = 0; i < n; ++i)
         out.cells.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+    // Where each value's characters lie in the block; the cells refer into it
+    // once the block has stopped growing.
+    struct Tramo {
+        size_t celda;
+        qsizetype desde;
+        qsizetype largo;
+    };
+    std::vector<Tramo> tramos;
+    tramos.reserve(celdas);
+    QString& bloque = out.bloque;
+    auto agregar = [&](const char* p, int bytes) {
+        const qsizetype desde = bloque.size();
+        bool ascii = true;
+        for (int k = 0; k < bytes && ascii; ++k)
+            ascii = (static_cast<unsigned char>(p[k]) & 0x80) == 0;
+        if (ascii) {
+            bloque.resize(desde + bytes);
+            char16_t* d = reinterpret_cast<char16_t*>(bloque.data()) + desde;
+            for (int k = 0; k < bytes; ++k)
+                d[k] = char16_t(static_cast<unsigned char>(p[k]));
+        } else {
+            bloque.append(QString::fromUtf8(p, bytes));
+        }
+        tramos.push_back({out.cells.size(), desde, bloque.size() - desde});
+        out.cells.emplace_back();
+    };
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         out.cells.emplace_back();
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER:
-                out.cells.push_back(QString::number(sqlite3_column_int64(st, i)));
-                break;
-            case SQLITE_FLOAT:
-                out.cells.push_back(QVariant(sqlite3_column_double(st, i)).toString());
-                break;
             case SQLITE_NULL:
                 out.cells.emplace_back();
                 break;
-            default:
-                out.cells.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                      sqlite3_column_bytes(st, i)));
+            case SQLITE_FLOAT: {
+                const QString t = QVariant(sqlite3_column_double(st, i)).toString();
+                tramos.push_back({out.cells.size(), bloque.size(), t.size()});
+                bloque.append(t);
+                out.cells.emplace_back();
                 break;
+            }
+            default: {
+                // An integer's text is the engine's decimal form, as QString::number writes it.
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                const int bytes = sqlite3_column_bytes(st, i);
+                if (bytes == 0)
+                    out.cells.push_back(QString::fromUtf8(p, 0));
+                else
+                    agregar(p, bytes);
+                break;
+            }
             }
         }
         ++out.rows;
+        // The block's size for the whole page, guessed from its first row.
+        if (out.rows == 2 && reserveRows > 1)
+            bloque.reserve(bloque.size() * qMin(reserveRows, 100000L) * 5 / 4);
     }
+    if (bloque.capacity() > 2 * bloque.size())
+        bloque.squeeze();
+    for (const Tramo& t : tramos)
+        out.cells[t.celda] = QString::fromRawData(bloque.constData() + t.desde, t.largo);
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
 }
