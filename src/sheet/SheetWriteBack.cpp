@@ -1,6 +1,7 @@
 #include "sheet/SheetWriteBack.h"
 
 #include "data/DB_Dll.h"
+#include "grid/PageLoader.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Prompt.h"
 #include "platform/utillib/Globals.h"
@@ -10,7 +11,6 @@
 #include <QDate>
 #include <QHash>
 
-#include <limits>
 
 namespace sheet {
 
@@ -28,9 +28,14 @@ QString condicionFila(const QString& deposito, const QString& articulo)
 // The row's warehouse and article, bound after any value the statement sets.
 constexpr QLatin1String kCondicionLigada(" WHERE iddeposito = ? and idarticulo = ?");
 
+bool esSi(const QString& texto)
+{
+    return texto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
+
 bool esSi(const QVariant& v)
 {
-    return platform::LibUtilidades::ValorTexto(v).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    return esSi(platform::LibUtilidades::ValorTexto(v));
 }
 
 } // namespace
@@ -349,6 +354,11 @@ size_t qHash(const ClaveNivel& k, size_t seed = 0)
     return h;
 }
 
+bool enBlanco(QStringView t)
+{
+    return t.trimmed().isEmpty();
+}
+
 QString literal(QStringView t)
 {
     return QLatin1Char('\'') + comillas(t.toString()) + QLatin1Char('\'');
@@ -369,7 +379,7 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
     bool porRango = true;
     for (qsizetype i = 0; i < filas.size(); ++i) {
         const FilaClave& f = filas.at(i);
-        if (f.deposito.trimmed().isEmpty() || f.articulo.trimmed().isEmpty())
+        if (enBlanco(f.deposito) || enBlanco(f.articulo))
             continue;
         auto k = primera.find(ClaveNivel{f.deposito, f.articulo});
         if (k == primera.end())
@@ -391,51 +401,51 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
     // A page in article order holds every level row of its warehouses between its
     // first and last article: one range over the table's key (warehouse, article)
     // reads them. A page whose articles are spread thin (a search, another order)
-    // would read far more than its rows that way: past as many foreign rows as the
+    // would read far more than its rows that way: past twice as many rows as the
     // page has, the range is left for the page's own articles by name.
-    const QString cabecera = QStringLiteral("SELECT IDDEPOSITO,IDARTICULO,MinVISTO,MAXVISTO FROM V_TA_SEFRINO WHERE "
-                                            "iddeposito IN (") + depositos.join(QLatin1Char(','))
-                             + QLatin1Char(')');
+    const QString lista = QStringLiteral("IDDEPOSITO,IDARTICULO,MinVISTO,MAXVISTO FROM V_TA_SEFRINO WHERE "
+                                         "iddeposito IN (") + depositos.join(QLatin1Char(',')) + QLatin1Char(')');
     enum class Lectura { Leida, Abandonada, Fallida };
-    auto leer = [&](QString sql, qsizetype ajenasPermitidas) {
-        platform::Recordset rs;
-        if (!m_db.AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
+    // The page reader's engine path: the rows as texts in one block.
+    auto leer = [&](const QString& sql, qsizetype tope) {
+        const grid::Page p = grid::PageLoader(&m_db).load(sql, sql, long(qMin<qsizetype>(tope, filas.size())));
+        if (!p.opened || p.readFailed)
             return Lectura::Fallida;
-        qsizetype ajenas = 0;
-        Lectura r = Lectura::Leida;
-        while (!rs.EOF()) {
-            const QString dep = platform::LibUtilidades::ValorTexto(rs.Fields(0).Value());
-            const QString art = platform::LibUtilidades::ValorTexto(rs.Fields(1).Value());
-            const auto it = primera.constFind(ClaveNivel{dep, art});
-            if (it != primera.cend()) {
-                out[*it] = Marcas{esSi(rs.Fields(2).Value()), esSi(rs.Fields(3).Value()), true};
-            } else if (++ajenas > ajenasPermitidas) {
-                r = Lectura::Abandonada;
-                break;
-            }
-            rs.MoveNext();
+        if (!p.hasRows)
+            return Lectura::Leida;
+        const platform::TextMatrix& m = p.matrix;
+        if (m.cols < 5)
+            return Lectura::Fallida;
+        if (tope > 0 && m.rows - 1 >= tope)
+            return Lectura::Abandonada;
+        for (int r = 1; r < m.rows; ++r) {
+            const QString* c = &m.cells[size_t(r) * size_t(m.cols)];
+            const auto it = primera.constFind(ClaveNivel{c[1], c[2]});
+            if (it != primera.cend())
+                out[*it] = Marcas{esSi(c[3]), esSi(c[4]), true};
         }
-        m_db.CierraRecordset(rs);
-        return r;
+        return Lectura::Leida;
     };
     Lectura r = Lectura::Abandonada;
-    if (porRango)
-        r = leer(cabecera + QStringLiteral(" and idarticulo >= ") + literal(menor) + QStringLiteral(" and idarticulo <= ")
-                     + literal(mayor),
-                 filas.size());
+    if (porRango) {
+        const qsizetype tope = 2 * filas.size() + 1;
+        r = leer(QStringLiteral("SELECT TOP %1 ").arg(tope) + lista + QStringLiteral(" and idarticulo >= ")
+                     + literal(menor) + QStringLiteral(" and idarticulo <= ") + literal(mayor),
+                 tope);
+    }
     if (r == Lectura::Abandonada) {
         QStringList articulos;
         QHash<ClaveNivel, bool> vistosArt;
         for (const FilaClave& f : filas) {
-            if (f.deposito.trimmed().isEmpty() || f.articulo.trimmed().isEmpty()
-                || vistosArt.contains(ClaveNivel{{}, f.articulo}))
+            if (enBlanco(f.deposito) || enBlanco(f.articulo) || vistosArt.contains(ClaveNivel{{}, f.articulo}))
                 continue;
             vistosArt.insert(ClaveNivel{{}, f.articulo}, true);
             articulos << literal(f.articulo);
         }
         // Warehouses x articles may pair codes the page does not: those are passed over.
-        r = leer(cabecera + QStringLiteral(" and idarticulo IN (") + articulos.join(QLatin1Char(',')) + QLatin1Char(')'),
-                 std::numeric_limits<qsizetype>::max());
+        r = leer(QStringLiteral("SELECT ") + lista + QStringLiteral(" and idarticulo IN (")
+                     + articulos.join(QLatin1Char(',')) + QLatin1Char(')'),
+                 0);
     }
     if (r == Lectura::Fallida)
         return std::nullopt;
