@@ -233,7 +233,27 @@ TextoDePagina KeysetPager::consulta(const KeysetQuery& q, int pagina, long total
         return {paginaDesde(q, m_primera)};
     if (ancla && !ancla->gruposEnOrden.isEmpty() && ancla->filasPorGrupo > 0)
         return {paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize)};
+    if (tieneLimites(q))
+        if (const std::optional<KeyValues> inicio = m_limites.inicio(pagina); inicio && completa(*inicio, q))
+            return {paginaDesde(q, *inicio)};
     return {};
+}
+
+void KeysetPager::guardarLimites(const KeysetQuery& q, PageBoundaries limites)
+{
+    m_firmaLimites = firma(q);
+    m_limites = std::move(limites);
+}
+
+bool KeysetPager::tieneLimites(const KeysetQuery& q) const
+{
+    return !m_firmaLimites.isEmpty() && m_firmaLimites == firma(q) && m_limites.pageSize() == q.pageSize;
+}
+
+void KeysetPager::olvidarLimites()
+{
+    m_firmaLimites.clear();
+    m_limites = PageBoundaries();
 }
 
 void KeysetPager::recordar(const KeysetQuery& q, int pagina, const KeyValues& primera, const KeyValues& ultima)

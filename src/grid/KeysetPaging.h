@@ -114,8 +114,9 @@ struct TextoDePagina {
 };
 
 // Which text loads a page: by key when the last page shown gives a key to
-// seek from (or the page is the first or the last, or the host anchors it),
-// else nothing, and the caller keeps the LIMIT/OFFSET form. It remembers the
+// seek from (or the page is the first or the last, or the host anchors it, or
+// the caller filled the page-boundary table), else nothing, and the caller
+// keeps the LIMIT/OFFSET form. It remembers the
 // first and last key of the page last shown; a different query, order or page
 // size forgets them.
 class KeysetPager {
@@ -127,6 +128,13 @@ public:
     // values of the order's columns ("" where a column is missing or NULL).
     void recordar(const KeysetQuery& q, int pagina, const KeyValues& primera, const KeyValues& ultima);
     void olvidar();
+    // The first key of every page of q, filled by the caller's pass over
+    // `clavesEnOrden`: a jump that nothing else serves seeks from it. Kept until
+    // another query, order or page size, or `olvidarLimites` (the rows were
+    // counted again).
+    void guardarLimites(const KeysetQuery& q, PageBoundaries limites);
+    bool tieneLimites(const KeysetQuery& q) const;
+    void olvidarLimites();
 
 private:
     static QString firma(const KeysetQuery& q);
@@ -136,6 +144,8 @@ private:
     int m_pagina = 0;
     KeyValues m_primera;
     KeyValues m_ultima;
+    QString m_firmaLimites;
+    PageBoundaries m_limites;
 };
 
 } // namespace grid

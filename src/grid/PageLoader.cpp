@@ -1,6 +1,7 @@
 #include "grid/PageLoader.h"
 
 #include "data/DB_Dll.h"
+#include "platform/ado/ForwardReader.h"
 #include "platform/ado/Recordset.h"
 #include "platform/utillib/Globals.h"
 
@@ -14,6 +15,25 @@ QString textoCelda(const QVariant& v)
     if (v.isNull())
         return QString();
     return platform::LibUtilidades::ValorTexto(v);
+}
+
+// A key value as the engine's page read writes it (a seek literal is made from
+// it); nothing for a type written otherwise there (dates, flags).
+std::optional<QString> textoDeClave(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toString();
+    default:
+        return std::nullopt;
+    }
 }
 
 QStringList namesOf(const platform::Recordset& rs)
@@ -65,6 +85,41 @@ QStringList PageLoader::fieldNames(QString& sql) const
     const QStringList names = namesOf(rs);
     close(rs);
     return names;
+}
+
+std::optional<PageBoundaries> PageLoader::limites(const KeysetQuery& q) const
+{
+    if (!m_db->gOpenFlag || !m_db->gCnn || m_db->gCnn->dialect() != platform::SqlDialect::Sqlite)
+        return std::nullopt;
+    PageBoundaries limites(q.pageSize);
+    try {
+        platform::ForwardReader r;
+        r.open(m_db->SS_TSinonimos(clavesEnOrden(q)), *m_db->gCnn);
+        const int n = r.fieldCount();
+        long long fila = 0;
+        KeyValues clave;
+        while (r.next()) {
+            // Only a page's first row is kept: the others are not even turned into texts.
+            if (q.pageSize > 0 && fila % q.pageSize == 0) {
+                clave.clear();
+                for (int i = 0; i < n; ++i) {
+                    const std::optional<QString> t = textoDeClave(r.field(i).Value());
+                    if (!t)
+                        return std::nullopt;
+                    clave << *t;
+                }
+                limites.ofrecer(fila, clave);
+            }
+            ++fila;
+        }
+    } catch (const std::exception&) {
+        // The pass only speeds jumps up: without it the page is read by LIMIT/OFFSET,
+        // which reports what is wrong with the query.
+        if (m_db->gCnn)
+            m_db->gCnn->errors().Clear();
+        return std::nullopt;
+    }
+    return limites;
 }
 
 Page PageLoader::load(const QString& pageQuery, const QString& unpagedSql, long reserveRows) const

@@ -6,10 +6,13 @@
 // through the database object as every read does.
 
 #include "grid/GridQuery.h"
+#include "grid/KeysetPaging.h"
 #include "platform/ado/TextMatrix.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class DB_Dll;
 
@@ -40,6 +43,10 @@ public:
     // The page pageQuery gives. When the engine cannot resolve a column of the
     // page query (error 207), unpagedSql is shown instead, whole.
     Page load(const QString& pageQuery, const QString& unpagedSql, long reserveRows) const;
+    // The first key of every page of q: one pass over the order's columns,
+    // streamed (no row kept). Nothing when the pass could not run (the caller
+    // keeps the LIMIT/OFFSET form).
+    std::optional<PageBoundaries> limites(const KeysetQuery& q) const;
 
     // Opens sql read-only, forward-only; false when it did not open.
     bool open(QString& sql, platform::Recordset& rs) const;

@@ -129,6 +129,8 @@ void QvDbGrid::CargarPaginas()
     platform::Steps steps(QString(), trataError);
     m_query.dialect = database()->gCnn->dialect();
     if (m_CantidadRegistros == 0) {
+        // Counted again: the rows may have moved, and the page boundaries with them.
+        m_pager.olvidarLimites();
         m_TextoContado = m_query.countedText();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         yieldUi();
@@ -283,9 +285,17 @@ void QvDbGrid::CargarGrid()
     const int pagina = m_cboPagSelect->currentText().toInt();
     const std::optional<KeysetQuery> porClave = m_query.keysetQuery();
     TextoDePagina porTexto;
+    const AnclaPorGrupo* ancla = m_query.filtroBusqueda.isEmpty() ? &m_query.ancla : nullptr;
     if (porClave)
-        porTexto = m_pager.consulta(*porClave, pagina, m_CantidadRegistros,
-                                    m_query.filtroBusqueda.isEmpty() ? &m_query.ancla : nullptr);
+        porTexto = m_pager.consulta(*porClave, pagina, m_CantidadRegistros, ancla);
+    // A jump nothing else serves (a search is active): the first key of every
+    // page, found by one pass over the order's columns the first time one is needed.
+    if (porClave && porTexto.texto.isEmpty() && pagina > 1 && !m_pager.tieneLimites(*porClave)) {
+        if (std::optional<PageBoundaries> limites = loader().limites(*porClave)) {
+            m_pager.guardarLimites(*porClave, std::move(*limites));
+            porTexto = m_pager.consulta(*porClave, pagina, m_CantidadRegistros, ancla);
+        }
+    }
     QString q = porTexto.texto;
     if (q.isEmpty())
         q = m_query.buildQuery(m_cboPagSelect->currentText());

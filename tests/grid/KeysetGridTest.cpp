@@ -12,6 +12,12 @@
 #include "platform/ado/Tsql.h"
 #include "platform/ui/ScriptedPrompt.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QToolBar>
+#include <QLineEdit>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,16 +75,18 @@ protected:
         return out;
     }
     // The same rows as the LIMIT/OFFSET slice of the total order gives them.
-    QStringList expected(long page, long pageSize, const QString& order = "IDARTICULO, ID") const
+    QStringList expected(long page, long pageSize, const QString& order = "IDARTICULO, ID",
+                         const QString& search = "1 = 1") const
     {
         QStringList out;
         for (const QVariantList& r :
              db.rows(QStringLiteral("SELECT IDARTICULO, Deposito, ID FROM VT_SEFRINO WHERE ( deposito ='   1' OR  "
-                                    "deposito ='   2' OR  deposito ='   4' OR  deposito  is null ) ORDER BY %1 LIMIT %2 "
-                                    "OFFSET %3")
+                                    "deposito ='   2' OR  deposito ='   4' OR  deposito  is null ) AND %4 ORDER BY %1 "
+                                    "LIMIT %2 OFFSET %3")
                          .arg(order)
                          .arg(pageSize)
-                         .arg((page - 1) * pageSize)))
+                         .arg((page - 1) * pageSize)
+                         .arg(search)))
             out << r.at(0).toString() + "|" + r.at(1).toString() + "|" + r.at(2).toString();
         return out;
     }
@@ -109,7 +117,7 @@ TEST_F(KeysetGrid, EveryPageForwardsBackwardsAndByJumps)
         grid->cmdAnterior_Click();
         ASSERT_EQ(shown(), expected(p, size)) << "backwards, page " << p;
     }
-    // Jumps without an anchor keep LIMIT/OFFSET; with the host's anchor they seek.
+    // Jumps seek: from the page-boundary table without an anchor, from the host's anchor with it.
     for (bool anchored : {false, true}) {
         if (anchored)
             grid->setAnclaPorGrupo({"SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", 3});
@@ -149,4 +157,53 @@ TEST_F(KeysetGrid, TheHostsCountIsUsedWithoutSearch)
     grid->setTextoConteo(QString());
     load(300);
     EXPECT_EQ(grid->cantidadRegistros(), db.scalar("SELECT COUNT(*) FROM (" + kSql + ")").toLongLong());
+}
+
+TEST_F(KeysetGrid, JumpsWithASearchSeekFromThePageBoundaries)
+{
+    const long size = 30;
+    load(size);
+    grid->setAnclaPorGrupo({"SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", 3});
+    // A search over every page: the host's anchor no longer applies.
+    auto* campo = grid->findChild<QComboBox*>(QStringLiteral("CboFiltroCampo"));
+    campo->setCurrentIndex(campo->findText(QStringLiteral("DESCRIPCION")));
+    ASSERT_EQ(campo->currentText(), "DESCRIPCION");
+    auto* texto = grid->findChild<QLineEdit*>(QStringLiteral("txtBuscar"));
+    texto->setText(QStringLiteral("blanco"));
+    QTest::keyClick(texto, Qt::Key_Return);
+    ASSERT_FALSE(grid->filtroBusqueda().isEmpty());
+    const QString search = QStringLiteral("DESCRIPCION LIKE '%blanco%'");
+    ASSERT_EQ(grid->cantidadRegistros(), db.scalar("SELECT COUNT(*) FROM (" + kSql + ") WHERE " + search).toLongLong());
+    const int last = grid->UltimaPagina();
+    ASSERT_GT(last, 8);
+    ASSERT_EQ(shown(), expected(1, size, "IDARTICULO, ID", search));
+    // No two pages in a row are neighbours: each is a jump.
+    for (int p : {last / 2, 2, last - 1, 4, last, last / 2 + 3}) {
+        grid->CargarPagina(p);
+        ASSERT_EQ(grid->PaginaActual(), p);
+        ASSERT_EQ(shown(), expected(p, size, "IDARTICULO, ID", search)) << "jump to page " << p;
+        if (p != last)
+            EXPECT_TRUE(grid->ultimaConsulta().contains("(IDARTICULO, ID) >= (")) << p << " " << grid->ultimaConsulta().toStdString();
+        EXPECT_FALSE(grid->ultimaConsulta().contains("OFFSET")) << p;
+    }
+}
+
+TEST_F(KeysetGrid, CountingAgainForgetsThePageBoundaries)
+{
+    const long size = 200;
+    load(size);
+    const int last = grid->UltimaPagina();
+    ASSERT_GT(last, 5);
+    grid->CargarPagina(last / 2);  // the boundary table is filled here
+    ASSERT_EQ(shown(), expected(last / 2, size));
+    // Rows go away before the middle: every later page starts elsewhere.
+    db.exec("DELETE FROM MA_ARTICULOS WHERE ID IN (SELECT ID FROM MA_ARTICULOS ORDER BY IDARTICULO LIMIT 5)");
+    QAction* actualizar = nullptr;
+    for (QAction* a : grid->findChild<QToolBar*>(QStringLiteral("Toolbar1"))->actions())
+        if (a->data().toString() == QLatin1String("ACTUALIZAR"))
+            actualizar = a;
+    ASSERT_TRUE(actualizar);
+    actualizar->trigger();
+    grid->CargarPagina(last / 2 + 2);
+    EXPECT_EQ(shown(), expected(last / 2 + 2, size));
 }
