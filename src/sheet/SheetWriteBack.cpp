@@ -381,10 +381,11 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
         const FilaClave& f = filas.at(i);
         if (enBlanco(f.deposito) || enBlanco(f.articulo))
             continue;
-        auto k = primera.find(ClaveNivel{f.deposito, f.articulo});
-        if (k == primera.end())
-            k = primera.insert(ClaveNivel{f.deposito, f.articulo}, i);
-        deFila[size_t(i)] = *k;
+        // One lookup: a new key's slot starts at 0, so rows are kept counted from 1.
+        qsizetype& desde1 = primera[ClaveNivel{f.deposito, f.articulo}];
+        if (desde1 == 0)
+            desde1 = i + 1;
+        deFila[size_t(i)] = desde1 - 1;
         if (!vistosDep.contains(ClaveNivel{f.deposito, {}})) {
             vistosDep.insert(ClaveNivel{f.deposito, {}}, true);
             depositos << literal(f.deposito);
@@ -422,7 +423,7 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
             const QString* c = &m.cells[size_t(r) * size_t(m.cols)];
             const auto it = primera.constFind(ClaveNivel{c[1], c[2]});
             if (it != primera.cend())
-                out[*it] = Marcas{esSi(c[3]), esSi(c[4]), true};
+                out[*it - 1] = Marcas{esSi(c[3]), esSi(c[4]), true};
         }
         return Lectura::Leida;
     };

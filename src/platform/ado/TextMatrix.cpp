@@ -2,7 +2,7 @@
 
 #include "platform/ado/Connection.h"
 
-#include <QVariant>
+#include <QLocale>
 
 #include <vector>
 
@@ -87,7 +87,8 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
                 out.cells.emplace_back();
                 break;
             case SQLITE_FLOAT: {
-                const QString t = QVariant(sqlite3_column_double(st, i)).toString();
+                // As QVariant writes a double: the shortest text that reads back the same.
+                const QString t = QString::number(sqlite3_column_double(st, i), 'g', QLocale::FloatingPointShortest);
                 tramos.push_back({out.cells.size(), bloque.size(), t.size()});
                 bloque.append(t);
                 out.cells.emplace_back();
