@@ -1,7 +1,9 @@
 // Paged grid: how long the grid takes to show the first, the last and a middle
 // page of the sheet's query, beside the time the embedded engine itself needs
 // for the same count and page queries (sqlite3 C API, every column read as
-// text), and the process's peak memory.
+// text), and the process's peak memory. For the last and the middle page the
+// engine runs every SELECT the grid ran for it (a jump may first fill the
+// page-boundary table).
 //
 //   grid_load [--sizes 10000,100000,1000000] [--page 4000] [--dir <folder>]
 //
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -111,6 +114,37 @@ int measure(const QString& folder, long pageSize)
 
     const QString sql = sheetSql();
     auto* grid = new QvDbGrid;
+    // The SELECTs the grid runs while f runs, as the engine got them (GRID_TRACE
+    // keeps its own trace, and then only the page query is known).
+    auto statementsOf = [&](const std::function<void()>& f) {
+        QStringList out;
+        sqlite3* h = g_DB_Dll()->gCnn->sqliteHandle();
+        if (qEnvironmentVariableIsSet("GRID_TRACE")) {
+            f();
+            return QStringList{g_DB_Dll()->gCnn->prepareSql(grid->ultimaConsulta())};
+        }
+        sqlite3_trace_v2(
+            h, SQLITE_TRACE_STMT,
+            [](unsigned, void* ctx, void* p, void*) {
+                char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+                const QString text = QString::fromUtf8(e ? e : "");
+                sqlite3_free(e);
+                if (text.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+                    static_cast<QStringList*>(ctx)->append(text);
+                return 0;
+            },
+            &out);
+        f();
+        sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        return out;
+    };
+    auto engineAll = [&](const QStringList& texts) {
+        double ms = 0;
+        for (const QString& t : texts)
+            ms += engineMs(raw, t);
+        return ms;
+    };
+
     grid->resize(1200, 800);
     grid->show();
     QElapsedTimer timer;
@@ -166,13 +200,16 @@ int measure(const QString& folder, long pageSize)
         // The engine alone: the field probe (its first row), the count and the page.
         eLoad << firstRow(probeText) + engineMs(raw, countText, &counted) + engineMs(raw, pageFirst, &pageRows);
 
-        gLast << run([&] { grid->cmdUltimo_Click(); });
+        QStringList ran;
+        gLast << run([&] { ran = statementsOf([&] { grid->cmdUltimo_Click(); }); });
         last = grid->PaginaActual();
-        eLast << engineMs(raw, g_DB_Dll()->gCnn->prepareSql(grid->ultimaConsulta()));
+        eLast << engineAll(ran);
         grid->cmdPrimero_Click();
         middle = (last + 1) / 2;
-        gMiddle << run([&] { grid->CargarPagina(middle); });
-        eMiddle << engineMs(raw, g_DB_Dll()->gCnn->prepareSql(grid->ultimaConsulta()));
+        // A jump may first fill the page-boundary table (one pass over the
+        // order's columns): the engine runs that pass too.
+        gMiddle << run([&] { ran = statementsOf([&] { grid->CargarPagina(middle); }); });
+        eMiddle << engineAll(ran);
         QCoreApplication::processEvents();
     }
 
