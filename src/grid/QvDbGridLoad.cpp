@@ -288,8 +288,9 @@ void QvDbGrid::CargarGrid()
     const AnclaPorGrupo* ancla = m_query.filtroBusqueda.isEmpty() ? &m_query.ancla : nullptr;
     if (porClave)
         porTexto = m_pager.consulta(*porClave, pagina, m_CantidadRegistros, ancla);
-    // A jump nothing else serves (a search is active): the first key of every
-    // page, found by one pass over the order's columns the first time one is needed.
+    // A jump nothing else serves (a search is active, or the host gave no anchor):
+    // the first key of every page, found by one pass over the order's columns the
+    // first time one is needed.
     if (porClave && porTexto.texto.isEmpty() && pagina > 1 && !m_pager.tieneLimites(*porClave)) {
         if (std::optional<PageBoundaries> limites = loader().limites(*porClave)) {
             m_pager.guardarLimites(*porClave, std::move(*limites));
