@@ -252,7 +252,9 @@ int main(int argc, char** argv)
         // several runs, the two taking turns so that a drift of the shared machine's
         // speed hits both alike.
         child(app.applicationFilePath(), QStringLiteral("--ours"), folder, out);
-        const int reps = rows >= 1000000 ? 3 : 5;
+        // A run of the small sets lasts about a tenth of a second, where the machine's
+        // noise weighs most: more runs there keep the median steady.
+        const int reps = rows >= 1000000 ? 3 : rows >= 100000 ? 7 : 15;
         QList<double> ourRates, ceilRates;
         QStringList c, o;
         for (int r = 0; r < reps; ++r) {
