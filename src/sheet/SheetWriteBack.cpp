@@ -376,7 +376,10 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
     QHash<ClaveNivel, bool> vistosDep;
     QStringList depositos;
     QStringView menor, mayor;
-    bool porRango = true;
+    // The range's bounds are found in the embedded engine's order of the codes; a
+    // server orders them by its own collation, so there the page's articles are
+    // read by name.
+    bool porRango = m_db.gCnn && m_db.gCnn->isSqlite();
     for (qsizetype i = 0; i < filas.size(); ++i) {
         const FilaClave& f = filas.at(i);
         if (enBlanco(f.deposito) || enBlanco(f.articulo))
