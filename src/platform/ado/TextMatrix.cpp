@@ -107,9 +107,11 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
             }
         }
         ++out.rows;
-        // The block's size for the whole page, guessed from its first row.
+        // The block's size for the whole page, guessed from its first row; a long
+        // text there must not make the guess huge, so it stops at 4M characters
+        // (8 MB) and the block grows past that as it fills.
         if (out.rows == 2 && reserveRows > 1)
-            bloque.reserve(bloque.size() * qMin(reserveRows, 100000L) * 5 / 4);
+            bloque.reserve(qMin<qsizetype>(bloque.size() * qMin(reserveRows, 100000L) * 5 / 4, 4 * 1024 * 1024));
     }
     if (bloque.capacity() > 2 * bloque.size())
         bloque.squeeze();
