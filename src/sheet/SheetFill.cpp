@@ -42,6 +42,9 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     // The view is scrolled to the cursor at each yield and from the last row on,
     // not on every row: where it ends is where following each row would leave it
     // (rows of one height, moving down), and the view is never painted between.
+    // The first two rows move as typed ones do (the cursor starts on the first, so
+    // the second is the first move): a view the operator scrolled away from the
+    // selection comes back to it there, as it would by following every row.
     const bool seguia = Grilla->hasAutoScroll();
     auto seguirCursor = [this, seguia] {
         m_scrollDiferido = false;
@@ -78,7 +81,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         m_ultimaFilaRelleno = i == hasta;
         if (m_ultimaFilaRelleno)
             seguirCursor();
-        else if (seguia && !m_scrollDiferido) {
+        else if (seguia && !m_scrollDiferido && i > desde + 1) {
             m_scrollDiferido = true;
             Grilla->setAutoScroll(false);
         }

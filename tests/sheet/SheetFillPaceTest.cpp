@@ -115,3 +115,33 @@ TEST_F(SheetFillPaceTest, CursorEndsWhereTheRuleLeavesItInEitherMode)
         prompt.seen.clear();
     }
 }
+
+TEST_F(SheetFillPaceTest, AViewScrolledAwayFromTheSelectionEndsAsFollowingEveryRow)
+{
+    const int n = 10;
+    w->ChkAbajo->setChecked(true);
+    QScrollBar* barra = grilla()->verticalScrollBar();
+    // Following the rows 2..n and the move down after the last, from a view the
+    // operator scrolled far below the selection.
+    irA(1, "MINIMO");
+    barra->setValue(barra->maximum() / 2);
+    const int lejos = barra->value();
+    ASSERT_GT(lejos, n + 1);
+    for (int r = 2; r <= n + 1; ++r)
+        grilla()->setRow(r);
+    const auto siguiendo = vista();
+
+    irA(1, "MINIMO");
+    grilla()->setRowSel(n);
+    grilla()->setText("17");
+    barra->setValue(lejos);
+    prompt.answers.enqueue(platform::vbYes);
+    w->CmdCompletar->click();
+    for (int k = 0; k < 5; ++k)
+        QCoreApplication::processEvents();
+
+    EXPECT_EQ(grilla()->Row(), n + 1);
+    EXPECT_EQ(nivel(dep(n), art(n), "MINIMO").value(0).toDouble(), 17.0);
+    EXPECT_EQ(vista(), siguiendo);
+    EXPECT_LT(vista().second, lejos);
+}
