@@ -138,7 +138,9 @@ int measure(const QString& folder, long pageSize)
         sqlite3_trace_v2(h, 0, nullptr, nullptr);
         return out;
     };
-    auto engineAll = [&](const QStringList& texts) {
+    // Each distinct statement once: a text the grid ran twice is the grid's cost, not the engine's.
+    auto engineAll = [&](QStringList texts) {
+        texts.removeDuplicates();
         double ms = 0;
         for (const QString& t : texts)
             ms += engineMs(raw, t);
