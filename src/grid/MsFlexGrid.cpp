@@ -331,6 +331,13 @@ QString MsFlexGrid::TextMatrix(int row, int col) const
     return m_model->valid(row, col) ? platform::TextMatrix::propio(m_model->text[m_model->at(row, col)]) : QString();
 }
 
+QString MsFlexGrid::textoEnBloque(int row, int col) const
+{
+    return m_model->valid(row, col) ? m_model->text[m_model->at(row, col)] : QString();
+}
+
+QString MsFlexGrid::bloqueDeTextos() const { return m_model->bloque; }
+
 void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     if (!m_model->valid(row, col))

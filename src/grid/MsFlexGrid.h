@@ -90,6 +90,11 @@ public:
     QString Text() const { return TextMatrix(m_row, m_col); }
     void setText(const QString& text) { setTextMatrix(m_row, m_col, text); }
     QString TextMatrix(int row, int col) const;
+    // A cell's text as it lies, without the copy TextMatrix makes: it may refer
+    // into the bound block, so it is valid only while a copy of bloqueDeTextos()
+    // taken before it is held (whatever the grid binds meanwhile).
+    QString textoEnBloque(int row, int col) const;
+    QString bloqueDeTextos() const;
     void setTextMatrix(int row, int col, const QString& text);
     // Cell index = row * Cols() + col.
     QString TextArray(int index) const;

@@ -132,10 +132,14 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         // The marks of the whole page come in one short read and are painted
         // without yielding: pending events run when the load is over, with the
         // marks already on the page.
+        // The keys are taken as they lie in the page's block, which is held here
+        // while the read runs (a message box of a failing one runs events, and a
+        // page bound meanwhile would free it).
+        const QString bloque = Grilla->bloqueDeTextos();
         QList<sheet::SheetWriteBack::FilaClave> filas;
         filas.reserve(Grilla->Rows());
         for (int r = 1; r < Grilla->Rows(); ++r)
-            filas.append({Grilla->TextMatrix(r, colDeposito), Grilla->TextMatrix(r, colArticulo)});
+            filas.append({Grilla->textoEnBloque(r, colDeposito), Grilla->textoEnBloque(r, colArticulo)});
         const auto marcas = m_escritura->marcasDePagina(filas);
         if (!marcas)
             break;
