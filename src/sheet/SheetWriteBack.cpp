@@ -380,9 +380,13 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
     // server orders them by its own collation, so there the page's articles are
     // read by name.
     bool porRango = m_db.gCnn && m_db.gCnn->isSqlite();
+    // The article of the last row taken: in article order the next rows repeat
+    // it (one per warehouse), and a repeated text moves neither bound.
+    QStringView anterior;
     for (qsizetype i = 0; i < filas.size(); ++i) {
         const FilaClave& f = filas.at(i);
-        if (enBlanco(f.deposito) || enBlanco(f.articulo))
+        const bool repetido = !anterior.isNull() && QStringView(f.articulo) == anterior;
+        if (enBlanco(f.deposito) || (!repetido && enBlanco(f.articulo)))
             continue;
         // One lookup: a new key's slot starts at 0, so rows are kept counted from 1.
         qsizetype& desde1 = primera[ClaveNivel{f.deposito, f.articulo}];
@@ -393,6 +397,9 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
             vistosDep.insert(ClaveNivel{f.deposito, {}}, true);
             depositos << literal(f.deposito);
         }
+        if (repetido)
+            continue;
+        anterior = f.articulo;
         if (menor.isNull() || compararComoTabla(f.articulo, menor) < 0)
             menor = f.articulo;
         if (mayor.isNull() || compararComoTabla(f.articulo, mayor) > 0)
