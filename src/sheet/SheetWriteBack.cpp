@@ -347,7 +347,12 @@ size_t qHash(const ClaveNivel& k, size_t seed = 0)
 {
     size_t h = seed ^ 0xcbf29ce484222325ULL;
     for (QStringView t : {k.deposito, k.articulo}) {
-        for (QChar c : t)
+        // Codes are padded on the left: equal keys have the same padding, so
+        // only what follows it is hashed.
+        qsizetype i = 0;
+        while (i < t.size() && t[i] == u' ')
+            ++i;
+        for (QChar c : t.sliced(i))
             h = (h ^ plegada(c.unicode())) * 0x100000001b3ULL;
         h = (h ^ 0x1F) * 0x100000001b3ULL;
     }
