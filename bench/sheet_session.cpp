@@ -3,7 +3,8 @@
 // last page, a middle page, a fill-down of 1,000 rows, and the peak memory.
 // Each page figure runs from the command to the page-loaded event, as
 // bench/grid_load's do; the load's whole click (its last yield paints the
-// window, then the host fits the columns) is shown beside it.
+// window, then the host fits the columns) and each other page step until the
+// window has painted the page are shown beside them.
 // Beside each figure stands the same result obtained by the best SQL the
 // embedded engine offers, run directly through the SQLite C API on its own
 // connection to the same file (the ceiling, not a straw man):
@@ -311,6 +312,15 @@ int measure(const QString& folder, int fillRows)
 
     const int reps = qEnvironmentVariableIntValue("SHEET_REPS") > 0 ? qEnvironmentVariableIntValue("SHEET_REPS") : 5;
     QList<double> pLoad, pClick, pNext, pLast, pMiddle, eLoad, eNext, eLast, eMiddle;
+    QList<double> pNextPainted, pLastPainted, pMiddlePainted;
+    // A page step to its page-loaded event, and the same step until the window has
+    // painted the page and is at rest again.
+    auto paso = [&](QList<double>& hasta, QList<double>& pintado, const std::function<void()>& f) {
+        pintado << timed([&] {
+            hasta << hastaCargado(f);
+            enReposo();
+        });
+    };
     long rows = 0, pageRows = 0;
     int last = 0, middle = 0;
     // Warm the file into the system's cache, as an operator's second load would find it.
@@ -327,17 +337,17 @@ int measure(const QString& folder, int fillRows)
             std::fprintf(stderr, "count differs: program %ld, engine %lld\n", rows, count);
 
         enReposo();
-        pNext << hastaCargado([&] { grid->cmdSiguiente_Click(); });
+        paso(pNext, pNextPainted, [&] { grid->cmdSiguiente_Click(); });
         eNext << timed([&] { engine.next(first); });
 
         enReposo();
-        pLast << hastaCargado([&] { grid->cmdUltimo_Click(); });
+        paso(pLast, pLastPainted, [&] { grid->cmdUltimo_Click(); });
         last = grid->PaginaActual();
         eLast << timed([&] { engine.last(count); });
 
         middle = (last + 1) / 2;
         enReposo();
-        pMiddle << hastaCargado([&] { grid->CargarPagina(middle); });
+        paso(pMiddle, pMiddlePainted, [&] { grid->CargarPagina(middle); });
         eMiddle << timed([&] { engine.middle(qint64(middle - 1) * kPageSize); });
         QCoreApplication::processEvents();
     }
@@ -348,6 +358,10 @@ int measure(const QString& folder, int fillRows)
     line(rows, QStringLiteral("next page"), median(pNext), median(eNext));
     line(rows, QStringLiteral("last page (%1)").arg(last), median(pLast), median(eLast));
     line(rows, QStringLiteral("middle page (%1)").arg(middle), median(pMiddle), median(eMiddle));
+    // The same steps until the window has painted the page (the engine paints nothing).
+    line(rows, QStringLiteral("next page, painted"), median(pNextPainted), median(eNext));
+    line(rows, QStringLiteral("last page, painted"), median(pLastPainted), median(eLast));
+    line(rows, QStringLiteral("middle page, painted"), median(pMiddlePainted), median(eMiddle));
 
     // Fill-down of the first page's first rows in MINIMO, the program then the engine.
     grid->cmdPrimero_Click();
