@@ -132,9 +132,19 @@ Page PageLoader::load(const QString& pageQuery, const QString& unpagedSql, long 
         } catch (const std::exception&) {
             texto.clear();  // the recordset path below rewrites it again and reports
         }
-        if (!texto.isEmpty() && m_db->gCnn->readTextMatrix(texto, page.matrix, reserveRows) && page.matrix.rows > 1) {
-            page.opened = page.hasRows = true;
-            return page;
+        if (!texto.isEmpty() && m_db->gCnn->readTextMatrix(texto, page.matrix, reserveRows)) {
+            if (page.matrix.rows > 1) {
+                page.opened = page.hasRows = true;
+                return page;
+            }
+            // No rows: the statement that ran gave its fields as well, so it is not run again.
+            if (page.matrix.rows == 1) {
+                page.opened = true;
+                for (int c = 1; c < page.matrix.cols; ++c)
+                    page.fieldNames << platform::TextMatrix::propio(page.matrix.cells[size_t(c)]);
+                page.matrix = {};
+                return page;
+            }
         }
         page.matrix = {};
     }

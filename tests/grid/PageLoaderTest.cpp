@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace grid;
 
 namespace {
@@ -78,11 +80,23 @@ TEST_F(Loader, PageAsTextMatrixWithFieldNamesAndAnEmptyFirstColumn)
 TEST_F(Loader, EmptyPageGivesTheFieldNames)
 {
     const PageLoader loader(&db);
+    // The empty answer's fields come from the one statement that ran.
+    int selects = 0;
+    sqlite3_trace_v2(
+        db.gCnn->sqliteHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* ctx, void*, void* x) {
+            if (QByteArray(static_cast<const char*>(x)).contains("WHERE 1 = 0"))
+                ++*static_cast<int*>(ctx);
+            return 0;
+        },
+        &selects);
     const Page page = loader.load(QStringLiteral("SELECT ID, DESCRIPCION FROM VT_SEFRINO WHERE 1 = 0"),
                                   QString(), 10);
+    sqlite3_trace_v2(db.gCnn->sqliteHandle(), 0, nullptr, nullptr);
     EXPECT_TRUE(page.opened);
     EXPECT_FALSE(page.hasRows);
     EXPECT_EQ(page.fieldNames, QStringList({"ID", "DESCRIPCION"}));
+    EXPECT_EQ(selects, 1);
 }
 
 TEST_F(Loader, UnresolvedColumnShowsTheQueryUnpaged)
