@@ -295,6 +295,10 @@ void QvDbGrid::CargarGrid()
         if (std::optional<PageBoundaries> limites = loader().limites(*porClave)) {
             m_pager.guardarLimites(*porClave, std::move(*limites));
             porTexto = m_pager.consulta(*porClave, pagina, m_CantidadRegistros, ancla);
+        } else {
+            // The pass cannot serve this query: an empty table keeps later jumps
+            // from trying it again until the rows are counted again.
+            m_pager.guardarLimites(*porClave, PageBoundaries(porClave->pageSize));
         }
     }
     QString q = porTexto.texto;

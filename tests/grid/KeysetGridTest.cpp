@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace {
@@ -44,15 +46,15 @@ protected:
         grid.reset();
         releaseDB_Dll();
     }
-    void load(long pageSize)
+    void load(long pageSize, const QString& sql = kSql, const QString& orden = QStringLiteral(" Order by IDARTICULO"))
     {
-        grid->setSQL(kSql);
+        grid->setSQL(sql);
         grid->setCampos(QString());
         grid->setCamposSel(QString());
         grid->setPrimaryKey(QStringLiteral("ID"));
         grid->setColumnas(false);
         // The host's order, kept as given.
-        grid->setOrderBy(QStringLiteral(" Order by IDARTICULO"));
+        grid->setOrderBy(orden);
         grid->setOrdenSent(3);
         grid->setAnchoColFijo(true);
         grid->setPageSize(pageSize);
@@ -206,4 +208,32 @@ TEST_F(KeysetGrid, CountingAgainForgetsThePageBoundaries)
     actualizar->trigger();
     grid->CargarPagina(last / 2 + 2);
     EXPECT_EQ(shown(), expected(last / 2 + 2, size));
+}
+
+TEST_F(KeysetGrid, APassThatCannotServeTheOrderIsNotRunAgainOnEveryJump)
+{
+    // An order column holding blobs: the boundary table cannot keep such keys.
+    db.exec("CREATE TABLE TB (ID INTEGER PRIMARY KEY, K BLOB NOT NULL)");
+    for (int i = 1; i <= 12; ++i)
+        db.exec(QStringLiteral("INSERT INTO TB (ID, K) VALUES (%1, X'%2')").arg(i).arg(i, 2, 16, QLatin1Char('0')));
+    load(2, QStringLiteral("SELECT K, ID FROM TB"), QStringLiteral(" Order by K"));
+    ASSERT_EQ(grid->UltimaPagina(), 6);
+    // Whole-order reads (no LIMIT) while the jumps run: the boundary pass.
+    int pasadas = 0;
+    sqlite3_trace_v2(
+        g_DB_Dll()->gCnn->sqliteHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* ctx, void*, void* x) {
+            const QByteArray s(static_cast<const char*>(x));
+            if (s.contains("TB") && s.contains("ORDER BY") && !s.contains("LIMIT"))
+                ++*static_cast<int*>(ctx);
+            return 0;
+        },
+        &pasadas);
+    for (int p : {4, 2, 5}) {
+        grid->CargarPagina(p);
+        EXPECT_EQ(grid->PaginaActual(), p);
+        EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, 2), QString::number(2 * p - 1)) << "page " << p;
+    }
+    sqlite3_trace_v2(g_DB_Dll()->gCnn->sqliteHandle(), 0, nullptr, nullptr);
+    EXPECT_EQ(pasadas, 1);
 }
