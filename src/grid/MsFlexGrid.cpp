@@ -338,6 +338,11 @@ QString MsFlexGrid::textoEnBloque(int row, int col) const
 
 QString MsFlexGrid::bloqueDeTextos() const { return m_model->bloque; }
 
+int MsFlexGrid::textLength(int row, int col) const
+{
+    return m_model->valid(row, col) ? int(m_model->text[m_model->at(row, col)].size()) : 0;
+}
+
 void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     if (!m_model->valid(row, col))

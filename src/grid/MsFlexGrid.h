@@ -94,6 +94,8 @@ public:
     // into the bound block, so it is valid only while a copy of bloqueDeTextos()
     // taken before it is held (whatever the grid binds meanwhile).
     QString textoEnBloque(int row, int col) const;
+    // The length of a cell's text, without copying it (0 outside the grid).
+    int textLength(int row, int col) const;
     QString bloqueDeTextos() const;
     void setTextMatrix(int row, int col, const QString& text);
     // Cell index = row * Cols() + col.

@@ -400,7 +400,7 @@ void QvDbGrid::AjustarColumnas()
     for (int c = 1; c < MsFlexGrid->Cols(); ++c) {
         int n = 0;
         for (int r = 0; r < rows; ++r)
-            n = qMax(n, int(MsFlexGrid->TextMatrix(r, c).size()));
+            n = qMax(n, MsFlexGrid->textLength(r, c));
         const int w = anchoTexto(n);
         MsFlexGrid->setColWidth(c, n >= 20 ? w - 600 : w + 500);
     }
