@@ -294,6 +294,7 @@ private:
 
     // loading state
     long m_CantidadRegistros = 0;
+    bool m_conteoVacio = false;  // the last count found no row: no page is read
     QString m_TextoContado;
     int m_ColumnaOrden = 0;
     QString m_TablaConsulta;

@@ -147,6 +147,7 @@ void QvDbGrid::CargarPaginas()
             return;
         }
         m_CantidadRegistros = cantidad;
+        m_conteoVacio = cantidad == 0;
         if (cantidad == 0) {
             m_query.filtroBusqueda.clear();
             // The field names for the headers: the (empty) query itself, opened on
@@ -308,7 +309,14 @@ void QvDbGrid::CargarGrid()
 
     // From here a failing step is skipped and the load goes on.
     setProgress(50);
-    Page page = loader().load(q, m_query.sql, m_query.pageSize);
+    Page page;
+    if (m_conteoVacio) {
+        // The count found no row: the grid keeps the headers it shows. Reading a
+        // page would show the rows of the query without the search just dropped.
+        page.opened = true;
+    } else {
+        page = loader().load(q, m_query.sql, m_query.pageSize);
+    }
     // A page read backwards off the index is turned round here rather than sorted again by the engine.
     if (porTexto.alReves && page.hasRows && !page.unpaged)
         invertirFilas(page.matrix);

@@ -132,6 +132,11 @@ TEST_F(GridTools, ServerSearchNarrowsTheCountAndActualizarRestoresIt)
     EXPECT_TRUE(prompt.messages().isEmpty());
     EXPECT_EQ(grid->cantidadRegistros(), 0);
     EXPECT_TRUE(grid->filtroBusqueda().isEmpty());  // a search that finds nothing is dropped
+    // ... and leaves the headers only: no row of the query without the search.
+    EXPECT_EQ(grid->MsFlexGrid->Rows(), 2);
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, columna(QStringLiteral("DESCRIPCION"))), "DESCRIPCION");
+    for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c)  // (column 0 numbers the row)
+        EXPECT_TRUE(grid->MsFlexGrid->TextMatrix(1, c).isEmpty()) << c;
 
     buscar(QStringLiteral("latex"));
     EXPECT_EQ(grid->cantidadRegistros(), latex);
