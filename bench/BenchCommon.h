@@ -1,10 +1,19 @@
 #pragma once
-// What the benchmarks share: the generated sets' warehouse count, the sheet's
-// query over them, command-line options and the process's peak memory.
+// What the benchmarks share: the generated sets (their warehouse count, how
+// one is made), the sheet's query over them, command-line options and the
+// process's peak memory.
 
+#include "DemoDb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace bench {
 
@@ -19,6 +28,38 @@ inline QString sheetSql()
     return QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO "
                           "FROM VT_SEFRINO  WHERE  (") +
            w + QStringLiteral(" deposito  is null )");
+}
+
+// Writes a generated set of `articles` articles into folder/BENCH.sqlite (the
+// benchmark's --make step); the exit status of that step.
+inline int makeSet(const QString& folder, int articles)
+{
+    QDir().mkpath(folder);
+    QString error;
+    if (!demodb::createSynthetic(QDir(folder).filePath(QStringLiteral("BENCH.sqlite")), articles, kWarehouses,
+                                 &error)) {
+        std::fprintf(stderr, "createSynthetic: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
+// Makes the set of `rows` sheet rows in folder, when it is not there yet, in a
+// child process of `self` (its --make step), so that the generator's memory is
+// not the measured process's; the child's exit status, 0 when the set was there.
+inline int ensureSet(const QString& self, const QString& folder, long rows)
+{
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("BENCH.sqlite"))))
+        return 0;
+    QElapsedTimer t;
+    t.start();
+    const int rc = QProcess::execute(self, {QStringLiteral("--make"), folder, QStringLiteral("--articles"),
+                                            QString::number(rows / kWarehouses)});
+    if (rc == 0) {
+        std::printf("(generated %ld rows in %.1f s)\n", rows, double(t.elapsed()) / 1000.0);
+        std::fflush(stdout);
+    }
+    return rc;
 }
 
 // The value after `name` on the command line, or `fallback`.

@@ -11,7 +11,6 @@
 // --dir keeps the generated sets between runs.
 
 #include "BenchCommon.h"
-#include "DemoDb.h"
 #include "core/Dll_Display.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
@@ -215,17 +214,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto opt = [&](const QString& name, const QString& fallback) { return bench::option(args, name, fallback); };
-    if (args.contains(QStringLiteral("--make"))) {
-        const QString folder = opt(QStringLiteral("--make"), QString());
-        QDir().mkpath(folder);
-        QString error;
-        if (!demodb::createSynthetic(QDir(folder).filePath(QStringLiteral("BENCH.sqlite")),
-                                     opt(QStringLiteral("--articles"), "0").toInt(), kWarehouses, &error)) {
-            std::fprintf(stderr, "createSynthetic: %s\n", qPrintable(error));
-            return 1;
-        }
-        return 0;
-    }
+    if (args.contains(QStringLiteral("--make")))
+        return bench::makeSet(opt(QStringLiteral("--make"), QString()), opt(QStringLiteral("--articles"), "0").toInt());
     if (args.contains(QStringLiteral("--ours")))
         return ours(opt(QStringLiteral("--ours"), QString()), opt(QStringLiteral("--out"), QString()));
     if (args.contains(QStringLiteral("--ceiling")))
@@ -239,13 +229,8 @@ int main(int argc, char** argv)
     for (const QString& s : sizes) {
         const long rows = s.toLong();
         const QString folder = QDir(root).filePath(QStringLiteral("set%1").arg(rows));
-        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("BENCH.sqlite")))) {
-            const int rc = QProcess::execute(app.applicationFilePath(),
-                                             {QStringLiteral("--make"), folder, QStringLiteral("--articles"),
-                                              QString::number(rows / kWarehouses)});
-            if (rc != 0)
-                return rc;
-        }
+        if (const int rc = bench::ensureSet(app.applicationFilePath(), folder, rows); rc != 0)
+            return rc;
         const QString out = QDir(root).filePath(QStringLiteral("out"));
         QDir().mkpath(out);
         // Warm the file into the system's cache with a first run, then the median of

@@ -12,7 +12,6 @@
 // --dir keeps the generated sets between runs.
 
 #include "BenchCommon.h"
-#include "DemoDb.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/GridSql.h"
@@ -69,17 +68,6 @@ double engineMs(sqlite3* db, const QString& sql, long* rows = nullptr)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-int make(const QString& folder, int articles)
-{
-    QDir().mkpath(folder);
-    QString error;
-    const QString file = QDir(folder).filePath(QStringLiteral("BENCH.sqlite"));
-    if (!demodb::createSynthetic(file, articles, kWarehouses, &error)) {
-        std::fprintf(stderr, "createSynthetic: %s\n", qPrintable(error));
-        return 1;
-    }
-    return 0;
-}
 
 void line(const char* what, long rows, double gridMs, double engine)
 {
@@ -235,7 +223,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments();
     auto opt = [&](const QString& name, const QString& fallback) { return bench::option(args, name, fallback); };
     if (args.contains(QStringLiteral("--make")))
-        return make(opt(QStringLiteral("--make"), QString()), opt(QStringLiteral("--articles"), "0").toInt());
+        return bench::makeSet(opt(QStringLiteral("--make"), QString()), opt(QStringLiteral("--articles"), "0").toInt());
     const long pageSize = opt(QStringLiteral("--page"), QStringLiteral("4000")).toLong();
     if (args.contains(QStringLiteral("--measure")))
         return measure(opt(QStringLiteral("--measure"), QString()), pageSize);
@@ -248,17 +236,8 @@ int main(int argc, char** argv)
     for (const QString& s : sizes) {
         const long rows = s.toLong();
         const QString folder = QDir(root).filePath(QStringLiteral("set%1").arg(rows));
-        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("BENCH.sqlite")))) {
-            QElapsedTimer t;
-            t.start();
-            const int rc = QProcess::execute(app.applicationFilePath(),
-                                             {QStringLiteral("--make"), folder, QStringLiteral("--articles"),
-                                              QString::number(rows / kWarehouses)});
-            if (rc != 0)
-                return rc;
-            std::printf("(generated %ld rows in %.1f s)\n", rows, double(t.elapsed()) / 1000.0);
-            std::fflush(stdout);
-        }
+        if (const int rc = bench::ensureSet(app.applicationFilePath(), folder, rows); rc != 0)
+            return rc;
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(app.applicationFilePath(),

@@ -25,7 +25,6 @@
 // its own. --dir keeps the generated sets between runs.
 
 #include "BenchCommon.h"
-#include "DemoDb.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/MsFlexGrid.h"
@@ -233,16 +232,6 @@ private:
 
 // ---- the program ----------------------------------------------------------------------------------
 
-int make(const QString& folder, int articles)
-{
-    QString error;
-    if (!demodb::createSynthetic(QDir(folder).filePath(QStringLiteral("BENCH.sqlite")), articles, kWarehouses,
-                                 &error)) {
-        std::fprintf(stderr, "createSynthetic: %s\n", qPrintable(error));
-        return 1;
-    }
-    return 0;
-}
 
 int measure(const QString& folder, int fillRows)
 {
@@ -400,7 +389,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     auto opt = [&](const QString& name, const QString& fallback) { return bench::option(args, name, fallback); };
     if (args.contains(QStringLiteral("--make")))
-        return make(opt(QStringLiteral("--make"), QString()), opt(QStringLiteral("--articles"), "0").toInt());
+        return bench::makeSet(opt(QStringLiteral("--make"), QString()), opt(QStringLiteral("--articles"), "0").toInt());
     const int fill = opt(QStringLiteral("--fill"), QStringLiteral("1000")).toInt();
     if (args.contains(QStringLiteral("--measure")))
         return measure(opt(QStringLiteral("--measure"), QString()), fill);
@@ -415,14 +404,8 @@ int main(int argc, char** argv)
     for (const QString& s : sizes) {
         const long rows = s.toLong();
         const QString folder = QDir(root).filePath(QStringLiteral("sheet%1").arg(rows));
-        QDir().mkpath(folder);
-        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("BENCH.sqlite")))) {
-            const int rc = QProcess::execute(app.applicationFilePath(),
-                                             {QStringLiteral("--make"), folder, QStringLiteral("--articles"),
-                                              QString::number(rows / kWarehouses)});
-            if (rc != 0)
-                return rc;
-        }
+        if (const int rc = bench::ensureSet(app.applicationFilePath(), folder, rows); rc != 0)
+            return rc;
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(app.applicationFilePath(), {QStringLiteral("--measure"), folder, QStringLiteral("--fill"),
