@@ -39,6 +39,11 @@ void TxtEdit::Move(int left, int top, int width, int height)
 void TxtEdit::SetFocus()
 {
     setFocus(Qt::OtherFocusReason);
+    noteFocusEntered();
+}
+
+void TxtEdit::noteFocusEntered()
+{
     m_focus.enter([this] { emit GotFocus(); });
 }
 

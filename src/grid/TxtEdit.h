@@ -53,6 +53,9 @@ public:
     void applyLook();
 
     void noteFocusLeft();
+    // The host treats the editor as focused without the focus moving to it (its
+    // window is not painted meanwhile): GotFocus is raised as SetFocus raises it.
+    void noteFocusEntered();
 
 signals:
     void Change();

@@ -27,6 +27,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -120,6 +121,11 @@ public:
 
     // The year the day/month values are checked against (the computer's clock unless set).
     void setAnioActual(int year);
+    // False: every row of a fill-down shows the editor and moves the focus to it and
+    // back, as a typed cell does (by default only where the window can show it).
+    void setRellenoSinMostrar(bool on) { m_rellenoSinMostrar = on; }
+    // How long a fill-down goes between letting events run (100 ms; 0: at every chance).
+    void setPausaRelleno(int ms) { m_pausaRelleno = ms; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -178,6 +184,13 @@ private:
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
     // Hides the editor; its text goes into the cell only when it was confirmed.
     void cerrarEditor();
+    // The editor is open over the current cell: shown, or open unseen (below).
+    bool editorAbierto() const;
+    // Closes the editor, shown or unseen, without its text going anywhere.
+    void ocultarEditor();
+    // An editor open unseen is put where a shown one would be: over its cell, shown
+    // and focused. Done before anything the operator could see or answer.
+    void mostrarEditor();
     void pedirCierre();
     // The window's error box for a failed step of `rutina` (abort, retry, ignore).
     static int tratarError(const platform::ErrorInfo& e, const QString& rutina);
@@ -194,6 +207,7 @@ private:
     // 100 ms, the window being repainted only then.
     void cederEventos();
     QElapsedTimer m_ritmo;          // since the fill-down last let events run
+    int m_pausaRelleno = 100;
     bool m_ultimaFilaRelleno = false; // the fill-down is on its last row: its move is posted
     // The fill-down's rows before the last: the view does not scroll to each one;
     // it follows the cursor at each yield and from the last row on.
@@ -205,6 +219,15 @@ private:
     bool m_repintar = false;        // a page was loaded while painting: start over
     bool m_completando = false;     // the fill-down is running
     bool m_editorConfirmado = false; // the editor's value was validated and stored just now
+    // A fill-down's rows between its first and its last, while the grid is not
+    // painted and the focus is on it: the editor is opened over the cell unseen
+    // (its text and column set, its focus handlers run) and closed again from the
+    // grid's focus handler, the focus never leaving the grid. mostrarEditor() puts
+    // it on screen when a row is about to show a box or let events run.
+    bool m_rellenoSinMostrar = true; // allowed (tests compare both ways)
+    bool m_abrirSinMostrar = false;  // the next opening of the editor is unseen
+    bool m_editorSinMostrar = false; // the editor is open unseen
+    QRect m_lugarEditor;             // where it was opened, in the grid control's coordinates
     QEvent* m_teclaReenviada = nullptr; // the key the preview is handing on to its control
     int m_generacionGrilla = 0;     // counts page loads, so a loop notices the grid changed under it
 };

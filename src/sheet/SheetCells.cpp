@@ -55,7 +55,7 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
     // warehouse or article code there, which the next write would then use).
     auto noGrabado = [&] {
         if (Txt == Editor)
-            Editor->setVisible(false);
+            ocultarEditor();
         return true;
     };
     if (sheet::esNombreEditable(celda.columna)) {

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <utility>
+
 void Frm_V_TA_Sefrino::conectarGrilla()
 {
     QvDbGrid* g = QvDbGrid1;
@@ -70,6 +72,7 @@ void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit
         avanzar(MsFlexGrid, false);
         return;
     }
+    const bool sinMostrar = std::exchange(m_abrirSinMostrar, false) && Edt == Editor;
     if (KeyAscii >= 0 && KeyAscii <= 32) {
         Edt->setText(MsFlexGrid->Text());
         Edt->setSelStart(1000);
@@ -77,8 +80,18 @@ void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit
         Edt->setText(QString(QChar(KeyAscii)));
         Edt->setSelStart(1);
     }
-    Edt->Move(MsFlexGrid->Left() + MsFlexGrid->CellLeft(), MsFlexGrid->Top() + MsFlexGrid->CellTop(),
-              MsFlexGrid->CellWidth(), MsFlexGrid->CellHeight());
+    const QRect lugar(MsFlexGrid->Left() + MsFlexGrid->CellLeft(), MsFlexGrid->Top() + MsFlexGrid->CellTop(),
+                      MsFlexGrid->CellWidth(), MsFlexGrid->CellHeight());
+    if (sinMostrar) {
+        // Open unseen: the same steps without showing it or moving the focus.
+        m_lugarEditor = lugar;
+        m_editorSinMostrar = true;
+        TextPropiedades(Edt, MsFlexGrid->Col());
+        desplazar(MsFlexGrid);
+        Edt->noteFocusEntered();
+        return;
+    }
+    Edt->Move(lugar.x(), lugar.y(), lugar.width(), lugar.height());
     Edt->setVisible(true);
     Edt->raise();
     TextPropiedades(Edt, MsFlexGrid->Col());
@@ -137,7 +150,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             ~Confirmado() { flag = false; }
         } confirmado(m_editorConfirmado);
         MsFlexGrid->SetFocus();
-        if (Edt->Visible() && Edt == Editor)
+        if (Edt == Editor && editorAbierto())
             QvDbGrid1_MsFlexGridGotFocus();
     };
     // Back on the grid, pending events handled; false when a step failed or the window is closing.
@@ -156,7 +169,13 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             return;
         break;
     case controls::vk::Escape:
-        if (!pasos.run([&] { Edt->setVisible(false); }) || !pasos.run([&] { MsFlexGrid->SetFocus(); }))
+        if (!pasos.run([&] {
+                if (Edt == Editor)
+                    ocultarEditor();
+                else
+                    Edt->setVisible(false);
+            })
+            || !pasos.run([&] { MsFlexGrid->SetFocus(); }))
             return;
         break;
     case controls::vk::Up:
@@ -220,14 +239,36 @@ void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridGotFocus()
 
 void Frm_V_TA_Sefrino::cerrarEditor()
 {
-    if (!Editor->Visible())
+    if (!editorAbierto())
         return;
     // Only a confirmed (validated and stored) value goes into the cell. Text left in
     // the editor by a click elsewhere, or refused, was never stored: the cell keeps
     // showing what the table holds, so the sheet never shows a level it does not have.
     if (m_editorConfirmado)
         Grilla->setText(Editor->Text());
+    ocultarEditor();
+}
+
+bool Frm_V_TA_Sefrino::editorAbierto() const
+{
+    return m_editorSinMostrar || (Editor && Editor->Visible());
+}
+
+void Frm_V_TA_Sefrino::ocultarEditor()
+{
+    m_editorSinMostrar = false;
     Editor->setVisible(false);
+}
+
+void Frm_V_TA_Sefrino::mostrarEditor()
+{
+    if (!std::exchange(m_editorSinMostrar, false))
+        return;
+    Editor->Move(m_lugarEditor.x(), m_lugarEditor.y(), m_lugarEditor.width(), m_lugarEditor.height());
+    Editor->setVisible(true);
+    Editor->raise();
+    // Its focus handlers ran when it was opened: only the focus itself moves now.
+    Editor->SetFocus();
 }
 
 void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridEnterCell()

@@ -10,6 +10,76 @@
 #include "platform/Steps.h"
 
 #include <functional>
+#include <utility>
+
+namespace {
+
+// While a fill-down runs, whatever would show a box or let events run first has
+// an editor that is open unseen put on screen, focused, where it stands when
+// each row is shown: the operator sees and answers what a shown row gives.
+class PromptDeRelleno final : public platform::Prompt {
+public:
+    explicit PromptDeRelleno(std::function<void()> antes) : m_previo(&platform::prompt()), m_antes(std::move(antes))
+    {
+        platform::setPrompt(this);
+    }
+    ~PromptDeRelleno() override
+    {
+        if (&platform::prompt() == this)
+            platform::setPrompt(m_previo);
+    }
+    PromptDeRelleno(const PromptDeRelleno&) = delete;
+    PromptDeRelleno& operator=(const PromptDeRelleno&) = delete;
+
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        m_antes();
+        return m_previo->MsgBox(text, style, title);
+    }
+    QString InputBox(const QString& text, const QString& title, const QString& defaultText, bool password) override
+    {
+        m_antes();
+        return m_previo->InputBox(text, title, defaultText, password);
+    }
+    QString OpenFileName(const platform::FileDialogRequest& request) override
+    {
+        m_antes();
+        return m_previo->OpenFileName(request);
+    }
+    QString SaveFileName(const platform::FileDialogRequest& request) override
+    {
+        m_antes();
+        return m_previo->SaveFileName(request);
+    }
+    bool OpenDocument(const QString& path) override
+    {
+        m_antes();
+        return m_previo->OpenDocument(path);
+    }
+    qint64 StartProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory) override
+    {
+        m_antes();
+        return m_previo->StartProgram(program, arguments, workingDirectory);
+    }
+    void SendKeys(const QString& keys, QWidget* origin) override
+    {
+        m_antes();
+        m_previo->SendKeys(keys, origin);
+    }
+    void DoEvents() override
+    {
+        m_antes();
+        m_previo->DoEvents();
+    }
+    // The wait cursor runs no events and paints nothing in the window.
+    void showBusy(bool busy) override { m_previo->showBusy(busy); }
+
+private:
+    platform::Prompt* m_previo;
+    std::function<void()> m_antes;
+};
+
+} // namespace
 
 int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
 {
@@ -57,6 +127,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         std::function<void()> seguirCursor;
         ~AlTerminar()
         {
+            w->mostrarEditor();
             w->m_completando = false;
             w->m_ultimaFilaRelleno = false;
             seguirCursor();
@@ -64,6 +135,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             w->Editor->applyLook();
         }
     } alTerminar{this, seguirCursor};
+    PromptDeRelleno avisos([this] { mostrarEditor(); });
     platform::Steps pasos(QStringLiteral("Aviso al operador"), tratarError);
     QString valor;
     int columna = 0, desde = 0, hasta = -1;
@@ -75,6 +147,9 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         desde = Grilla->Row();
         hasta = Grilla->RowSel();
     });
+    // A row refused or not stored leaves the editor open as typed ones do; the rows
+    // after it are opened shown as well.
+    bool sinMostrar = m_rellenoSinMostrar;
     for (int i = desde; preparado && i <= hasta; ++i) {
         QString anterior;
         bool abortado = false;
@@ -91,15 +166,27 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         }) && pasos.run([&] {
             anterior = Grilla->TextMatrix(i, columna);
             Grilla->setTextMatrix(i, columna, valor);
-        }) && pasos.run([&] { QvDbGrid1_MsFlexGridDblClick(); })
+        }) && pasos.run([&] {
+                                   // The rows between the first and the last, the grid
+                                   // holding the focus and not painted: unseen.
+                                   m_abrirSinMostrar = sinMostrar && i > desde && i < hasta
+                                                       && !Editor->Visible()
+                                                       && Grilla->window()->focusWidget() == Grilla;
+                                   QvDbGrid1_MsFlexGridDblClick();
+                                   m_abrirSinMostrar = false;
+                               })
                             && pasos.run([&] {
                                    m_ultimaRespuesta = 0;
                                    int tecla = 13, shift = 0;
                                    QvDbGrid1_txtEditKeyDown(tecla, shift);
                                    // Refused or not stored (the editor is still open): the
                                    // cell goes back to what the table holds for it.
-                                   if (Editor->Visible() && Grilla->Row() == i)
-                                       Grilla->setTextMatrix(i, columna, anterior);
+                                   if (editorAbierto()) {
+                                       sinMostrar = false;
+                                       mostrarEditor();
+                                       if (Grilla->Row() == i)
+                                           Grilla->setTextMatrix(i, columna, anterior);
+                                   }
                                    // A row that could not be stored was answered already
                                    // (Retry was tried on that row): Abort ends the copying,
                                    // Ignore goes on with the next row.
@@ -128,8 +215,9 @@ void Frm_V_TA_Sefrino::cederEventos()
         platform::prompt().DoEvents();
         return;
     }
-    if (m_ritmo.isValid() && m_ritmo.elapsed() < 100)
+    if (m_ritmo.isValid() && m_ritmo.elapsed() < m_pausaRelleno)
         return;
+    mostrarEditor();
     if (m_scrollDiferido)
         Grilla->scrollTo(Grilla->currentIndex());
     QvDbGrid1->setUpdatesEnabled(true);
