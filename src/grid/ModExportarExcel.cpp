@@ -95,6 +95,7 @@ private:
         QString texto = m_db->SS_TSinonimos(m_o.sentenciaSQL);
         platform::Steps pasos(QStringLiteral("AbrirRecordset"),
                               [this](const platform::ErrorInfo& e, const QString& r) { return avisar(e, r); });
+        m_lector.setReadAhead(m_o.lecturaAdelantada);
         pasos.run([&] {
             const bool oracle =
                 m_db->gCnn->ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) > 0;

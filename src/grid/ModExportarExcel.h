@@ -42,6 +42,10 @@ struct Opciones {
     // skip the general reading (the workbook is the same); false: every value
     // takes the general reading.
     bool lecturaDirecta = true;
+    // On the embedded engine the query is stepped on a thread of its own, some
+    // rows ahead of the writing, where that reads the same rows; false: it is
+    // stepped between the rows written.
+    bool lecturaAdelantada = true;
     Dll_Display* cartel = nullptr;   // the shared banner when null
     DB_Dll* db = nullptr;            // the shared database object when null
 };

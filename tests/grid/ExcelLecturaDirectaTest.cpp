@@ -131,12 +131,13 @@ protected:
     }
     void TearDown() override { releaseDB_Dll(); }
 
-    QString exportar(const QString& sql, bool directa)
+    QString exportar(const QString& sql, bool directa, bool adelantada)
     {
         grid::excel::Opciones o;
         o.sentenciaSQL = sql;
         o.cartel = &cartel;
         o.lecturaDirecta = directa;
+        o.lecturaAdelantada = adelantada;
         o.titulo = QStringLiteral("Prueba");
         o.columnasTotal = QStringLiteral("N,D,M");
         const grid::excel::Resultado r = grid::excel::exportar(o);
@@ -169,16 +170,26 @@ TEST_F(LecturaDirecta, TheWorkbookIsTheSameByteForByte)
         db.exec(QStringLiteral("INSERT INTO V VALUES (%1, %2, %2, %2, %2, %2, %2)").arg(k).arg(v));
     }
     const QString sql = QStringLiteral("SELECT C, N, D, M, F, B, C || '' AS X FROM V ORDER BY K");
-    const QString directa = exportar(sql, true);
-    const QString general = exportar(sql, false);
-    ASSERT_FALSE(directa.isEmpty());
+    // Against the general reading, stepped in turn: each reading, stepped in turn or ahead.
+    const QString general = exportar(sql, false, false);
     ASSERT_FALSE(general.isEmpty());
-    for (const char* parte : {"xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
-        const QByteArray a = parteDelLibro(directa, QString::fromLatin1(parte));
-        const QByteArray b = parteDelLibro(general, QString::fromLatin1(parte));
-        ASSERT_FALSE(a.isEmpty()) << parte;
-        EXPECT_EQ(a, b) << parte;
-    }
+    QString directa;
+    for (const bool direct : {true, false})
+        for (const bool adelantada : {true, false}) {
+            if (!direct && !adelantada)
+                continue;
+            SCOPED_TRACE(std::string(direct ? "direct" : "general") + (adelantada ? ", ahead" : ", in turn"));
+            const QString otro = exportar(sql, direct, adelantada);
+            ASSERT_FALSE(otro.isEmpty());
+            if (direct && adelantada)
+                directa = otro;
+            for (const char* parte : {"xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
+                const QByteArray a = parteDelLibro(otro, QString::fromLatin1(parte));
+                const QByteArray b = parteDelLibro(general, QString::fromLatin1(parte));
+                ASSERT_FALSE(a.isEmpty()) << parte;
+                EXPECT_EQ(a, b) << parte;
+            }
+        }
     // What the shared cells hold, read back.
     const LibroLeido libro = leerLibro(directa);
     ASSERT_TRUE(libro.ok);

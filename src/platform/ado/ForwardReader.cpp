@@ -1,6 +1,7 @@
 #include "platform/ado/ForwardReader.h"
 
 #include "platform/ado/AdoInternal.h"
+#include "platform/ado/ReadAhead.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -9,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace platform {
@@ -17,16 +19,19 @@ using namespace detail;
 
 struct ForwardReader::Impl {
     Connection* conn = nullptr;
-    sqlite3_stmt* stmt = nullptr;
+    sqlite3_stmt* stmt = nullptr;                 // stepped here
+    std::unique_ptr<ReadAhead> ahead;             // or stepped ahead on a thread of its own
     std::optional<QSqlQuery> query;
     QList<Field> fields;
     QList<bool> untyped;  // columns whose type waits for their first value
     bool open = false;
     bool first = true;
     bool loadValues = true;
+    bool readAhead = false;
 
     void release()
     {
+        ahead.reset();
         if (stmt) {
             sqlite3_finalize(stmt);
             stmt = nullptr;
@@ -35,7 +40,7 @@ struct ForwardReader::Impl {
         open = false;
     }
 
-    [[noreturn]] void fail(const ErrorInfo& e)
+    [[noreturn]] void fail(ErrorInfo e)  // a copy: release() may free what e refers to
     {
         Connection* c = conn;
         release();
@@ -81,23 +86,30 @@ void ForwardReader::open(const QString& sql, Connection& connection)
     if (connection.isSqlite()) {
         sqlite3* db = connection.sqliteHandle();
         const QByteArray utf8 = engineSql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &m.stmt, nullptr);
-        if (rc != SQLITE_OK || !m.stmt) {
-            m.fail(rc != SQLITE_OK ? sqliteError(db, rc)
-                                   : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("The command text is empty."),
-                                               QStringLiteral("42000"), QStringLiteral("platform.ado")});
+        if (m.readAhead)
+            m.ahead = ReadAhead::open(db, utf8, static_cast<int>(std::max<long>(0, connection.CommandTimeout) * 1000));
+        if (!m.ahead) {
+            const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &m.stmt, nullptr);
+            if (rc != SQLITE_OK || !m.stmt) {
+                m.fail(rc != SQLITE_OK ? sqliteError(db, rc)
+                                       : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("The command text is empty."),
+                                                   QStringLiteral("42000"), QStringLiteral("platform.ado")});
+            }
         }
-        const int n = sqlite3_column_count(m.stmt);
+        sqlite3_stmt* st = m.ahead ? m.ahead->statement() : m.stmt;
+        const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
-            const char* decl = sqlite3_column_decltype(m.stmt, i);
+            const char* decl = sqlite3_column_decltype(st, i);
             const QString text = decl ? QString::fromUtf8(decl) : QString();
             const int type = adoTypeFromDecl(text);
             const int size = sizeFromDecl(text);
-            m.fields.append(Field(QString::fromUtf8(sqlite3_column_name(m.stmt, i)), type,
+            m.fields.append(Field(QString::fromUtf8(sqlite3_column_name(st, i)), type,
                                   size > 0 && type != adtype::Numeric && type != adtype::Decimal ? size
                                                                                                 : defaultSize(type)));
             m.untyped.append(type == 0);
         }
+        if (m.ahead)
+            m.ahead->start();  // the statement is the thread's from here on
     } else {
         m.query.emplace(connection.database());
         m.query->setForwardOnly(true);
@@ -119,7 +131,18 @@ bool ForwardReader::next()
     if (!m.open)
         return false;
     const int n = static_cast<int>(m.fields.size());
-    if (m.stmt) {
+    if (m.ahead) {
+        if (!m.ahead->next()) {
+            if (m.ahead->failed())
+                m.fail(m.ahead->error());
+            m.release();
+            return false;
+        }
+        if (m.loadValues || m.first) {
+            for (int i = 0; i < n; ++i)
+                m.fields[i].load(m.ahead->value(i));
+        }
+    } else if (m.stmt) {
         const int rc = sqlite3_step(m.stmt);
         if (rc != SQLITE_ROW) {
             if (rc != SQLITE_DONE)
@@ -167,8 +190,20 @@ void ForwardReader::setLoadValues(bool load)
     d->loadValues = load;
 }
 
+void ForwardReader::setReadAhead(bool ahead)
+{
+    d->readAhead = ahead;
+}
+
+bool ForwardReader::readsAhead() const
+{
+    return d->ahead != nullptr;
+}
+
 QVariant ForwardReader::value(int i) const
 {
+    if (d->ahead)
+        return d->ahead->value(i);
     if (d->stmt)
         return columnValue(d->stmt, i);
     return d->fields.at(i).Value();
@@ -176,11 +211,13 @@ QVariant ForwardReader::value(int i) const
 
 bool ForwardReader::hasRawCells() const
 {
-    return d->stmt != nullptr;
+    return d->stmt != nullptr || d->ahead != nullptr;
 }
 
 RawCell ForwardReader::rawCell(int i) const
 {
+    if (d->ahead)
+        return d->ahead->rawCell(i);
     sqlite3_stmt* st = d->stmt;
     RawCell c;
     switch (sqlite3_column_type(st, i)) {

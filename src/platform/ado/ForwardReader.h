@@ -55,6 +55,13 @@ public:
     // False: next() makes no field values after the first row (read the rows
     // with value() or rawCell()). True by default.
     void setLoadValues(bool load);
+    // True (before open): on the embedded engine the statement is stepped on a
+    // thread of its own, some rows ahead, where a second read-only handle reads
+    // exactly what the connection would; the rows, values and errors are the
+    // same. False by default.
+    void setReadAhead(bool ahead);
+    // The open read is stepped ahead.
+    bool readsAhead() const;
     // Column i of the current row, made now.
     QVariant value(int i) const;
     // True on the embedded engine while a row is current.
