@@ -58,21 +58,34 @@ public:
     }
 
     bool bulk = false;
+    // What a bulk change touched: the data cells, row 0 (the horizontal header),
+    // column 0 (the vertical header). Only those are announced at its end: a
+    // header change makes the view lay itself out again, which repaints its
+    // frame and both scroll bars, and a bulk that only coloured cells (a page's
+    // marks) must not cost that.
+    bool bulkData = false;
+    bool bulkHorizontal = false;
+    bool bulkVertical = false;
 
-    void allChanged()
+    void bulkChanged()
     {
-        if (rows > 1 && cols > 1)
+        if (bulkData && rows > 1 && cols > 1)
             emit dataChanged(index(0, 0), index(rows - 2, cols - 2));
-        if (cols > 1)
+        if (bulkHorizontal && cols > 1)
             emit headerDataChanged(Qt::Horizontal, 0, cols - 2);
-        if (rows > 1)
+        if (bulkVertical && rows > 1)
             emit headerDataChanged(Qt::Vertical, 0, rows - 2);
+        bulkData = bulkHorizontal = bulkVertical = false;
     }
 
     void cellChanged(int r, int c)
     {
-        if (bulk || (r == 0 && c == 0))
+        if (r == 0 && c == 0)
             return;
+        if (bulk) {
+            (r == 0 ? bulkHorizontal : c == 0 ? bulkVertical : bulkData) = true;
+            return;
+        }
         if (r == 0)
             emit headerDataChanged(Qt::Horizontal, c - 1, c - 1);
         else if (c == 0)
@@ -214,7 +227,7 @@ void MsFlexGrid::endBulk()
 {
     if (m_bulk > 0 && --m_bulk == 0) {
         m_model->bulk = false;
-        m_model->allChanged();
+        m_model->bulkChanged();
     }
 }
 
