@@ -94,9 +94,13 @@ void UtilBrim::setTheme(int value)
 
 void UtilBrim::writeFlag(Flag f, bool value)
 {
+    const bool changed = m_flags[f] != value;
     m_flags[f] = value;
     emit propertyChanged(flagName(f));
-    refreshButtons();
+    // The buttons always show the switches (every write of a switch refreshes them):
+    // a write that changes nothing leaves them as they are.
+    if (changed)
+        refreshButtons();
 }
 
 void UtilBrim::initialise()

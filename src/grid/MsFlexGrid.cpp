@@ -29,6 +29,7 @@ public:
     std::vector<quint32> back = std::vector<quint32>(1, 0);  // colour number, 0 = default
     std::vector<quint8> bold = std::vector<quint8>(1, 0);
     QFont boldFont;
+    quint64 headerGeneration = 0;  // see MsFlexGrid::headerGeneration
 
     size_t at(int r, int c) const { return size_t(r) * size_t(cols) + size_t(c); }
     bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < rows && c < cols; }
@@ -49,6 +50,7 @@ public:
                 f[to] = bold[from];
             }
         beginResetModel();
+        ++headerGeneration;
         rows = newRows;
         cols = newCols;
         text = std::move(t);
@@ -128,7 +130,11 @@ public:
         return o == Qt::Horizontal ? cellRole(0, section + 1, role) : cellRole(section + 1, 0, role);
     }
     Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
-    void resetBegin() { beginResetModel(); }
+    void resetBegin()
+    {
+        beginResetModel();
+        ++headerGeneration;
+    }
     void resetEnd() { endResetModel(); }
 };
 
@@ -361,8 +367,12 @@ void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (!m_model->valid(row, col))
         return;
     m_model->text[m_model->at(row, col)] = text;
+    if (row == 0)
+        ++m_model->headerGeneration;
     m_model->cellChanged(row, col);
 }
+
+quint64 MsFlexGrid::headerGeneration() const { return m_model->headerGeneration; }
 
 QString MsFlexGrid::TextArray(int index) const
 {

@@ -98,6 +98,9 @@ public:
     int textLength(int row, int col) const;
     QString bloqueDeTextos() const;
     void setTextMatrix(int row, int col, const QString& text);
+    // Counts the changes of the header row (row 0) and of the matrix's shape: what
+    // a host found in the headers holds while this number stays the same.
+    quint64 headerGeneration() const;
     // Cell index = row * Cols() + col.
     QString TextArray(int index) const;
     void setTextArray(int index, const QString& text);

@@ -24,6 +24,7 @@
 #include "sheet/SheetWriteBack.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -194,6 +195,10 @@ private:
     void pedirCierre();
     // The window's error box for a failed step of `rutina` (abort, retry, ignore).
     static int tratarError(const platform::ErrorInfo& e, const QString& rutina);
+
+    // ColId's answers while the grid's headers stay as they were.
+    mutable QHash<QString, int> m_columnas;
+    mutable quint64 m_columnasDe = ~quint64(0);  // the headers' generation they were found in
 
     // The control that last took part in editing: the editor or a filter box.
     QPointer<QWidget> ControlActual;

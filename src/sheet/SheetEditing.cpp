@@ -58,8 +58,11 @@ void Frm_V_TA_Sefrino::TextPropiedades(QWidget* Texto, int Columna)
 
 bool Frm_V_TA_Sefrino::EsColumnaEditable(int Columna) const
 {
-    for (const char* nombre : {"Minimo", "Maximo", "DDMM_DESDE", "DDMM_HASTA", "Minimo_DDMM", "Maximo_DDMM"})
-        if (Columna == ColId(QLatin1String(nombre)))
+    static const QString nombres[] = {QStringLiteral("Minimo"),     QStringLiteral("Maximo"),
+                                      QStringLiteral("DDMM_DESDE"), QStringLiteral("DDMM_HASTA"),
+                                      QStringLiteral("Minimo_DDMM"), QStringLiteral("Maximo_DDMM")};
+    for (const QString& nombre : nombres)
+        if (Columna == ColId(nombre))
             return true;
     return false;
 }

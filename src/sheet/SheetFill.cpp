@@ -85,10 +85,22 @@ int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
 {
     if (!Grilla)
         return -1;
+    // The sheet asks for the same few columns many times per cell; the answers hold
+    // until the headers change (a page load, the column choice, a reset).
+    if (m_columnasDe != Grilla->headerGeneration()) {
+        m_columnas.clear();
+        m_columnasDe = Grilla->headerGeneration();
+    }
+    if (const auto it = m_columnas.constFind(ColumnName); it != m_columnas.cend())
+        return *it;
+    int encontrada = -1;
     for (int i = 0; i < Grilla->Cols(); ++i)
-        if (ColumnName.compare(Grilla->TextArray(i), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+        if (ColumnName.compare(Grilla->TextArray(i), Qt::CaseInsensitive) == 0) {
+            encontrada = i;
+            break;
+        }
+    m_columnas.insert(ColumnName, encontrada);
+    return encontrada;
 }
 
 void Frm_V_TA_Sefrino::CmdCompletar_Click()

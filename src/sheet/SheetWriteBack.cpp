@@ -55,7 +55,7 @@ SheetWriteBack::Validacion SheetWriteBack::validar(const QString& columna, const
     const QString valor = texto.trimmed();
     QString rechazo;
     if (esColumnaNivel(campo)) {
-        if (!valor.isEmpty() && !numeroNivel(valor))
+        if (!valor.isEmpty() && !leerNivel(valor).numero)
             rechazo = QStringLiteral("Debe ingresar un valor numérico.");
     } else if (esColumnaDiaMes(campo)) {
         if (!valor.isEmpty()) {
@@ -96,12 +96,15 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     const QString texto = celda.texto.trimmed();
     QString valor;
     if (nivel) {
-        if (texto.isEmpty())
+        if (texto.isEmpty()) {
             valor = QStringLiteral("0");
-        else if (const auto n = numeroNivel(texto))
-            valor = DB_Dll::SQLValue(*n, QStringLiteral("@"));
-        else
+        } else if (const NivelLeido& n = leerNivel(texto); n.numero) {
+            if (n.sql.isEmpty())
+                m_nivelLeido.sql = DB_Dll::SQLValue(*n.numero, QStringLiteral("@"));
+            valor = m_nivelLeido.sql;
+        } else {
             valor = DB_Dll::SQLValue(texto, QStringLiteral("@"));
+        }
     } else {
         valor = texto.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'") + comillas(texto) + QStringLiteral("'");
     }
@@ -114,11 +117,24 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     return out;
 }
 
+const SheetWriteBack::NivelLeido& SheetWriteBack::leerNivel(const QString& texto) const
+{
+    NivelLeido& n = m_nivelLeido;
+    const QLocale locale;
+    if (!n.valido || n.texto != texto || n.locale != locale) {
+        n.texto = texto;
+        n.locale = locale;
+        n.numero = numeroNivel(texto, locale);
+        n.sql.clear();
+        n.valido = true;
+    }
+    return n;
+}
+
 bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out)
 {
     const QString columna = celda.columna.trimmed();
     const bool nivel = esColumnaNivel(columna);
-    const QString donde = condicionFila(celda.deposito, celda.articulo);
     for (;;) {
         platform::Connection& cnn = *m_db.gCnn;
         long colorNuevo = 0;
@@ -129,6 +145,7 @@ bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& 
                 out.color = colorNuevo;
                 return true;
             }
+            const QString donde = condicionFila(celda.deposito, celda.articulo);
             if (nivel) {
                 platform::Recordset rs;
                 if (!m_db.AbrirRecordset(QStringLiteral("select * from V_TA_SEFRINO") + donde, rs, nullptr,

@@ -6,6 +6,7 @@
 // cell's colour, and paints what it answers.
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -95,6 +96,19 @@ public:
     std::optional<QList<Marcas>> marcasDePagina(const QList<FilaClave>& filas);
 
 private:
+    // The level a text stands for, as numeroNivel reads it in the current locale,
+    // and its SQL number: a cell's text is read when it is checked and again when
+    // it is written, and a fill-down writes one text on every row.
+    struct NivelLeido {
+        QString texto;
+        QLocale locale;
+        std::optional<double> numero;
+        QString sql;  // SQLValue of the number; empty until asked for
+        bool valido = false;
+    };
+    mutable NivelLeido m_nivelLeido;
+    const NivelLeido& leerNivel(const QString& texto) const;
+
     bool escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);
     bool escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda, const QString& valorSql,
                            long& colorNuevo);

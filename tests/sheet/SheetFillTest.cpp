@@ -280,3 +280,39 @@ TEST_F(SheetFillTest, EscapeClosesTheWindowAndTheKeyGoesNoFurther)
     // The run's access-log row got its exit time.
     EXPECT_EQ(contar("SELECT COUNT(*) FROM Control_Acceso WHERE EGRESO IS NOT NULL"), 1);
 }
+
+TEST_F(SheetFillTest, ColumnFinderFollowsEveryChangeOfTheHeaders)
+{
+    // What a search of the headers finds at the moment it is asked.
+    auto buscar = [&](const QString& nombre) {
+        for (int i = 0; i < grilla()->Cols(); ++i)
+            if (nombre.compare(grilla()->TextArray(i), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const QStringList nombres{"MINIMO", "minimo", "Maximo", "IDARTICULO", "deposito", "OTRA", "NoExiste"};
+    const int m = col("MINIMO");
+    ASSERT_GT(m, 1);
+    struct Paso {
+        const char* que;
+        std::function<void()> hacer;
+    };
+    const Paso pasos[] = {
+        {"loaded", [] {}},
+        {"a header renamed", [&] { grilla()->setTextMatrix(0, m, "OTRA"); }},
+        {"renamed back by its index", [&] { grilla()->setTextArray(m, "MINIMO"); }},
+        {"a column further left takes the name", [&] { grilla()->setTextMatrix(0, 1, "minimo"); }},
+        {"columns cut", [&] { grilla()->setCols(m); }},
+        {"columns added", [&] { grilla()->setCols(m + 3); }},
+        {"cleared", [&] { grilla()->Clear(); }},
+        {"bound anew", [&] { grilla()->bind({"Deposito", "MAXIMO", "minimo"}, {}); }},
+        {"a page loaded", [&] { cargar(); }},
+    };
+    for (const Paso& p : pasos) {
+        p.hacer();
+        for (const QString& n : nombres)
+            EXPECT_EQ(w->ColId(n), buscar(n)) << p.que << " " << n.toStdString();
+    }
+    EXPECT_EQ(w->ColId("MINIMO"), m);
+    EXPECT_EQ(w->ColId("NoExiste"), -1);
+}
