@@ -1,6 +1,7 @@
 #include "grid/MsFlexGrid.h"
 
 #include "grid/KeyRelay.h"
+#include "grid/RestingScrollBar.h"
 #include "platform/ado/TextMatrix.h"
 
 #include <QAbstractTableModel>
@@ -141,6 +142,8 @@ public:
 MsFlexGrid::MsFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexModel)
 {
     setObjectName(QStringLiteral("MSFlexGrid1"));
+    setVerticalScrollBar(new RestingScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new RestingScrollBar(Qt::Horizontal, this));
     m_model->setParent(this);
     QFont f = font();
     f.setBold(true);
