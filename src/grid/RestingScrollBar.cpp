@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
+
 namespace grid {
 
 namespace {
@@ -54,7 +56,6 @@ void RestingScrollBar::paintEvent(QPaintEvent* e)
 {
     m_deMemoria = false;
     if (m_sinMemoria || !enReposo()) {
-        m_imagen = QImage();
         QScrollBar::paintEvent(e);
         return;
     }
@@ -64,7 +65,11 @@ void RestingScrollBar::paintEvent(QPaintEvent* e)
     opt.subControls = QStyle::SC_All;
     opt.activeSubControls = QStyle::SC_None;
     const Estado estado = estadoDe(opt);
-    if (m_imagen.isNull() || !(estado == m_estado)) {
+    const auto kept = std::find_if(m_fotos.begin(), m_fotos.end(), [&](const Foto& f) { return f.estado == estado; });
+    if (kept != m_fotos.end()) {
+        m_deMemoria = true;
+        std::rotate(m_fotos.begin(), kept, kept + 1);
+    } else {
         QImage img(size() * estado.escala, QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(estado.escala);
         img.fill(Qt::transparent);
@@ -80,17 +85,16 @@ void RestingScrollBar::paintEvent(QPaintEvent* e)
         }
         if (!opaca(img)) {
             m_sinMemoria = true;
-            m_imagen = QImage();
+            m_fotos.clear();
             QScrollBar::paintEvent(e);
             return;
         }
-        m_imagen = std::move(img);
-        m_estado = estado;
-    } else {
-        m_deMemoria = true;
+        m_fotos.prepend({estado, std::move(img)});
+        if (m_fotos.size() > kFotos)
+            m_fotos.removeLast();
     }
     QPainter p(this);
-    p.drawImage(0, 0, m_imagen);
+    p.drawImage(0, 0, m_fotos.constFirst().imagen);
 }
 
 void RestingScrollBar::changeEvent(QEvent* e)
@@ -98,7 +102,7 @@ void RestingScrollBar::changeEvent(QEvent* e)
     // A new style or style sheet may cover the bar differently: look again.
     if (e->type() == QEvent::StyleChange) {
         m_sinMemoria = false;
-        m_imagen = QImage();
+        m_fotos.clear();
     }
     QScrollBar::changeEvent(e);
 }

@@ -4,9 +4,10 @@
 // over each other, which repaints them although nothing in them moved. A
 // scroll bar's paint is costly for what it shows (the style's antialiased
 // strokes are filled on the raster engine's worker threads), so a bar at rest
-// (no button held, the mouse elsewhere) keeps the picture of its last paint and
-// paints it again while its state (geometry, range, position, steps, state
-// flags, palette, font, style) is the same.
+// (no button held, the mouse elsewhere) keeps the pictures of its last few
+// states (geometry, range, position, steps, state flags, palette, font, style:
+// pages of other sizes, or whose row numbers are wider, show other states) and
+// paints the one of its state again.
 //
 // A picture is kept only when the style covered every pixel of the bar
 // opaquely: then it does not depend on what lies beneath and equals what the
@@ -14,6 +15,7 @@
 // it is painted by the style as any scroll bar.
 
 #include <QImage>
+#include <QList>
 #include <QScrollBar>
 
 namespace grid {
@@ -45,8 +47,12 @@ private:
     bool enReposo() const;
     Estado estadoDe(const QStyleOptionSlider& opt) const;
 
-    QImage m_imagen;
-    Estado m_estado;
+    struct Foto {
+        Estado estado;
+        QImage imagen;
+    };
+    static constexpr int kFotos = 4;
+    QList<Foto> m_fotos;  // the last used first
     bool m_deMemoria = false;
     bool m_sinMemoria = false;  // the style leaves pixels uncovered: always painted in place
 };

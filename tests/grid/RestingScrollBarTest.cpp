@@ -73,6 +73,7 @@ TEST(RestingScrollBar, PaintsWhatAnyScrollBarPaints)
         {"disabled", Qt::Vertical, [](QScrollBar& b) { b.setRange(0, 100); b.setValue(30); b.setEnabled(false); }},
     };
     int deMemoria = 0;
+    int volvio = 0;
     for (int s = 0; s < skins.size(); ++s) {
         for (const Caso& c : casos) {
             for (Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -89,14 +90,21 @@ TEST(RestingScrollBar, PaintsWhatAnyScrollBarPaints)
                 EXPECT_EQ(nuestro.foto(), esperada) << "painted again";
                 deMemoria += quieta->pintadaDeMemoria() ? 1 : 0;
                 // Moved, the bar paints its new state, not the kept picture.
+                const int antes = comun.bar->value();
                 for (Banco* b : {&comun, &nuestro})
-                    b->bar->setValue(b->bar->value() == b->bar->minimum() ? b->bar->maximum() : b->bar->minimum());
+                    b->bar->setValue(antes == b->bar->minimum() ? b->bar->maximum() : b->bar->minimum());
                 EXPECT_EQ(nuestro.foto(), comun.foto()) << "after a move";
+                // Back where it was: the earlier state's picture, still kept.
+                for (Banco* b : {&comun, &nuestro})
+                    b->bar->setValue(antes);
+                EXPECT_EQ(nuestro.foto(), comun.foto()) << "moved back";
+                volvio += quieta->pintadaDeMemoria() ? 1 : 0;
             }
         }
     }
     // The pictures were used (else this test proves nothing about them).
     EXPECT_GT(deMemoria, int(skins.size() * casos.size()));
+    EXPECT_GT(volvio, int(skins.size() * casos.size()));
 }
 
 } // namespace
