@@ -367,7 +367,8 @@ int MsFlexGrid::textLength(int row, int col) const
 
 void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (!m_model->valid(row, col))
+    // A write that changes nothing is not announced: the views have nothing to redo.
+    if (!m_model->valid(row, col) || m_model->text[m_model->at(row, col)] == text)
         return;
     m_model->text[m_model->at(row, col)] = text;
     if (row == 0)
@@ -395,7 +396,7 @@ long MsFlexGrid::cellBackColorAt(int row, int col) const
 
 void MsFlexGrid::setCellBackColorAt(int row, int col, long color)
 {
-    if (!m_model->valid(row, col))
+    if (!m_model->valid(row, col) || m_model->back[m_model->at(row, col)] == quint32(color))
         return;
     m_model->back[m_model->at(row, col)] = quint32(color);
     m_model->cellChanged(row, col);
@@ -411,7 +412,7 @@ bool MsFlexGrid::CellFontBold() const
 
 void MsFlexGrid::setCellFontBold(bool bold)
 {
-    if (!m_model->valid(m_row, m_col))
+    if (!m_model->valid(m_row, m_col) || m_model->bold[m_model->at(m_row, m_col)] == (bold ? 1 : 0))
         return;
     m_model->bold[m_model->at(m_row, m_col)] = bold ? 1 : 0;
     m_model->cellChanged(m_row, m_col);

@@ -196,6 +196,13 @@ private:
     // The window's error box for a failed step of `rutina` (abort, retry, ignore).
     static int tratarError(const platform::ErrorInfo& e, const QString& rutina);
 
+    // The header and tag TextPropiedades last gave the editor, and for which column.
+    struct ColumnaEditor {
+        quint64 generacion = ~quint64(0);
+        int columna = -1;
+        QString encabezado;
+        QString tag;
+    } m_columnaEditor;
     // ColId's answers while the grid's headers stay as they were.
     mutable QHash<QString, int> m_columnas;
     mutable quint64 m_columnasDe = ~quint64(0);  // the headers' generation they were found in

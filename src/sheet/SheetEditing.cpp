@@ -52,8 +52,16 @@ void Frm_V_TA_Sefrino::TextPropiedades(QWidget* Texto, int Columna)
     auto* editor = qobject_cast<grid::TxtEdit*>(Texto);
     if (!editor || !Grilla)
         return;
-    editor->setDataField(Grilla->TextArray(Columna));
-    editor->setTag(sheet::tagDeColumna(editor->DataField()));
+    // The column's header and tag are kept while the headers stay the same: the
+    // editor is set up again on every move and focus change.
+    if (m_columnaEditor.generacion != Grilla->headerGeneration() || m_columnaEditor.columna != Columna) {
+        m_columnaEditor.generacion = Grilla->headerGeneration();
+        m_columnaEditor.columna = Columna;
+        m_columnaEditor.encabezado = Grilla->TextArray(Columna);
+        m_columnaEditor.tag = sheet::tagDeColumna(m_columnaEditor.encabezado);
+    }
+    editor->setDataField(m_columnaEditor.encabezado);
+    editor->setTag(m_columnaEditor.tag);
 }
 
 bool Frm_V_TA_Sefrino::EsColumnaEditable(int Columna) const
