@@ -2,6 +2,7 @@
 
 #include "grid/KeyRelay.h"
 #include "grid/RestingScrollBar.h"
+#include "grid/RowNumberHeader.h"
 #include "platform/ado/TextMatrix.h"
 
 #include <QAbstractTableModel>
@@ -144,6 +145,7 @@ MsFlexGrid::MsFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexMo
     setObjectName(QStringLiteral("MSFlexGrid1"));
     setVerticalScrollBar(new RestingScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new RestingScrollBar(Qt::Horizontal, this));
+    setVerticalHeader(new RowNumberHeader(this));
     m_model->setParent(this);
     QFont f = font();
     f.setBold(true);
