@@ -115,11 +115,12 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     if (respuesta != platform::vbYes)
         return;
     m_completando = true;
-    // The grid is repainted while events run, at most every 100 ms, and once at
-    // the end: the rows are stored at the engine's pace and the operator still
-    // sees the copying advance. The rest of the window does not change meanwhile
-    // and is not painted again.
-    QvDbGrid1->setUpdatesEnabled(false);
+    // The grid's table (its cells, headers, scroll bars and the editor over it) is
+    // repainted while events run, at most every 100 ms, and once at the end: the
+    // rows are stored at the engine's pace and the operator still sees the copying
+    // advance. The rest of the window, the grid's bars included, does not change
+    // meanwhile and is not painted again.
+    Grilla->setUpdatesEnabled(false);
     m_ritmo.start();
     // The view is scrolled to the cursor at each yield and from the last row on,
     // not on every row: where it ends is where following each row would leave it
@@ -143,7 +144,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             w->m_completando = false;
             w->m_ultimaFilaRelleno = false;
             seguirCursor();
-            w->QvDbGrid1->setUpdatesEnabled(true);
+            w->Grilla->setUpdatesEnabled(true);
             w->Editor->applyLook();
         }
     } alTerminar{this, seguirCursor};
@@ -211,7 +212,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
                                    }
                                    // The last row: the window shows the result and its
                                    // posted move is done, as after a typed Enter.
-                                   QvDbGrid1->setUpdatesEnabled(true);
+                                   Grilla->setUpdatesEnabled(true);
                                    Editor->applyLook();
                                    platform::prompt().DoEvents();
                                });
@@ -232,10 +233,10 @@ void Frm_V_TA_Sefrino::cederEventos()
     mostrarEditor();
     if (m_scrollDiferido)
         Grilla->scrollTo(Grilla->currentIndex());
-    QvDbGrid1->setUpdatesEnabled(true);
+    Grilla->setUpdatesEnabled(true);
     Editor->applyLook();
     platform::prompt().DoEvents();
     if (m_completando)
-        QvDbGrid1->setUpdatesEnabled(false);
+        Grilla->setUpdatesEnabled(false);
     m_ritmo.restart();
 }

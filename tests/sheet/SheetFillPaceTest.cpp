@@ -84,6 +84,7 @@ TEST_F(SheetFillPaceTest, AThousandRowsEachStoredAndMarked)
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_TRUE(w->updatesEnabled());
     EXPECT_TRUE(w->QvDbGrid1->updatesEnabled());
+    EXPECT_TRUE(grilla()->updatesEnabled());
     // The view stands where following every row would have left it, and follows the cursor again.
     EXPECT_EQ(vista(), siguiendo);
     EXPECT_NE(siguiendo.second, 0);

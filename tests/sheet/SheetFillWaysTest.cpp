@@ -103,7 +103,7 @@ protected:
             .arg(grilla()->cellBackColorAt(r, c))
             .arg(w->CmdCompletar->isEnabled())
             .arg(w->UtilBrim1->ConsultaEnabled())
-            .arg(w->QvDbGrid1->updatesEnabled())
+            .arg(grilla()->updatesEnabled())
             .toStdString();
     }
 
