@@ -42,6 +42,34 @@ TEST_F(AdoFixture, KeptStatementsBindTheirValuesAndAreReused)
     EXPECT_EQ(scalar(QStringLiteral("SELECT MINIMO FROM NIVEL WHERE IdArticulo = 'A2'")), "1");
 }
 
+TEST_F(AdoFixture, KeptStatementsStoreEveryKindOfValueAsGiven)
+{
+    cn.Open(connString());
+    cn.Execute(QStringLiteral("CREATE TABLE VALORES (n INTEGER, a, b, c, d, e, f, g)"));
+    const QString poner = QStringLiteral("INSERT INTO VALORES VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString leer = QStringLiteral("SELECT quote(a) || '|' || quote(b) || '|' || quote(c) || '|' || quote(d) || '|' "
+                                        "|| quote(e) || '|' || quote(f) || '|' || quote(g) FROM VALORES WHERE n = %1");
+    struct Caso {
+        QVariantList valores;
+        const char* guardado;
+    };
+    // More texts than are held in place, letters beyond ASCII, an empty text, no value, numbers.
+    const Caso casos[] = {
+        {{1, "uno", "dos", "tres", "cuatro", "cinco", "seis", "siete"},
+         "'uno'|'dos'|'tres'|'cuatro'|'cinco'|'seis'|'siete'"},
+        {{2, QString::fromUtf8("Depósito ñandú"), "", QVariant(), 5, 2.5, QString::fromUtf8("€ 12,5"), "x'y"},
+         "'Depósito ñandú'|''|NULL|5|2.5|'€ 12,5'|'x''y'"},
+        {{3, QString(), QByteArray("ab"), true, "", "", "", ""}, "''|X'6162'|1|''|''|''|''"},
+    };
+    for (const Caso& c : casos) {
+        cn.executePrepared(poner, c.valores);
+        EXPECT_EQ(scalar(leer.arg(c.valores.at(0).toInt())), QString::fromUtf8(c.guardado)) << c.guardado;
+    }
+    // The values of one run are not those of the next: each run binds its own.
+    cn.executePrepared(poner, {4, "a", "b", "c", "d", "e", "f", "g"});
+    EXPECT_EQ(scalar(leer.arg(4)), "'a'|'b'|'c'|'d'|'e'|'f'|'g'");
+}
+
 TEST_F(AdoFixture, KeptStatementsAreFewAndGoWithTheSchemaAndTheConnection)
 {
     cn.Open(connString());

@@ -6,6 +6,8 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Tsql.h"
 
+#include <QVarLengthArray>
+
 #include <sqlite3.h>
 
 namespace platform {
@@ -103,9 +105,20 @@ long Connection::executePrepared(const QString& tsql, const QVariantList& values
                             .arg(values.size())
                             .arg(tsql),
                         QString(), QStringLiteral("platform.ado")});
+    // Texts are bound from their UTF-8 held here until the statement is reset below,
+    // without the engine copying them again; other values as anywhere else.
+    QVarLengthArray<QByteArray, 4> textos;
     int rc = SQLITE_OK;
-    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i)
-        rc = bindValue(stmt, i + 1, values.at(i));
+    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i) {
+        const QVariant& v = values.at(i);
+        if (v.typeId() == QMetaType::QString) {
+            textos.append(static_cast<const QString*>(v.constData())->toUtf8());
+            const QByteArray& t = textos.back();
+            rc = sqlite3_bind_text(stmt, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_STATIC);
+        } else {
+            rc = bindValue(stmt, i + 1, v);
+        }
+    }
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
