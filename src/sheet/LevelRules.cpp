@@ -10,7 +10,7 @@ namespace sheet {
 namespace {
 bool in(const QString& name, std::initializer_list<const char*> list)
 {
-    const QString n = name.trimmed();
+    const QStringView n = QStringView(name).trimmed();
     for (const char* c : list)
         if (n.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
             return true;
