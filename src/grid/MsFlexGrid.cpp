@@ -491,7 +491,19 @@ void MsFlexGrid::applyColWidth(int col)
             verticalHeader()->setMinimumWidth(0);
             verticalHeader()->setMaximumWidth(QWIDGETSIZE_MAX);
         } else {
-            verticalHeader()->setFixedWidth(tw <= 20 ? 0 : (tw + TwipsPerPixel / 2) / TwipsPerPixel);
+            // Fixed without passing through a range: widening moves the maximum
+            // first, narrowing the minimum, so the header is resized only once both
+            // bounds are the new width (in a range the view would measure every
+            // row number for nothing, see RowNumberHeader).
+            QHeaderView* h = verticalHeader();
+            const int px = tw <= 20 ? 0 : (tw + TwipsPerPixel / 2) / TwipsPerPixel;
+            if (px > h->maximumWidth()) {
+                h->setMaximumWidth(px);
+                h->setMinimumWidth(px);
+            } else {
+                h->setMinimumWidth(px);
+                h->setMaximumWidth(px);
+            }
         }
         return;
     }

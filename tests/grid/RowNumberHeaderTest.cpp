@@ -47,4 +47,24 @@ TEST(RowNumberHeader, TakesTheFixedWidthOrMeasuresAsAPlainHeader)
     }
 }
 
+// The row numbers gain or lose a digit from one page to the next: the column
+// is fixed again, wider or narrower, and the cells follow it.
+TEST(RowNumberHeader, AFixedWidthWidenedOrNarrowedIsLaidOutAgain)
+{
+    grid::MsFlexGrid g;
+    g.bindMatrix(3, 2, std::vector<QString>(6));
+    g.resize(400, 300);
+    g.show();
+    for (const auto& [twips, px] : {std::pair{600, 40}, {900, 60}, {300, 20}, {0, 0}, {450, 30}}) {
+        SCOPED_TRACE(twips);
+        g.setColWidth(0, twips);
+        QMetaObject::invokeMethod(&g, "updateGeometries");
+        EXPECT_EQ(g.verticalHeader()->minimumWidth(), px);
+        EXPECT_EQ(g.verticalHeader()->maximumWidth(), px);
+        EXPECT_EQ(g.verticalHeader()->width(), px);
+        EXPECT_EQ(g.viewport()->x(), g.verticalHeader()->geometry().right() + 1);
+        EXPECT_EQ(g.ColWidth(0), twips);
+    }
+}
+
 } // namespace
