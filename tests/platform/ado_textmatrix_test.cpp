@@ -5,6 +5,8 @@
 
 #include "platform/ado/Connection.h"
 
+#include <sqlite3.h>
+
 using platform::SqlDialect;
 
 TEST(ConnectionDialect, ChosenByProviderNameThenEngine)
@@ -104,4 +106,32 @@ TEST_F(AdoFixture, EmbeddedEngineTextsLieInOneBlockAndAreCopiedWhenTakenOut)
     m = platform::TextMatrix();
     EXPECT_EQ(movida.at(2, 3), QString::fromUtf8("ñandú"));
     EXPECT_EQ(fuera, "abc");
+}
+
+// A double reads as QVariant writes it, the whole numbers the read writes in
+// plain digits (under 100000 in size) and every other value alike.
+TEST_F(AdoFixture, EmbeddedEngineWritesDoublesAsAVariantDoes)
+{
+    platform::Connection cnn;
+    cnn.Open(connString());
+    // Every whole number from -100001 to 100001, then values beside and beyond them.
+    const QList<double> otros = {0.5,  -0.5, 99999.5, -99999.5, 99999.999999, 1e5,          1e6,           -1e6, 1e15,
+                                 1e16, 1e300, 5e-324, 0.1 + 0.2, 123456,      2147483648.0, -2147483649.0, 1.0 / 3.0};
+    QString sql = QStringLiteral("CREATE TABLE D (X REAL);"
+                                 "INSERT INTO D WITH RECURSIVE n(x) AS (SELECT -100001.0 UNION ALL SELECT x + 1.0 FROM n "
+                                 "WHERE x < 100001.0) SELECT x FROM n;");
+    for (double d : otros)
+        sql += QStringLiteral("INSERT INTO D VALUES (%1);").arg(QString::number(d, 'g', 17));
+    sql += QStringLiteral("INSERT INTO D VALUES (-0.0);");
+    ASSERT_EQ(sqlite3_exec(cnn.sqliteHandle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::TextMatrix m;
+    ASSERT_TRUE(cnn.readTextMatrix(QStringLiteral("SELECT X FROM D ORDER BY rowid"), m, 4000));
+    ASSERT_EQ(m.rows, 1 + 200003 + int(otros.size()) + 1);
+    for (int r = 1; r <= 200003; ++r) {
+        const double d = -100001.0 + (r - 1);
+        ASSERT_EQ(m.at(r, 1), QVariant(d).toString()) << d;
+    }
+    for (int k = 0; k < otros.size(); ++k)
+        EXPECT_EQ(m.at(200004 + k, 1), QVariant(otros.at(k)).toString()) << otros.at(k);
+    EXPECT_EQ(m.at(m.rows - 1, 1), QVariant(-0.0).toString());
 }

@@ -4,11 +4,33 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 #include <vector>
 
 #include <sqlite3.h>
 
 namespace platform {
+
+namespace {
+
+// An integer's decimal digits (a minus sign first when below zero) at the end of `s`.
+void escribirEntero(QString& s, int v)
+{
+    char16_t digitos[12];
+    int n = 0;
+    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    do {
+        digitos[n++] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        s.append(QLatin1Char('-'));
+    while (n > 0)
+        s.append(QChar(digitos[--n]));
+}
+
+} // namespace
 
 SqlDialect Connection::dialect() const
 {
@@ -88,9 +110,15 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
                 break;
             case SQLITE_FLOAT: {
                 // As QVariant writes a double: the shortest text that reads back the same.
-                const QString t = QString::number(sqlite3_column_double(st, i), 'g', QLocale::FloatingPointShortest);
-                tramos.push_back({out.cells.size(), bloque.size(), t.size()});
-                bloque.append(t);
+                // A whole number under 100000 in size is that in plain digits (a stock
+                // level, mostly), written here without the general conversion.
+                const double d = sqlite3_column_double(st, i);
+                const qsizetype desde = bloque.size();
+                if (std::fabs(d) < 100000.0 && d == std::trunc(d))
+                    escribirEntero(bloque, int(d));
+                else
+                    bloque.append(QString::number(d, 'g', QLocale::FloatingPointShortest));
+                tramos.push_back({out.cells.size(), desde, bloque.size() - desde});
                 out.cells.emplace_back();
                 break;
             }
