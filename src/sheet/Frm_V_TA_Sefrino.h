@@ -218,6 +218,10 @@ private:
     // Lets pending events run: at once, or while a fill-down runs at most every
     // 100 ms, the window being repainted only then.
     void cederEventos();
+    // The grid's table stops painting (true) or paints again (false) during a
+    // fill-down; its cells' changes reach the view in one step when it paints again.
+    void tablaEnPausa(bool pausa);
+    bool m_tablaEnPausa = false;
     QElapsedTimer m_ritmo;          // since the fill-down last let events run
     int m_pausaRelleno = 100;
     bool m_ultimaFilaRelleno = false; // the fill-down is on its last row: its move is posted

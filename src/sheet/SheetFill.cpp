@@ -120,7 +120,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     // rows are stored at the engine's pace and the operator still sees the copying
     // advance. The rest of the window, the grid's bars included, does not change
     // meanwhile and is not painted again.
-    Grilla->setUpdatesEnabled(false);
+    tablaEnPausa(true);
     m_ritmo.start();
     // The view is scrolled to the cursor at each yield and from the last row on,
     // not on every row: where it ends is where following each row would leave it
@@ -144,8 +144,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             w->m_completando = false;
             w->m_ultimaFilaRelleno = false;
             seguirCursor();
-            w->Grilla->setUpdatesEnabled(true);
-            w->Editor->applyLook();
+            w->tablaEnPausa(false);
         }
     } alTerminar{this, seguirCursor};
     PromptDeRelleno avisos([this] { mostrarEditor(); });
@@ -212,8 +211,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
                                    }
                                    // The last row: the window shows the result and its
                                    // posted move is done, as after a typed Enter.
-                                   Grilla->setUpdatesEnabled(true);
-                                   Editor->applyLook();
+                                   tablaEnPausa(false);
                                    platform::prompt().DoEvents();
                                });
         // Stop when the window is closing or another page replaced the rows being filled.
@@ -233,10 +231,24 @@ void Frm_V_TA_Sefrino::cederEventos()
     mostrarEditor();
     if (m_scrollDiferido)
         Grilla->scrollTo(Grilla->currentIndex());
-    Grilla->setUpdatesEnabled(true);
-    Editor->applyLook();
+    tablaEnPausa(false);
     platform::prompt().DoEvents();
     if (m_completando)
-        Grilla->setUpdatesEnabled(false);
+        tablaEnPausa(true);
     m_ritmo.restart();
+}
+
+void Frm_V_TA_Sefrino::tablaEnPausa(bool pausa)
+{
+    if (pausa == m_tablaEnPausa)
+        return;
+    m_tablaEnPausa = pausa;
+    if (pausa) {
+        Grilla->setUpdatesEnabled(false);
+        Grilla->beginBulk();
+        return;
+    }
+    Grilla->endBulk();
+    Grilla->setUpdatesEnabled(true);
+    Editor->applyLook();
 }

@@ -3,6 +3,7 @@
 
 #include "SheetFixture.h"
 
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
@@ -315,4 +316,36 @@ TEST_F(SheetFillTest, ColumnFinderFollowsEveryChangeOfTheHeaders)
     }
     EXPECT_EQ(w->ColId("MINIMO"), m);
     EXPECT_EQ(w->ColId("NoExiste"), -1);
+}
+
+TEST_F(SheetFillTest, TheViewHearsOfTheFilledCellsAndOfEveryChangeAfterwards)
+{
+    // Every cell a fill-down changed reaches the view, and the changes made
+    // afterwards are announced as they happen.
+    QSignalSpy cambios(grilla()->model(), &QAbstractItemModel::dataChanged);
+    seleccionar(2, 6, "MINIMO");
+    grilla()->setText("3");
+    cambios.clear();
+    prompt.answers.enqueue(platform::vbYes);
+    w->CmdCompletar->click();
+    QCoreApplication::processEvents();
+    // Each filled cell (the view counts from the first data row and column) was announced.
+    auto anunciada = [&](int fila, int columna) {
+        for (const QList<QVariant>& c : cambios) {
+            const QModelIndex a = c.at(0).toModelIndex(), b = c.at(1).toModelIndex();
+            if (a.row() <= fila - 1 && fila - 1 <= b.row() && a.column() <= columna - 1 && columna - 1 <= b.column())
+                return true;
+        }
+        return false;
+    };
+    for (int i = 2; i <= 6; ++i) {
+        EXPECT_EQ(celda(i, "MINIMO"), "3") << i;
+        EXPECT_TRUE(anunciada(i, col("MINIMO"))) << i;
+    }
+    cambios.clear();
+    irA(8, "MAXIMO");
+    teclear("4");
+    enter();
+    EXPECT_EQ(celda(8, "MAXIMO"), "4");
+    EXPECT_FALSE(cambios.isEmpty());
 }
