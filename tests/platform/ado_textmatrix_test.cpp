@@ -135,3 +135,30 @@ TEST_F(AdoFixture, EmbeddedEngineWritesDoublesAsAVariantDoes)
         EXPECT_EQ(m.at(200004 + k, 1), QVariant(otros.at(k)).toString()) << otros.at(k);
     EXPECT_EQ(m.at(m.rows - 1, 1), QVariant(-0.0).toString());
 }
+
+// Without a guess of the page's size the block grows as it fills: every value
+// still reads back, however often it moved.
+TEST_F(AdoFixture, EmbeddedEngineBlockGrowsAsItFills)
+{
+    platform::Connection cnn;
+    cnn.Open(connString());
+    const QString sql = QStringLiteral(
+        "CREATE TABLE G (T TEXT, N INTEGER, R REAL);"
+        "INSERT INTO G WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+        "SELECT printf('fila %d %s', x, substr('abcdefghijklmnopqrstuvwxyz', 1 + x % 26)), x * 7, x / 4.0 FROM n;");
+    ASSERT_EQ(sqlite3_exec(cnn.sqliteHandle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::TextMatrix m;
+    ASSERT_TRUE(cnn.readTextMatrix(QStringLiteral("SELECT T, N, R FROM G ORDER BY N"), m, 1));
+    ASSERT_EQ(m.rows, 3001);
+    const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    for (int x = 1; x <= 3000; ++x) {
+        ASSERT_EQ(m.at(x, 1), QStringLiteral("fila %1 %2").arg(x).arg(letras.mid(x % 26))) << x;
+        ASSERT_EQ(m.at(x, 2), QString::number(x * 7)) << x;
+        ASSERT_EQ(m.at(x, 3), QVariant(x / 4.0).toString()) << x;
+    }
+    // The block holds what was written, no more.
+    qsizetype escritos = 0;
+    for (int x = 1; x <= 3000; ++x)
+        escritos += m.at(x, 1).size() + m.at(x, 2).size() + m.at(x, 3).size();
+    EXPECT_EQ(m.bloque.size(), escritos);
+}

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 #include <vector>
@@ -14,21 +15,58 @@ namespace platform {
 
 namespace {
 
-// An integer's decimal digits (a minus sign first when below zero) at the end of `s`.
-void escribirEntero(QString& s, int v)
-{
-    char16_t digitos[12];
-    int n = 0;
-    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
-    do {
-        digitos[n++] = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (v < 0)
-        s.append(QLatin1Char('-'));
-    while (n > 0)
-        s.append(QChar(digitos[--n]));
-}
+// A page's characters written one value after another into its block, which
+// grows by doubling and is cut to what was written at the end.
+class Escritura {
+public:
+    explicit Escritura(QString& bloque) : m_s(bloque) {}
+    qsizetype usado() const { return m_usado; }
+    // Room for k characters at the end; written by the caller.
+    char16_t* espacio(qsizetype k)
+    {
+        if (m_usado + k > m_s.size())
+            crecer(qMax(m_usado + k, m_s.size() * 2 + 256));
+        char16_t* r = m_p + m_usado;
+        m_usado += k;
+        return r;
+    }
+    void copiar(const QString& t)
+    {
+        std::copy_n(reinterpret_cast<const char16_t*>(t.constData()), t.size(), espacio(t.size()));
+    }
+    // An integer's decimal digits, a minus sign first when below zero.
+    void entero(int v)
+    {
+        char16_t digitos[12];
+        int n = 0;
+        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+        do {
+            digitos[n++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0)
+            digitos[n++] = u'-';
+        char16_t* d = espacio(n);
+        while (n > 0)
+            *d++ = digitos[--n];
+    }
+    void reservar(qsizetype n)
+    {
+        if (n > m_s.size())
+            crecer(n);
+    }
+    void cerrar() { m_s.resize(m_usado); }
+
+private:
+    void crecer(qsizetype n)
+    {
+        m_s.resize(n);
+        m_p = reinterpret_cast<char16_t*>(m_s.data());
+    }
+    QString& m_s;
+    char16_t* m_p = nullptr;
+    qsizetype m_usado = 0;
+};
 
 } // namespace
 
@@ -84,27 +122,32 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     std::vector<Tramo> tramos;
     tramos.reserve(celdas);
     QString& bloque = out.bloque;
+    Escritura escritura(bloque);
     auto agregar = [&](const char* p, int bytes) {
-        const qsizetype desde = bloque.size();
+        const qsizetype desde = escritura.usado();
         bool ascii = true;
         for (int k = 0; k < bytes && ascii; ++k)
             ascii = (static_cast<unsigned char>(p[k]) & 0x80) == 0;
         if (ascii) {
-            bloque.resize(desde + bytes);
-            char16_t* d = reinterpret_cast<char16_t*>(bloque.data()) + desde;
+            char16_t* d = escritura.espacio(bytes);
             for (int k = 0; k < bytes; ++k)
                 d[k] = char16_t(static_cast<unsigned char>(p[k]));
         } else {
-            bloque.append(QString::fromUtf8(p, bytes));
+            escritura.copiar(QString::fromUtf8(p, bytes));
         }
-        tramos.push_back({out.cells.size(), desde, bloque.size() - desde});
+        tramos.push_back({out.cells.size(), desde, escritura.usado() - desde});
         out.cells.emplace_back();
     };
+    // The connection's mutex is held for the whole read: each cell is then taken
+    // as one value whose type, text and length are read without locking again.
+    sqlite3_mutex* mutex = sqlite3_db_mutex(h);
+    sqlite3_mutex_enter(mutex);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         out.cells.emplace_back();
         for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_NULL:
                 out.cells.emplace_back();
                 break;
@@ -112,20 +155,20 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
                 // As QVariant writes a double: the shortest text that reads back the same.
                 // A whole number under 100000 in size is that in plain digits (a stock
                 // level, mostly), written here without the general conversion.
-                const double d = sqlite3_column_double(st, i);
-                const qsizetype desde = bloque.size();
+                const double d = sqlite3_value_double(v);
+                const qsizetype desde = escritura.usado();
                 if (std::fabs(d) < 100000.0 && d == std::trunc(d))
-                    escribirEntero(bloque, int(d));
+                    escritura.entero(int(d));
                 else
-                    bloque.append(QString::number(d, 'g', QLocale::FloatingPointShortest));
-                tramos.push_back({out.cells.size(), desde, bloque.size() - desde});
+                    escritura.copiar(QString::number(d, 'g', QLocale::FloatingPointShortest));
+                tramos.push_back({out.cells.size(), desde, escritura.usado() - desde});
                 out.cells.emplace_back();
                 break;
             }
             default: {
                 // An integer's text is the engine's decimal form, as QString::number writes it.
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                const int bytes = sqlite3_column_bytes(st, i);
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int bytes = sqlite3_value_bytes(v);
                 if (bytes == 0)
                     out.cells.push_back(QString::fromUtf8(p, 0));
                 else
@@ -139,8 +182,11 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
         // text there must not make the guess huge, so it stops at 4M characters
         // (8 MB) and the block grows past that as it fills.
         if (out.rows == 2 && reserveRows > 1)
-            bloque.reserve(qMin<qsizetype>(bloque.size() * qMin(reserveRows, 100000L) * 5 / 4, 4 * 1024 * 1024));
+            escritura.reservar(
+                qMin<qsizetype>(escritura.usado() * qMin(reserveRows, 100000L) * 5 / 4, 4 * 1024 * 1024));
     }
+    sqlite3_mutex_leave(mutex);
+    escritura.cerrar();
     if (bloque.capacity() > 2 * bloque.size())
         bloque.squeeze();
     for (const Tramo& t : tramos)
