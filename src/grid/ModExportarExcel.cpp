@@ -101,6 +101,7 @@ private:
                 m_db->gCnn->ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) > 0;
             m_lector.open(oracle ? m_db->ORACLE_Dicc(texto) : texto, *m_db->gCnn);
         });
+        m_r.adelantada = m_lector.readsAhead();
         return m_lector.isOpen();
     }
 

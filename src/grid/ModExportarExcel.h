@@ -56,6 +56,7 @@ struct Resultado {
     long total = 0;         // records of the query
     bool cancelado = false;
     bool incompleto = false;  // stopped at the last row of the sheet
+    bool adelantada = false;  // the query was stepped ahead of the writing
     QString error;          // why no workbook was written
 };
 

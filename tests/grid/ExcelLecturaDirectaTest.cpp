@@ -142,6 +142,7 @@ protected:
         o.columnasTotal = QStringLiteral("N,D,M");
         const grid::excel::Resultado r = grid::excel::exportar(o);
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.adelantada, adelantada);
         return r.archivo;
     }
 
@@ -169,6 +170,9 @@ TEST_F(LecturaDirecta, TheWorkbookIsTheSameByteForByte)
         ++k;
         db.exec(QStringLiteral("INSERT INTO V VALUES (%1, %2, %2, %2, %2, %2, %2)").arg(k).arg(v));
     }
+    // The same values again 40 times after them: more rows than are read ahead at once.
+    db.exec(QStringLiteral("INSERT INTO V SELECT v.K + 100 * r.i, v.C, v.N, v.D, v.M, v.F, v.B FROM V v, (WITH RECURSIVE r(i) AS "
+                           "(SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 40) SELECT i FROM r) r"));
     const QString sql = QStringLiteral("SELECT C, N, D, M, F, B, C || '' AS X FROM V ORDER BY K");
     // Against the general reading, stepped in turn: each reading, stepped in turn or ahead.
     const QString general = exportar(sql, false, false);

@@ -157,37 +157,82 @@ TEST_F(AdoFixture, ReadAheadStopsCleanlyWhenTheReaderLeavesEarly)
     EXPECT_EQ(scalar(QStringLiteral("SELECT NOMBRE FROM ART WHERE CODIGO = 'A1'")), QStringLiteral("x"));
 }
 
-TEST_F(AdoFixture, ReadAheadReadsOnTheConnectionWhereAnotherHandleWouldNotSeeTheSame)
+TEST_F(AdoFixture, ReadAheadHandsOverTheRowsThereAreAndStopsAQueryUnderWay)
+{
+    fillArticles(file(), 3000);
+    cn.Open(connString());
+    // The first row at once, then a search with no end in sight (3002^4 combinations):
+    // the reader gets its row without waiting for a block to fill, and leaving stops
+    // the engine instead of waiting for it.
+    ForwardReader r;
+    r.setReadAhead(true);
+    r.open(QStringLiteral("SELECT a.CODIGO FROM ART a, ART b, ART c, ART d WHERE (a.ID = 1 AND b.ID = 1 AND c.ID = 1 "
+                          "AND d.ID = 1) OR a.ID + b.ID + c.ID + d.ID < 0"),
+           cn);
+    ASSERT_TRUE(r.readsAhead());
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.value(0).toString(), QStringLiteral("A1"));
+    r.close();
+    EXPECT_FALSE(r.isOpen());
+}
+
+TEST_F(AdoFixture, ReadAheadReadsOnTheConnectionWhereAnotherHandleWouldNotReadTheSame)
 {
     cn.Open(connString());
-    const QString sql = QStringLiteral("SELECT CODIGO FROM ART ORDER BY CODIGO");
+    cn.Execute(QStringLiteral("INSERT INTO LOGROW VALUES ('ana', 'tres')"));
+    const QString codigos = QStringLiteral("SELECT CODIGO FROM ART ORDER BY CODIGO");
+    ForwardReader pendiente;
     struct Caso {
         const char* nombre;
+        QString sql;
         std::function<void()> antes, despues;
         bool adelantada;
-        int filas;
     };
+    const auto nada = [] {};
     const std::vector<Caso> casos = {
-        {"nothing of the connection's own", [] {}, [] {}, true, 2},
-        {"an open transaction with a row of its own",
+        {"a plain query", codigos, nada, nada, true},
+        {"an open transaction with a row of its own", codigos,
          [&] {
              cn.BeginTrans();
              cn.Execute(QStringLiteral("INSERT INTO ART (CODIGO) VALUES ('B1')"));
          },
-         [&] { cn.RollbackTrans(); }, false, 3},
-        {"a temporary table", [&] { cn.Execute(QStringLiteral("CREATE TEMP TABLE TMP1 (X INT)")); },
-         [&] { cn.Execute(QStringLiteral("DROP TABLE TMP1")); }, false, 2},
-        {"an attached database",
+         [&] { cn.RollbackTrans(); }, false},
+        {"a statement part-way through, and a row added since by another handle", codigos,
+         [&] {
+             pendiente.open(QStringLiteral("SELECT CODIGO FROM ART"), cn);
+             pendiente.next();
+             sqlite3* otro = nullptr;
+             sqlite3_open(file().toUtf8().constData(), &otro);
+             sqlite3_exec(otro, "INSERT INTO ART (CODIGO) VALUES ('B2')", nullptr, nullptr, nullptr);
+             sqlite3_close(otro);
+         },
+         [&] { pendiente.close(); }, false},
+        {"a temporary table", codigos, [&] { cn.Execute(QStringLiteral("CREATE TEMP TABLE TMP1 (X INT)")); },
+         [&] { cn.Execute(QStringLiteral("DROP TABLE TMP1")); }, false},
+        {"an attached database", codigos,
          [&] { cn.Execute(QStringLiteral("ATTACH DATABASE '%1' AS OTRA").arg(m_dir.filePath(QStringLiteral("o.sqlite")))); },
-         [&] { cn.Execute(QStringLiteral("DETACH DATABASE OTRA")); }, false, 2},
+         [&] { cn.Execute(QStringLiteral("DETACH DATABASE OTRA")); }, false},
+        {"a file out of WAL mode", codigos,
+         [&] { sqlite3_exec(cn.sqliteHandle(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr); },
+         [&] { sqlite3_exec(cn.sqliteHandle(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr); }, false},
+        {"the connection's last row id", QStringLiteral("SELECT last_insert_rowid() AS X, changes() AS Y"), nada, nada,
+         false},
+        {"the connection's changes", QStringLiteral("SELECT total_changes() AS X"), nada, nada, false},
+        {"a pragma of the connection", QStringLiteral("SELECT * FROM pragma_foreign_keys"), nada, nada, false},
+        {"the connection's temporary schema", QStringLiteral("SELECT name FROM temp.sqlite_master ORDER BY name"), nada,
+         nada, false},
+        {"a statement that writes", QStringLiteral("UPDATE LOGROW SET texto = texto RETURNING texto"), nada, nada, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         c.antes();
-        const Lectura l = leer(cn, sql, true);
+        const Lectura enTurno = leer(cn, c.sql, false);
+        const Lectura adelantada = leer(cn, c.sql, true);
         c.despues();
-        EXPECT_EQ(l.adelantada, c.adelantada);
-        EXPECT_EQ(l.filas.size(), c.filas);
-        EXPECT_EQ(l.error.Number, 0) << l.error.Description.toStdString();
+        EXPECT_EQ(adelantada.adelantada, c.adelantada);
+        EXPECT_EQ(enTurno.error.Number, 0) << enTurno.error.Description.toStdString();
+        EXPECT_FALSE(enTurno.filas.isEmpty());
+        EXPECT_EQ(adelantada.filas, enTurno.filas);
+        EXPECT_EQ(adelantada.error.Number, 0) << adelantada.error.Description.toStdString();
     }
 }

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace platform {
@@ -86,16 +87,20 @@ void ForwardReader::open(const QString& sql, Connection& connection)
     if (connection.isSqlite()) {
         sqlite3* db = connection.sqliteHandle();
         const QByteArray utf8 = engineSql.toUtf8();
-        if (m.readAhead)
-            m.ahead = ReadAhead::open(db, utf8, static_cast<int>(std::max<long>(0, connection.CommandTimeout) * 1000));
-        if (!m.ahead) {
+        auto prepareHere = [&] {
             const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &m.stmt, nullptr);
             if (rc != SQLITE_OK || !m.stmt) {
                 m.fail(rc != SQLITE_OK ? sqliteError(db, rc)
                                        : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("The command text is empty."),
                                                    QStringLiteral("42000"), QStringLiteral("platform.ado")});
             }
+        };
+        if (m.readAhead) {
+            const long busyMs = std::clamp<long>(connection.CommandTimeout, 0, std::numeric_limits<int>::max() / 1000) * 1000;
+            m.ahead = ReadAhead::open(db, utf8, static_cast<int>(busyMs));
         }
+        if (!m.ahead)
+            prepareHere();
         sqlite3_stmt* st = m.ahead ? m.ahead->statement() : m.stmt;
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
@@ -108,8 +113,12 @@ void ForwardReader::open(const QString& sql, Connection& connection)
                                                                                                 : defaultSize(type)));
             m.untyped.append(type == 0);
         }
-        if (m.ahead)
-            m.ahead->start();  // the statement is the thread's from here on
+        // The statement is the thread's from here on (or, with no thread to be
+        // had, the same text is read here: the same columns).
+        if (m.ahead && !m.ahead->start()) {
+            m.ahead.reset();
+            prepareHere();
+        }
     } else {
         m.query.emplace(connection.database());
         m.query->setForwardOnly(true);

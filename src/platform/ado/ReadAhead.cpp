@@ -5,33 +5,72 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace platform::detail {
 
 namespace {
 
 constexpr int kRowsPerBlock = 256;
+constexpr size_t kBytesPerBlock = size_t(1) << 20;  // a block of long texts ends sooner
 constexpr int kBlocks = 4;
+constexpr int kBusyStepMs = 5;
 
-// True when main has nothing a second handle on its file would not see: no
-// attached database, no temporary table or view (its triggers only watch
-// writes, which a read-only handle never makes), no open transaction.
+// True when a second handle on main's file reads what main would: a file in
+// WAL mode (a reader there never holds off main's writes), no attached
+// database, no temporary table or view (main's temporary triggers only watch
+// writes, which a read-only handle never makes), no transaction and no
+// statement part-way through on main (main then reads its own rows, or an
+// older snapshot, than a new handle would).
 bool sameReadElsewhere(sqlite3* main)
 {
-    if (!main || sqlite3_get_autocommit(main) == 0)
+    if (!main || sqlite3_threadsafe() == 0 || sqlite3_get_autocommit(main) == 0)
         return false;
     const char* file = sqlite3_db_filename(main, "main");
     if (!file || !*file)
         return false;
+    for (sqlite3_stmt* p = sqlite3_next_stmt(main, nullptr); p; p = sqlite3_next_stmt(main, p))
+        if (sqlite3_stmt_busy(p))
+            return false;
     sqlite3_stmt* st = nullptr;
     const char* sql = "SELECT (SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp'))"
-                      " + (SELECT count(*) FROM temp.sqlite_master WHERE type IN ('table', 'view'))";
+                      " + (SELECT count(*) FROM temp.sqlite_master WHERE type IN ('table', 'view')),"
+                      " (SELECT journal_mode FROM pragma_journal_mode)";
     bool alone = false;
-    if (sqlite3_prepare_v2(main, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        alone = sqlite3_column_int64(st, 0) == 0;
+    if (sqlite3_prepare_v2(main, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        alone = sqlite3_column_int64(st, 0) == 0 && mode && sqlite3_stricmp(mode, "wal") == 0;
+    }
     sqlite3_finalize(st);
     return alone;
+}
+
+// Refuses, while the statement is prepared on the second handle, what reads
+// the handle's own state rather than the file's: pragmas, the temporary
+// schema, the counts and row id of the handle's last changes, transactions.
+int fileOnly(void*, int action, const char* a, const char* b, const char* db, const char*)
+{
+    switch (action) {
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return SQLITE_DENY;
+    case SQLITE_READ:
+        if ((db && sqlite3_stricmp(db, "temp") == 0) || (a && sqlite3_strnicmp(a, "pragma_", 7) == 0))
+            return SQLITE_DENY;
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        for (const char* name : {"changes", "total_changes", "last_insert_rowid"})
+            if (b && sqlite3_stricmp(b, name) == 0)
+                return SQLITE_DENY;
+        return SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
 }
 
 } // namespace
@@ -47,15 +86,19 @@ std::unique_ptr<ReadAhead> ReadAhead::open(sqlite3* main, const QByteArray& sql,
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, busyMs);
     registerTsqlFunctions(db);
+    sqlite3_set_authorizer(db, fileOnly, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK || !stmt
+        || !sqlite3_stmt_readonly(stmt) || sqlite3_stmt_isexplain(stmt)) {
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         return nullptr;
     }
-    return std::unique_ptr<ReadAhead>(new ReadAhead(db, stmt));
+    std::unique_ptr<ReadAhead> r(new ReadAhead(db, stmt));
+    r->m_busyMs = busyMs;
+    sqlite3_busy_handler(db, &ReadAhead::busyWait, r.get());
+    return r;
 }
 
 ReadAhead::ReadAhead(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt), m_columns(sqlite3_column_count(stmt))
@@ -67,10 +110,16 @@ ReadAhead::ReadAhead(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt), 
     }
 }
 
-void ReadAhead::start()
+bool ReadAhead::start()
 {
-    if (!m_thread.joinable())
+    if (m_thread.joinable())
+        return true;
+    try {
         m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had: the caller reads on its own handle
+    }
+    return true;
 }
 
 ReadAhead::~ReadAhead()
@@ -79,11 +128,24 @@ ReadAhead::~ReadAhead()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
+    // A step that is under way (a slow query, a busy wait) ends at once.
+    m_stopping.store(true);
+    sqlite3_interrupt(m_db);
     m_freedOne.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     sqlite3_finalize(m_stmt);
     sqlite3_close(m_db);
+}
+
+int ReadAhead::busyWait(void* self, int count)
+{
+    // The busy time-out of the program's connection, given up when the reader stops.
+    const auto* r = static_cast<const ReadAhead*>(self);
+    if (r->m_stopping.load() || static_cast<long long>(count) * kBusyStepMs >= r->m_busyMs)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+    return 1;
 }
 
 void ReadAhead::run()
@@ -101,14 +163,24 @@ void ReadAhead::run()
         b->rows = 0;
         b->bytes.clear();
         int rc = SQLITE_ROW;
-        while (b->rows < kRowsPerBlock) {
-            rc = sqlite3_step(m_stmt);
-            if (rc != SQLITE_ROW)
-                break;
-            copyRow(*b);
+        ErrorInfo failure;
+        try {
+            // A block goes as soon as it is full, or holds a row the reader waits for.
+            while (b->rows < kRowsPerBlock && b->bytes.size() < kBytesPerBlock
+                   && !(b->rows > 0 && m_waiting.load(std::memory_order_relaxed))) {
+                rc = sqlite3_step(m_stmt);
+                if (rc != SQLITE_ROW)
+                    break;
+                copyRow(*b);
+            }
+            // The handle is this thread's alone: its error is read here, at once.
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                failure = sqliteError(m_db, rc);
+        } catch (const std::exception&) {
+            // Out of memory copying a row: the read ends there, with the engine's own words for it.
+            rc = SQLITE_NOMEM;
+            failure = sqliteError(nullptr, SQLITE_NOMEM);
         }
-        // The handle is this thread's alone: its error is read here, at once.
-        const ErrorInfo failure = rc == SQLITE_ROW || rc == SQLITE_DONE ? ErrorInfo{} : sqliteError(m_db, rc);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_filled.push_back(b);
@@ -120,9 +192,6 @@ void ReadAhead::run()
         }
         m_filledOne.notify_one();
         if (rc != SQLITE_ROW)
-            return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stop)
             return;
     }
 }
@@ -162,7 +231,6 @@ void ReadAhead::copyRow(Block& b)
 
 bool ReadAhead::next()
 {
-    start();
     if (m_current && m_row + 1 < m_current->rows) {
         ++m_row;
         return true;
@@ -174,7 +242,11 @@ bool ReadAhead::next()
             m_current = nullptr;
             m_freedOne.notify_one();
         }
-        m_filledOne.wait(lock, [this] { return !m_filled.empty() || (m_ended && m_filled.empty()); });
+        if (m_filled.empty() && !m_ended) {
+            m_waiting.store(true, std::memory_order_relaxed);
+            m_filledOne.wait(lock, [this] { return !m_filled.empty() || m_ended; });
+            m_waiting.store(false, std::memory_order_relaxed);
+        }
         if (m_filled.empty()) {
             m_failed = m_endRc != SQLITE_DONE;
             m_error = m_endError;
@@ -195,8 +267,10 @@ const ReadAhead::Cell& ReadAhead::cell(int i) const
 
 RawCell ReadAhead::rawCell(int i) const
 {
-    const Cell& c = cell(i);
     RawCell r;
+    if (!m_current)
+        return r;  // no current row
+    const Cell& c = cell(i);
     switch (c.type) {
     case SQLITE_INTEGER:
         r.kind = RawCell::Integer;
@@ -221,17 +295,19 @@ RawCell ReadAhead::rawCell(int i) const
 
 QVariant ReadAhead::value(int i) const
 {
+    if (!m_current)
+        return QVariant();  // no current row
     const Cell& c = cell(i);
-    const char* p = m_current->bytes.data() + c.offset;
+    const auto bytes = [&] { return m_current->bytes.data() + c.offset; };
     switch (c.type) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qlonglong>(c.integer));
     case SQLITE_FLOAT:
         return QVariant(c.real);
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(p, c.bytes));
+        return QVariant(QString::fromUtf8(bytes(), c.bytes));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(p, c.bytes));
+        return QVariant(QByteArray(bytes(), c.bytes));
     default:
         return QVariant();
     }

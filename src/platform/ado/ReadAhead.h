@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QVariant>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -48,8 +49,8 @@ public:
     // them before start(), as the thread then steps it.
     sqlite3_stmt* statement() const { return m_stmt; }
     int columns() const { return m_columns; }
-    // Starts stepping (the first next() does it too).
-    void start();
+    // Starts stepping; false when no thread could be had (read on main then).
+    bool start();
 
     // Moves to the next row; false at the end or on a failure (failed()).
     bool next();
@@ -75,6 +76,7 @@ private:
     };
 
     ReadAhead(sqlite3* db, sqlite3_stmt* stmt);
+    static int busyWait(void* self, int count);
     void run();
     void copyRow(Block& b);
     const Cell& cell(int i) const;
@@ -82,6 +84,7 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     int m_columns = 0;
+    long long m_busyMs = 0;
 
     std::vector<std::unique_ptr<Block>> m_blocks;
     std::mutex m_mutex;
@@ -93,6 +96,8 @@ private:
     bool m_stop = false;     // the reader no longer wants rows
     int m_endRc = 0;
     ErrorInfo m_endError;
+    std::atomic<bool> m_waiting{false};   // the reader waits for a row: hand over what there is
+    std::atomic<bool> m_stopping{false};  // the reader is gone: busy waits give up
 
     // The reader's side: touched only by the reader's thread.
     Block* m_current = nullptr;
