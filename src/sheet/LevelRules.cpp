@@ -11,9 +11,11 @@ namespace {
 bool in(const QString& name, std::initializer_list<const char*> list)
 {
     const QStringView n = QStringView(name).trimmed();
-    for (const char* c : list)
-        if (n.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+    for (const char* c : list) {
+        const QLatin1String nombre(c);
+        if (n.size() == nombre.size() && n.compare(nombre, Qt::CaseInsensitive) == 0)
             return true;
+    }
     return false;
 }
 
