@@ -278,7 +278,12 @@ void MsFlexGrid::moveCurrent(int row, int col)
     emit LeaveCell();
     m_row = m_rowSel = row;
     m_col = m_colSel = col;
-    syncView();
+    if (m_viewCurrentLater) {
+        m_viewCurrentPending = true;
+        showSelection();
+    } else {
+        syncView();
+    }
     emit EnterCell();
     emit RowColChange();
 }
@@ -298,8 +303,16 @@ void MsFlexGrid::setColSel(int col)
     showSelection();
 }
 
+void MsFlexGrid::setViewCurrentLater(bool on)
+{
+    m_viewCurrentLater = on;
+    if (!on && std::exchange(m_viewCurrentPending, false))
+        syncView();
+}
+
 void MsFlexGrid::syncView()
 {
+    m_viewCurrentPending = false;
     m_syncing = true;
     if (m_row >= 1 && m_col >= 1 && m_row < m_model->rows && m_col < m_model->cols)
         selectionModel()->setCurrentIndex(m_model->index(m_row - 1, m_col - 1), QItemSelectionModel::NoUpdate);

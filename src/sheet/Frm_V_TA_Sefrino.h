@@ -123,7 +123,8 @@ public:
     // The year the day/month values are checked against (the computer's clock unless set).
     void setAnioActual(int year);
     // False: every row of a fill-down shows the editor and moves the focus to it and
-    // back, as a typed cell does (by default only where the window can show it).
+    // back, as a typed cell does, and the view's current cell follows every row (by
+    // default only where the window can show it).
     void setRellenoSinMostrar(bool on) { m_rellenoSinMostrar = on; }
     // How long a fill-down goes between letting events run (100 ms; 0: at every chance).
     void setPausaRelleno(int ms) { m_pausaRelleno = ms; }

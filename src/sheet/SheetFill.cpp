@@ -141,13 +141,17 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         ~AlTerminar()
         {
             w->mostrarEditor();
+            w->Grilla->setViewCurrentLater(false);
             w->m_completando = false;
             w->m_ultimaFilaRelleno = false;
             seguirCursor();
             w->tablaEnPausa(false);
         }
     } alTerminar{this, seguirCursor};
-    PromptDeRelleno avisos([this] { mostrarEditor(); });
+    PromptDeRelleno avisos([this] {
+        mostrarEditor();
+        Grilla->setViewCurrentLater(false);
+    });
     platform::Steps pasos(QStringLiteral("Aviso al operador"), tratarError);
     QString valor;
     int columna = 0, desde = 0, hasta = -1;
@@ -166,6 +170,10 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         QString anterior;
         bool abortado = false;
         m_ultimaFilaRelleno = i == hasta;
+        // The rows between the second and the last (where the view does not follow
+        // the cursor): the view's own current cell is brought along when events run,
+        // a box is shown, or the last row comes.
+        Grilla->setViewCurrentLater(m_rellenoSinMostrar && i > desde + 1 && i < hasta);
         if (m_ultimaFilaRelleno)
             seguirCursor();
         else if (seguia && !m_scrollDiferido && i > desde + 1) {
@@ -229,6 +237,7 @@ void Frm_V_TA_Sefrino::cederEventos()
     if (m_ritmo.isValid() && m_ritmo.elapsed() < m_pausaRelleno)
         return;
     mostrarEditor();
+    Grilla->setViewCurrentLater(false);
     if (m_scrollDiferido)
         Grilla->scrollTo(Grilla->currentIndex());
     tablaEnPausa(false);

@@ -28,6 +28,7 @@ struct Caso {
     Falla falla;    // the selection's third row cannot be stored until answered
     int pausa;      // the fill-down's pace (100 as the program runs; 0: events at every chance)
     bool temporada = false;  // a grid that shows the seasonal columns
+    bool largo = false;      // every warehouse and article: the view must scroll
 };
 
 const Caso kCasos[] = {
@@ -44,6 +45,8 @@ const Caso kCasos[] = {
     {"events at every chance", "MINIMO", "9", 2, 6, true, true, Falla::Ninguna, 0},
     {"failure and events at every chance", "MAXIMO", "4", 2, 6, false, false, Falla::Ignorar, 0},
     {"refused, events at every chance", "MAXIMO", "x", 2, 4, true, false, Falla::Ninguna, 0},
+    {"a long fill, events at every chance", "MINIMO", "6", 3, 70, true, false, Falla::Ninguna, 0, false, true},
+    {"a long fill", "MAXIMO", "8", 5, 120, false, false, Falla::Ninguna, 100, false, true},
 };
 
 // Boxes and pauses as they come, each with the window's state at that moment.
@@ -86,8 +89,9 @@ protected:
         const QRect g = editor()->geometry();
         QWidget* foco = w->focusWidget();
         const int r = grilla()->Row(), c = grilla()->Col();
+        const QModelIndex vista = grilla()->currentIndex();
         return QStringLiteral("editor %1 %2,%3 %4x%5 '%6' %7 %8; focus %9; cell %10,%11 '%12' %13; "
-                              "fill %14; lookup %15; painted %16")
+                              "fill %14; lookup %15; painted %16; view's cell %17,%18 top %19")
             .arg(editor()->isVisible())
             .arg(g.x())
             .arg(g.y())
@@ -104,6 +108,9 @@ protected:
             .arg(w->CmdCompletar->isEnabled())
             .arg(w->UtilBrim1->ConsultaEnabled())
             .arg(grilla()->updatesEnabled())
+            .arg(vista.row())
+            .arg(vista.column())
+            .arg(grilla()->verticalScrollBar()->value())
             .toStdString();
     }
 
@@ -117,6 +124,9 @@ protected:
             w->QvDbGrid1->setOrderBy("IDARTICULO");
             w->QvDbGrid1->LoadQvDBGrid();
             QCoreApplication::processEvents();
+        } else if (c.largo) {
+            elegirDepositos({"1", "2", "3", "4", "10"});
+            cargar();
         } else {
             elegirDepositos({"3"});
             filtro(4, "1");
@@ -175,7 +185,8 @@ protected:
         irA(c.desde, QString::fromLatin1(c.columna));
         grilla()->setRowSel(hasta);
         grilla()->setText(QString::fromLatin1(c.valor));
-        mira.enPausas = true;
+        // At the program's pace where the pauses fall depends on the machine's speed.
+        mira.enPausas = c.pausa == 0;
         w->CmdCompletar->click();
         mira.enPausas = false;
         for (int k = 0; k < 3; ++k)
