@@ -13,7 +13,8 @@ bool in(const QString& name, std::initializer_list<const char*> list)
     const QStringView n = QStringView(name).trimmed();
     for (const char* c : list) {
         const QLatin1String nombre(c);
-        if (n.size() == nombre.size() && n.compare(nombre, Qt::CaseInsensitive) == 0)
+        // The names mostly come as written here: an exact match first, then without case.
+        if (n.size() == nombre.size() && (n == nombre || n.compare(nombre, Qt::CaseInsensitive) == 0))
             return true;
     }
     return false;
