@@ -220,13 +220,12 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
     if (nivel && !marca.isEmpty() && marca != QLatin1String("minvisto") && marca != QLatin1String("maxvisto"))
         return false;
     const QVariantList claves{celda.deposito, celda.articulo};
-    const QString& lectura = ctx.lectura;
     QVariantList fila;
     QList<int> largos;
     try {
-        cnn.executePrepared(lectura, claves, &fila);
+        cnn.executePrepared(ctx.existe, claves, &fila);
         if (fila.isEmpty())
-            largos = cnn.preparedTextLengths(lectura);
+            largos = cnn.preparedTextLengths(ctx.lectura);
     } catch (const std::exception&) {
         // Nothing was written: the general way reads the row again and tells what fails.
         return false;
@@ -288,6 +287,7 @@ const SheetWriteBack::Contexto& SheetWriteBack::contexto(platform::Connection& c
     // The row is looked for in the table the general read names (after the user's rewriting).
     c.lectura = m_db.SS_TSinonimos(QStringLiteral("SELECT IDDEPOSITO, IDARTICULO, minvisto, maxvisto FROM V_TA_SEFRINO")
                                    + kCondicionLigada);
+    c.existe = m_db.SS_TSinonimos(QStringLiteral("SELECT 1 FROM V_TA_SEFRINO") + kCondicionLigada);
     return c;
 }
 

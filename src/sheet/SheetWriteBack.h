@@ -124,7 +124,8 @@ private:
         bool esAdmin = false;
         bool valido = false;
         bool oracle = false;
-        QString lectura;  // the row's read, after the user's rewriting
+        QString lectura;  // the row's read, after the user's rewriting (its columns' declared lengths)
+        QString existe;   // whether the row is there, read from the table's key alone
     };
     Contexto m_contexto;
     const Contexto& contexto(platform::Connection& cnn);
