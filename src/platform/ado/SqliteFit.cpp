@@ -45,6 +45,22 @@ QList<DecimalColumn> decimalColumns(sqlite3* db, const QString& table)
     return out;
 }
 
+// Whether NEW.<col> has more whole digits than the column holds, rounded to
+// the scale first as the server converts before it checks. round() formats
+// the number as text, so a comparison keeps it to the numbers that could be
+// that large: rounding moves a number by far less than nine tenths of the
+// limit, so one below a tenth of it always fits. A text or a blob compares
+// above every number, so it always reaches round() as before; NULL never does.
+QString fitTest(const QString& col, const DecimalColumn& c)
+{
+    const int whole = c.precision - c.scale;
+    return QStringLiteral("((NEW.%1 >= 1e%2 OR NEW.%1 <= -1e%2) AND abs(round(NEW.%1, %3)) >= 1e%4)")
+        .arg(col)
+        .arg(whole - 1)
+        .arg(c.scale)
+        .arg(whole);
+}
+
 } // namespace
 
 const char* const kNumericOverflow = "Arithmetic overflow error converting numeric to data type numeric.";
@@ -66,25 +82,22 @@ void installDecimalFitChecks(sqlite3* db)
         const QList<DecimalColumn> cols = decimalColumns(db, table);
         if (cols.isEmpty())
             continue;
-        QStringList tests;
-        QStringList names;
-        for (const DecimalColumn& c : cols) {
-            const QString col = quoteName(c.name, true);
-            // rounded to the scale first, as the server converts before it checks
-            tests << QStringLiteral("(NEW.%1 IS NOT NULL AND abs(round(NEW.%1, %2)) >= 1e%3)")
-                         .arg(col)
-                         .arg(c.scale)
-                         .arg(c.precision - c.scale);
-            names << col;
-        }
-        const QString when = tests.join(QStringLiteral(" OR "));
         const QString body = QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END;").arg(QString::fromLatin1(kNumericOverflow));
         const QString target = QStringLiteral("main.") + quoteName(table, true);
         ++n;
+        QStringList tests;
+        for (const DecimalColumn& c : cols) {
+            const QString test = fitTest(quoteName(c.name, true), c);
+            // an update tests only the columns it sets: one trigger each
+            script += QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS sm_fit_upd_%1_%2 BEFORE UPDATE OF %3 ON %4 WHEN %5%6")
+                          .arg(n)
+                          .arg(tests.size())
+                          .arg(quoteName(c.name, true), target, test, body);
+            tests << test;
+        }
         script += QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS sm_fit_ins_%1 BEFORE INSERT ON %2 WHEN %3%4")
-                      .arg(n).arg(target, when, body);
-        script += QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS sm_fit_upd_%1 BEFORE UPDATE OF %2 ON %3 WHEN %4%5")
-                      .arg(n).arg(names.join(QStringLiteral(", ")), target, when, body);
+                      .arg(n)
+                      .arg(target, tests.join(QStringLiteral(" OR ")), body);
     }
     if (script.isEmpty())
         return;
