@@ -64,6 +64,11 @@ void RestingScrollBar::paintEvent(QPaintEvent* e)
     initStyleOption(&opt);
     opt.subControls = QStyle::SC_All;
     opt.activeSubControls = QStyle::SC_None;
+    // A style whose bars fade in and out animates them outside this state: painted in place.
+    if (style()->styleHint(QStyle::SH_ScrollBar_Transient, &opt, this)) {
+        QScrollBar::paintEvent(e);
+        return;
+    }
     const Estado estado = estadoDe(opt);
     const auto kept = std::find_if(m_fotos.begin(), m_fotos.end(), [&](const Foto& f) { return f.estado == estado; });
     if (kept != m_fotos.end()) {

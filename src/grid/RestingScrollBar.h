@@ -11,8 +11,9 @@
 //
 // A picture is kept only when the style covered every pixel of the bar
 // opaquely: then it does not depend on what lies beneath and equals what the
-// style paints in place. Otherwise, and whenever the bar is hovered or held,
-// it is painted by the style as any scroll bar.
+// style paints in place. Otherwise, whenever the bar is hovered or held, and
+// under a style whose bars fade in and out (their animation lies outside the
+// state above), it is painted by the style as any scroll bar.
 
 #include <QImage>
 #include <QList>

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -105,6 +108,39 @@ TEST(RestingScrollBar, PaintsWhatAnyScrollBarPaints)
     // The pictures were used (else this test proves nothing about them).
     EXPECT_GT(deMemoria, int(skins.size() * casos.size()));
     EXPECT_GT(volvio, int(skins.size() * casos.size()));
+}
+
+// A style whose bars fade in and out animates them outside the bar's state: such
+// a bar is always painted in place.
+TEST(RestingScrollBar, FadingBarsArePaintedInPlace)
+{
+    struct Fading : QProxyStyle {
+        int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override
+        {
+            return h == SH_ScrollBar_Transient ? 1 : QProxyStyle::styleHint(h, o, w, r);
+        }
+        // Opaque, so that only the fading keeps the picture away.
+        void drawComplexControl(ComplexControl c, const QStyleOptionComplex* o, QPainter* p,
+                                const QWidget* w) const override
+        {
+            p->fillRect(o->rect, Qt::white);
+            QProxyStyle::drawComplexControl(c, o, p, w);
+        }
+    };
+    for (bool fading : {false, true}) {
+        SCOPED_TRACE(fading);
+        Fading estilo;
+        auto* quieta = new grid::RestingScrollBar(Qt::Vertical);
+        Banco banco(quieta, QString(), Qt::LeftToRight);
+        if (fading)
+            quieta->setStyle(&estilo);
+        quieta->setRange(0, 100);
+        quieta->setGeometry(3, 5, 16, 290);
+        banco.foto();
+        banco.foto();
+        EXPECT_EQ(quieta->pintadaDeMemoria(), !fading);
+        quieta->setStyle(nullptr);
+    }
 }
 
 } // namespace
