@@ -7,16 +7,30 @@
 
 namespace sheet {
 
+bool mismoNombre(QStringView nombre, QLatin1String buscado)
+{
+    const QStringView n = nombre.trimmed();
+    if (n.size() != buscado.size())
+        return false;
+    // Names differing at most in the case of ASCII letters are told here letter by
+    // letter; any other difference is left to the general comparison, which folds
+    // every letter (some beyond ASCII fold to ASCII ones) and keeps the length.
+    auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t a = n[i].unicode();
+        const char16_t b = buscado[i].unicode();
+        if (a != b && (a >= 0x80 || b >= 0x80 || minuscula(a) != minuscula(b)))
+            return n.compare(buscado, Qt::CaseInsensitive) == 0;
+    }
+    return true;
+}
+
 namespace {
 bool in(const QString& name, std::initializer_list<const char*> list)
 {
-    const QStringView n = QStringView(name).trimmed();
-    for (const char* c : list) {
-        const QLatin1String nombre(c);
-        // The names mostly come as written here: an exact match first, then without case.
-        if (n.size() == nombre.size() && (n == nombre || n.compare(nombre, Qt::CaseInsensitive) == 0))
+    for (const char* c : list)
+        if (mismoNombre(name, QLatin1String(c)))
             return true;
-    }
     return false;
 }
 

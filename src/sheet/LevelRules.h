@@ -10,6 +10,10 @@
 
 namespace sheet {
 
+// Whether a name (of a column or a control) is the given one: spaces around it
+// ignored, letters without regard to case.
+bool mismoNombre(QStringView nombre, QLatin1String buscado);
+
 // The six editable columns (the level and the day/month ones), compared without regard to case.
 bool esNombreEditable(const QString& columna);
 // The four level columns written as numbers ("MINIMO", "MAXIMO", "MINIMO_DDMM", "MAXIMO_DDMM").

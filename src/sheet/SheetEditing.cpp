@@ -47,7 +47,7 @@ void Frm_V_TA_Sefrino::conectarGrilla()
 
 void Frm_V_TA_Sefrino::TextPropiedades(QWidget* Texto, int Columna)
 {
-    if (!Texto || Texto->objectName().trimmed().compare(QLatin1String("TxtEdit1"), Qt::CaseInsensitive) != 0)
+    if (!Texto || !sheet::mismoNombre(Texto->objectName(), QLatin1String("TxtEdit1")))
         return;
     auto* editor = qobject_cast<grid::TxtEdit*>(Texto);
     if (!editor || !Grilla)
@@ -174,7 +174,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             return;
         if (!pasos.run([&] {
                 if (MsFlexGrid->Col() == MsFlexGrid->Cols() - 2
-                    || MsFlexGrid->Name().trimmed().compare(QLatin1String("MsFlexGrid1"), Qt::CaseInsensitive) == 0)
+                    || sheet::mismoNombre(MsFlexGrid->Name(), QLatin1String("MsFlexGrid1")))
                     avanzar(MsFlexGrid, true);
             }))
             return;

@@ -136,3 +136,34 @@ TEST(LevelRules, NumbersAndDayMonth)
     EXPECT_EQ(tagDeColumna("Deposito"), "Deposito");
     EXPECT_EQ(tagDeColumna("DESCRIPCION"), "");
 }
+
+TEST(LevelRules, NamesMatchAsTheComparisonWithoutCaseDoes)
+{
+    // the quick letter-by-letter answer against the general comparison, both ways met
+    struct Par {
+        QString nombre;
+        const char* buscado;
+        bool igual;
+    } pares[] = {
+        {"txtEdit1", "TxtEdit1", true},           {"TXTEDIT1", "TxtEdit1", true},
+        {" \ttxtedit1 \n", "TxtEdit1", true},     {"TxtEdit1", "TxtEdit1", true},
+        {"txtEdit2", "TxtEdit1", false},          {"txtEdit", "TxtEdit1", false},
+        {"txtEdit11", "TxtEdit1", false},         {"", "", true},
+        {" ", "", true},                          {"", "A", false},
+        {"MSFlexGrid1", "MsFlexGrid1", true},     {"MsFlexGrid2", "MsFlexGrid1", false},
+        {"miNimo_ddmm", "MINIMO_DDMM", true},     {"MINIMO-DDMM", "MINIMO_DDMM", false},
+        {"[", "{", false},                        {"@", "`", false},
+        {"^", "~", false},                        {"a b", "A B", true},
+        {QStringLiteral("\u00C9"), "\xE9", true}, {QStringLiteral("\u00E9"), "\xC9", true},
+        {QStringLiteral("\u00C9"), "E", false},   {QStringLiteral("\u212A"), "k", true},
+        {QStringLiteral("\u017F"), "S", true},    {QStringLiteral("x\u212Ay"), "XKY", true},
+        {QStringLiteral("\u0130"), "i", false},
+    };
+    for (const Par& p : pares) {
+        const QLatin1String buscado(p.buscado);
+        SCOPED_TRACE(p.nombre.toStdString() + " / " + p.buscado);
+        const bool general = QStringView(p.nombre).trimmed().compare(buscado, Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(mismoNombre(p.nombre, buscado), general);
+        EXPECT_EQ(general, p.igual);
+    }
+}
