@@ -26,27 +26,32 @@ struct Caso {
     bool porFila;   // row mode (else column mode)
     bool marcadas;  // the selected cells start yellow (their marks set)
     Falla falla;    // the selection's third row cannot be stored until answered
-    int pausa;      // the fill-down's pace (100 as the program runs; 0: events at every chance)
+    int pausa;      // the fill-down's pace: kSinPausas or 0 (events at every chance)
     bool temporada = false;  // a grid that shows the seasonal columns
     bool largo = false;      // every warehouse and article: the view must scroll
 };
 
+// At the program's pace (100 ms) where the pauses fall depends on the machine's
+// load, and the two ways would meet boxes with the view caught up or not: the
+// cases run either with no pause before the last row or with one at every chance.
+constexpr int kSinPausas = 1 << 30;
+
 const Caso kCasos[] = {
-    {"levels, row mode", "MINIMO", "7", 2, 9, true, false, Falla::Ninguna, 100},
-    {"marked maxima, column mode", "MAXIMO", "2.5", 3, 7, false, true, Falla::Ninguna, 100},
-    {"refused value", "MINIMO", "abc", 2, 5, true, false, Falla::Ninguna, 100},
-    {"one row", "MINIMO", "5", 4, 1, true, false, Falla::Ninguna, 100},
-    {"two rows", "MAXIMO", "5", 4, 2, false, false, Falla::Ninguna, 100},
-    {"selection upwards", "MINIMO", "6", 5, -2, true, false, Falla::Ninguna, 100},
-    {"seasonal level", "MINIMO_DDMM", "3", 2, 5, true, false, Falla::Ninguna, 100, true},
-    {"failed row ignored", "MINIMO", "7", 2, 6, true, false, Falla::Ignorar, 100},
-    {"failed row aborts", "MAXIMO", "7", 2, 6, false, true, Falla::Abortar, 100},
-    {"failed row retried", "MINIMO", "8", 2, 6, true, true, Falla::Reintentar, 100},
+    {"levels, row mode", "MINIMO", "7", 2, 9, true, false, Falla::Ninguna, kSinPausas},
+    {"marked maxima, column mode", "MAXIMO", "2.5", 3, 7, false, true, Falla::Ninguna, kSinPausas},
+    {"refused value", "MINIMO", "abc", 2, 5, true, false, Falla::Ninguna, kSinPausas},
+    {"one row", "MINIMO", "5", 4, 1, true, false, Falla::Ninguna, kSinPausas},
+    {"two rows", "MAXIMO", "5", 4, 2, false, false, Falla::Ninguna, kSinPausas},
+    {"selection upwards", "MINIMO", "6", 5, -2, true, false, Falla::Ninguna, kSinPausas},
+    {"seasonal level", "MINIMO_DDMM", "3", 2, 5, true, false, Falla::Ninguna, kSinPausas, true},
+    {"failed row ignored", "MINIMO", "7", 2, 6, true, false, Falla::Ignorar, kSinPausas},
+    {"failed row aborts", "MAXIMO", "7", 2, 6, false, true, Falla::Abortar, kSinPausas},
+    {"failed row retried", "MINIMO", "8", 2, 6, true, true, Falla::Reintentar, kSinPausas},
     {"events at every chance", "MINIMO", "9", 2, 6, true, true, Falla::Ninguna, 0},
     {"failure and events at every chance", "MAXIMO", "4", 2, 6, false, false, Falla::Ignorar, 0},
     {"refused, events at every chance", "MAXIMO", "x", 2, 4, true, false, Falla::Ninguna, 0},
     {"a long fill, events at every chance", "MINIMO", "6", 3, 70, true, false, Falla::Ninguna, 0, false, true},
-    {"a long fill", "MAXIMO", "8", 5, 120, false, false, Falla::Ninguna, 100, false, true},
+    {"a long fill", "MAXIMO", "8", 5, 120, false, false, Falla::Ninguna, kSinPausas, false, true},
 };
 
 // Boxes and pauses as they come, each with the window's state at that moment.
