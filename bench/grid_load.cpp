@@ -59,7 +59,7 @@ double engineMs(sqlite3* db, const QString& sql, long* rows = nullptr)
         ++n;
         for (int c = 0; c < cols; ++c) {
             const unsigned char* s = sqlite3_column_text(st, c);
-            sink += s ? size_t(s[0]) : 0;
+            sink = sink + (s ? size_t(s[0]) : 0);
         }
     }
     sqlite3_finalize(st);
