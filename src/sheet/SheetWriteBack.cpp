@@ -11,6 +11,10 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 
 namespace sheet {
 
@@ -30,7 +34,7 @@ constexpr QLatin1String kCondicionLigada(" WHERE iddeposito = ? and idarticulo =
 
 bool esSi(const QString& texto)
 {
-    return texto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    return texto.size() == 2 && texto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 bool esSi(const QVariant& v)
@@ -329,10 +333,22 @@ char16_t plegada(char16_t c)
     return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
+// Four units read as one number: codes share long runs (their left padding, a
+// common start), and units that are the same need no folding.
+quint64 cuatro(const QChar* p)
+{
+    quint64 x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
 int compararComoTabla(QStringView a, QStringView b)
 {
     const qsizetype n = qMin(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    while (i + 4 <= n && cuatro(a.data() + i) == cuatro(b.data() + i))
+        i += 4;
+    for (; i < n; ++i) {
         const char16_t x = plegada(a[i].unicode()), y = plegada(b[i].unicode());
         if (x != y)
             return x < y ? -1 : 1;
@@ -356,7 +372,8 @@ struct ClaveNivel {
     QStringView articulo;
     bool operator==(const ClaveNivel& o) const
     {
-        return compararComoTabla(deposito, o.deposito) == 0 && compararComoTabla(articulo, o.articulo) == 0;
+        return deposito.size() == o.deposito.size() && articulo.size() == o.articulo.size()
+               && compararComoTabla(deposito, o.deposito) == 0 && compararComoTabla(articulo, o.articulo) == 0;
     }
 };
 
@@ -366,7 +383,10 @@ size_t qHash(const ClaveNivel& k, size_t seed = 0)
     for (QStringView t : {k.deposito, k.articulo}) {
         // Codes are padded on the left: equal keys have the same padding, so
         // only what follows it is hashed.
+        constexpr quint64 kCuatroBlancos = 0x0020002000200020ULL;
         qsizetype i = 0;
+        while (i + 4 <= t.size() && cuatro(t.data() + i) == kCuatroBlancos)
+            i += 4;
         while (i < t.size() && t[i] == u' ')
             ++i;
         for (QChar c : t.sliced(i))
@@ -376,8 +396,17 @@ size_t qHash(const ClaveNivel& k, size_t seed = 0)
     return h;
 }
 
+// The same units (the short texts of a page's keys, compared in place).
+bool mismoTexto(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
 bool enBlanco(QStringView t)
 {
+    // Codes are padded on the left: one that ends in something else is not blank.
+    if (!t.isEmpty() && !t.back().isSpace())
+        return false;
     return t.trimmed().isEmpty();
 }
 
@@ -396,6 +425,7 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
     primera.reserve(filas.size());
     std::vector<qsizetype> deFila(size_t(filas.size()), -1);
     QHash<ClaveNivel, bool> vistosDep;
+    std::vector<QStringView> depositosVistos;
     QStringList depositos;
     QStringView menor, mayor;
     // The range's bounds are found in the embedded engine's order of the codes; a
@@ -407,7 +437,7 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
     QStringView anterior;
     for (qsizetype i = 0; i < filas.size(); ++i) {
         const FilaClave& f = filas.at(i);
-        const bool repetido = !anterior.isNull() && QStringView(f.articulo) == anterior;
+        const bool repetido = !anterior.isNull() && mismoTexto(f.articulo, anterior);
         if (enBlanco(f.deposito) || (!repetido && enBlanco(f.articulo)))
             continue;
         // One lookup: a new key's slot starts at 0, so rows are kept counted from 1.
@@ -415,10 +445,16 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
         if (desde1 == 0)
             desde1 = i + 1;
         deFila[size_t(i)] = desde1 - 1;
-        if (!vistosDep.contains(ClaveNivel{f.deposito, {}})) {
+        // A page names few warehouses, most rows exactly as a row before them:
+        // those need no lookup.
+        const bool conocido = std::any_of(depositosVistos.cbegin(), depositosVistos.cend(),
+                                          [&](QStringView d) { return mismoTexto(d, f.deposito); });
+        if (!conocido && !vistosDep.contains(ClaveNivel{f.deposito, {}})) {
             vistosDep.insert(ClaveNivel{f.deposito, {}}, true);
             depositos << literal(f.deposito);
         }
+        if (!conocido && depositosVistos.size() < 16)
+            depositosVistos.push_back(f.deposito);
         if (repetido)
             continue;
         anterior = f.articulo;

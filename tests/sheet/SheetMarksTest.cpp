@@ -46,6 +46,11 @@ protected:
         }
     }
 
+    static int conFilas(const QList<SheetWriteBack::Marcas>& pagina)
+    {
+        return int(std::count_if(pagina.cbegin(), pagina.cend(), [](const auto& m) { return m.conFila; }));
+    }
+
     // Statements on V_TA_SEFRINO while f runs.
     int statements(const std::function<void()>& f)
     {
@@ -89,10 +94,7 @@ TEST_F(SheetMarksTest, SmallPageCases)
     expectSameAsRowByRow(filas);
     const auto pagina = escritura->marcasDePagina(filas);
     ASSERT_TRUE(pagina);
-    int conFila = 0;
-    for (const SheetWriteBack::Marcas& m : *pagina)
-        conFila += m.conFila ? 1 : 0;
-    EXPECT_EQ(conFila, 5);
+    EXPECT_EQ(conFilas(*pagina), 5);
     EXPECT_TRUE(pagina->at(4).maximo);  // O'B
     EXPECT_TRUE(pagina->at(7).minimo);  // the repeated pair takes its marks
     EXPECT_FALSE(pagina->at(6).conFila);
@@ -161,4 +163,46 @@ TEST_F(SheetMarksTest, PageShapesGiveTheRowByRowMarks)
         EXPECT_EQ(statements([&] { escritura->marcasDePagina(filas); }), c.lecturas) << c.nombre;
         expectSameAsRowByRow(filas, c.nombre);
     }
+}
+
+TEST_F(SheetMarksTest, KeysMatchAsTheTableComparesThem)
+{
+    // Codes padded on the left by 0 to 9 blanks (runs that do and do not fill
+    // whole groups of four units), stored in another case than the page shows
+    // them, beside codes that differ from them by one blank or one letter; more
+    // warehouses than a page usually names, one of them shown in another case;
+    // and level rows under blank codes, which a row without a warehouse or
+    // article never takes.
+    QStringList valores;
+    QStringList articulos;
+    for (int blancos = 0; blancos <= 9; ++blancos) {
+        const QString base = QString(blancos, QLatin1Char(' ')) + QStringLiteral("aBc%1").arg(blancos);
+        articulos << base.toUpper() << (QLatin1Char(' ') + base.toUpper()) << base.toUpper().replace('C', 'D');
+        for (int d = 0; d < 20; ++d) {
+            const QString dep = QStringLiteral("x%1").arg(d, 3, 10, QLatin1Char('0'));
+            if ((d + blancos) % 3 != 0)
+                valores << QStringLiteral("('%1', '%2', '%3', '%4')")
+                               .arg(dep, base, (d + blancos) % 2 ? "SI" : "NO", d % 4 ? "si" : "");
+        }
+    }
+    valores << "('    ', '  aBc2', 'SI', 'SI')"
+            << "('x001', '   ', 'SI', 'SI')"
+            << "('x001', '', 'SI', 'SI')";
+    db.exec("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO, minvisto, maxvisto) VALUES " + valores.join(','));
+    QList<Fila> filas;
+    for (const QString& a : articulos)
+        for (int d = 0; d < 20; ++d)
+            filas.append({(d == 7 ? QStringLiteral("X%1") : QStringLiteral("x%1")).arg(d, 3, 10, QLatin1Char('0')), a});
+    filas.append(Fila{"x001", "  ABC2 "});
+    expectSameAsRowByRow(filas);
+    filas.append(Fila{"    ", "  ABC2"});
+    filas.append(Fila{"x001", "   "});
+    filas.append(Fila{"x001", ""});
+    EXPECT_EQ(statements([&] { escritura->marcasDePagina(filas); }), 1);
+    const auto pagina = escritura->marcasDePagina(filas);
+    ASSERT_TRUE(pagina);
+    // Every stored pair of a shown article, whatever case and warehouse it is shown in.
+    EXPECT_EQ(conFilas(*pagina), 133);
+    for (qsizetype i = filas.size() - 3; i < filas.size(); ++i)
+        EXPECT_FALSE(pagina->at(i).conFila) << i;
 }
