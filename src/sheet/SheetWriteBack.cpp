@@ -220,7 +220,7 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
     const QString columna = celda.columna.trimmed();
     const bool nivel = esColumnaNivel(columna);
     // The mark's column is named in the statement: only the two the table has.
-    const QString marca = celda.campoMarca.trimmed().toLower();
+    const QString& marca = nombreMarca(celda.campoMarca);
     if (nivel && !marca.isEmpty() && marca != QLatin1String("minvisto") && marca != QLatin1String("maxvisto"))
         return false;
     const QVariantList claves{celda.deposito, celda.articulo};
@@ -258,17 +258,14 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
         }
     } else if (nivel && !marca.isEmpty()) {
         const bool marcado = celda.color == ColorMarcado;
-        cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + marca + QStringLiteral(" = ?")
-                                + kCondicionLigada,
+        cnn.executePrepared(asignacion(m_asignaMarca, marca, QStringLiteral("?")),
                             {marcado ? QStringLiteral("NO") : QStringLiteral("SI"), celda.deposito, celda.articulo});
         colorNuevo = marcado ? ColorSinMarca : ColorMarcado;
     }
     if (nivel) {
         // A level is a number the program wrote out (valorSql), never the typed text:
         // the statement is kept for that number, as a fill-down writes one value on every row.
-        cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ") + valorSql
-                                + kCondicionLigada,
-                            claves);
+        cnn.executePrepared(asignacion(m_asignaNivel, columna, valorSql), claves);
     } else {
         const QString texto = celda.texto.trimmed();
         cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ?")
@@ -276,6 +273,26 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
                             {texto.isEmpty() ? QVariant() : QVariant(texto), celda.deposito, celda.articulo});
     }
     return true;
+}
+
+const QString& SheetWriteBack::asignacion(Asignacion& a, const QString& columna, const QString& valor)
+{
+    if (a.sql.isEmpty() || a.columna != columna || a.valor != valor) {
+        a.columna = columna;
+        a.valor = valor;
+        a.sql = QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ") + valor + kCondicionLigada;
+    }
+    return a.sql;
+}
+
+const QString& SheetWriteBack::nombreMarca(const QString& campo)
+{
+    if (!m_marcaLeida || m_marcaCampo != campo) {
+        m_marcaLeida = true;
+        m_marcaCampo = campo;
+        m_marcaNombre = campo.trimmed().toLower();
+    }
+    return m_marcaNombre;
 }
 
 const SheetWriteBack::Contexto& SheetWriteBack::contexto(platform::Connection& cnn)

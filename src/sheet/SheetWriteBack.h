@@ -129,6 +129,22 @@ private:
     };
     Contexto m_contexto;
     const Contexto& contexto(platform::Connection& cnn);
+    // The kept UPDATE setting a column to a value ("?" or a number written out), built
+    // again only when the column or the value changes: a fill-down writes the same
+    // column and value on every row.
+    struct Asignacion {
+        QString columna;
+        QString valor;
+        QString sql;
+    };
+    Asignacion m_asignaMarca;
+    Asignacion m_asignaNivel;
+    static const QString& asignacion(Asignacion& a, const QString& columna, const QString& valor);
+    // The mark's column as the statements name it (trimmed, lower case), for the cell's text.
+    QString m_marcaCampo;
+    QString m_marcaNombre;
+    bool m_marcaLeida = false;
+    const QString& nombreMarca(const QString& campo);
 };
 
 } // namespace sheet

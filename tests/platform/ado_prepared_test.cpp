@@ -70,6 +70,71 @@ TEST_F(AdoFixture, KeptStatementsStoreEveryKindOfValueAsGiven)
     EXPECT_EQ(scalar(leer.arg(4)), "'a'|'b'|'c'|'d'|'e'|'f'|'g'");
 }
 
+TEST_F(AdoFixture, KeptStatementsStoreTextsOfEveryLengthAndAlphabetAsTheirUtf8)
+{
+    cn.Open(connString());
+    cn.Execute(QStringLiteral("CREATE TABLE TEXTOS (n INTEGER, a, b, c, d)"));
+    const QString poner = QStringLiteral("INSERT INTO TEXTOS VALUES (?, ?, ?, ?, ?)");
+    const QString a100(100, QLatin1Char('a')), b100(100, QLatin1Char('b'));
+    const QString largo255(255, QLatin1Char('x')), largo256(256, QLatin1Char('y')), largo257(257, QLatin1Char('z'));
+    const QString conNulo = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
+    const QString del = QString(QChar(0x7f)), u80 = QString(QChar(0x80)), eneMayor = QString::fromUtf8("Ñ");
+    // Four texts a row: short codes, texts that together outgrow any room kept for
+    // short ones (before, at and after its end), characters at the edge of ASCII,
+    // letters beyond it between and after ASCII ones, an empty text and no text.
+    const QStringList casos[] = {
+        {QStringLiteral("0001"), QStringLiteral("A1"), QStringLiteral("SI"), QStringLiteral("NO")},
+        {largo255, QStringLiteral("q"), QStringLiteral("rs"), QStringLiteral("t")},
+        {largo256, QStringLiteral("u"), QString(), QStringLiteral("")},
+        {largo257, a100, b100, a100},
+        {a100, b100, a100, b100},
+        {conNulo, del, u80, eneMayor},
+        {QStringLiteral("ab") + eneMayor, QStringLiteral("cd"), eneMayor + QStringLiteral("ef"), QStringLiteral("gh")},
+        {b100, eneMayor + a100, a100, largo256},
+    };
+    int n = 0;
+    for (const QStringList& textos : casos) {
+        ++n;
+        QVariantList valores{n};
+        for (const QString& t : textos)
+            valores << t;
+        cn.executePrepared(poner, valores);
+        for (int i = 0; i < textos.size(); ++i) {
+            const QString columna = QString(QChar(u'a' + i));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(%1) || ':' || hex(%1) FROM TEXTOS WHERE n = %2").arg(columna).arg(n)),
+                      QStringLiteral("text:") + QString::fromLatin1(textos.at(i).toUtf8().toHex().toUpper()))
+                << "case " << n << " text " << i;
+        }
+    }
+}
+
+TEST_F(AdoFixture, KeptStatementsAreFoundByTheirTextWhereverItIsHeld)
+{
+    cn.Open(connString());
+    const QString contar = QStringLiteral("SELECT count(*) FROM NIVEL WHERE MINIMO >= 10");
+    const QString contarCopia = QStringLiteral("SELECT count(*) FROM NIVEL WHERE MINIMO >= ") + QString::number(10);
+    // The same characters as the first text's beginning, read from its own storage.
+    const QString contarPrefijo = QString::fromRawData(contar.constData(), contar.size() - 1);
+    const QString otraDelMismoLargo = QStringLiteral("SELECT count(*) FROM NIVEL WHERE MINIMO >= 00");
+    cn.executePrepared(kNivel, {12, QStringLiteral("0001"), QStringLiteral("A1")});
+    struct Caso {
+        const QString* texto;
+        const char* cuenta;
+        int guardadas;
+    };
+    const Caso casos[] = {
+        {&contar, "1", 2}, {&contar, "1", 2}, {&contarCopia, "1", 2},     {&contarPrefijo, "3", 3},
+        {&contar, "1", 3}, {&otraDelMismoLargo, "3", 4}, {&contarCopia, "1", 4},
+    };
+    for (const Caso& c : casos) {
+        QVariantList fila;
+        cn.executePrepared(*c.texto, {}, &fila);
+        ASSERT_EQ(fila.size(), 1) << c.texto->toStdString();
+        EXPECT_EQ(fila.at(0).toString(), QString::fromLatin1(c.cuenta)) << c.texto->toStdString();
+        EXPECT_EQ(cn.preparedCount(), c.guardadas) << c.texto->toStdString();
+    }
+}
+
 TEST_F(AdoFixture, KeptStatementsAreFewAndGoWithTheSchemaAndTheConnection)
 {
     cn.Open(connString());

@@ -180,8 +180,10 @@ private:
     struct Prepared {
         QString tsql;
         sqlite3_stmt* stmt = nullptr;
+        quint64 used = 0;  // m_preparedClock at its last use
     };
-    std::vector<Prepared> m_prepared;  // least recently used first
+    std::vector<Prepared> m_prepared;  // the least recently used is dropped first
+    quint64 m_preparedClock = 0;
     std::unique_ptr<EngineDriver> m_driver;  // the open engine's own ways
 
     void applyBusyTimeout();
