@@ -1,5 +1,6 @@
 #include "grid/MsFlexGrid.h"
 
+#include "grid/CellDelegate.h"
 #include "grid/KeyRelay.h"
 #include "grid/RestingScrollBar.h"
 #include "grid/RowNumberHeader.h"
@@ -146,6 +147,7 @@ MsFlexGrid::MsFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexMo
     setVerticalScrollBar(new RestingScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new RestingScrollBar(Qt::Horizontal, this));
     setVerticalHeader(new RowNumberHeader(this));
+    setItemDelegate(new CellDelegate(this));
     m_model->setParent(this);
     QFont f = font();
     f.setBold(true);
