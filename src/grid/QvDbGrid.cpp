@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "grid/PageLoader.h"
+#include "grid/ProgressAtPaint.h"
 #include "platform/ui/VirtualKey.h"
 
 #include <QApplication>
@@ -182,13 +183,9 @@ void QvDbGrid::yieldUi()
 
 void QvDbGrid::setProgress(int value)
 {
-    // The bar is painted with the rest of the window, never by itself: a repaint
-    // of its own paints every pending change of the window at once (the freshly
-    // bound page, its marks), once per step. Inside a page load nobody hears it.
-    const QSignalBlocker b(m_enCarga ? m_Pbar : nullptr);
-    m_Pbar->setUpdatesEnabled(false);
-    m_Pbar->setValue(value);
-    m_Pbar->setUpdatesEnabled(true);
+    // The bar is painted with the rest of the window, never by itself, and only
+    // when the value it shows changed. Inside a page load nobody hears it.
+    m_progreso->setValue(value, m_enCarga);
 }
 
 int QvDbGrid::anchoTexto(int n) const

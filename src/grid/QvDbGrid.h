@@ -91,6 +91,7 @@ class QToolButton;
 
 namespace grid {
 class PageLoader;
+class ProgressAtPaint;
 struct StoredProperty;
 }
 
@@ -311,6 +312,7 @@ private:
     // constituent controls
     QPushButton* m_CmdCancel = nullptr;
     QProgressBar* m_Pbar = nullptr;
+    grid::ProgressAtPaint* m_progreso = nullptr;  // the bar's value, put on it when the window paints
     QStatusBar* m_StatusBar1 = nullptr;
     QLabel* m_StatusOrden = nullptr;
     QFrame* m_FrmFiltros = nullptr;
