@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QScrollBar>
 
+#include <optional>
 #include <utility>
 
 namespace grid {
@@ -33,12 +34,30 @@ public:
     std::vector<quint8> bold = std::vector<quint8>(1, 0);
     QFont boldFont;
     quint64 headerGeneration = 0;  // see MsFlexGrid::headerGeneration
+    // Set: column 0 of every data row r holds the number r + *numeros, made when
+    // it is asked for (see MsFlexGrid::setRowNumbers); text[] there is not used.
+    std::optional<long> numeros;
+
+    bool numerada(int r, int c) const { return c == 0 && r > 0 && numeros.has_value(); }
+    QString numero(int r) const { return QString::number(r + *numeros); }
+    // A valid cell's text as it lies (it may refer into the bound block).
+    QString texto(int r, int c) const { return numerada(r, c) ? numero(r) : text[at(r, c)]; }
+    // The row numbers written out into text[], for a change that moves or replaces texts.
+    void escribirNumeros()
+    {
+        if (!numeros)
+            return;
+        for (int r = 1; r < rows; ++r)
+            text[at(r, 0)] = numero(r);
+        numeros.reset();
+    }
 
     size_t at(int r, int c) const { return size_t(r) * size_t(cols) + size_t(c); }
     bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < rows && c < cols; }
 
     void resize(int newRows, int newCols)
     {
+        escribirNumeros();
         newRows = qMax(newRows, 1);
         newCols = qMax(newCols, 1);
         std::vector<QString> t(size_t(newRows) * size_t(newCols));
@@ -108,7 +127,7 @@ public:
         const size_t i = at(r, c);
         switch (role) {
         case Qt::DisplayRole:
-            return platform::TextMatrix::propio(text[i]);
+            return platform::TextMatrix::propio(texto(r, c));
         case Qt::BackgroundRole:
             if (back[i] != 0)
                 return QBrush(MsFlexGrid::oleColor(back[i]));
@@ -205,6 +224,7 @@ void MsFlexGrid::setCols(int cols)
 void MsFlexGrid::Clear()
 {
     m_model->resetBegin();
+    m_model->numeros.reset();
     for (QString& s : m_model->text)
         s.clear();
     std::fill(m_model->back.begin(), m_model->back.end(), 0);
@@ -253,6 +273,7 @@ void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts, QS
     m_model->rows = rows;
     m_model->cols = cols;
     m_model->text = std::move(texts);
+    m_model->numeros.reset();
     m_model->bloque = std::move(bloque);
     m_model->back.assign(m_model->text.size(), 0);
     m_model->bold.assign(m_model->text.size(), 0);
@@ -367,23 +388,25 @@ void MsFlexGrid::setTopRow(int row)
 
 QString MsFlexGrid::TextMatrix(int row, int col) const
 {
-    return m_model->valid(row, col) ? platform::TextMatrix::propio(m_model->text[m_model->at(row, col)]) : QString();
+    return m_model->valid(row, col) ? platform::TextMatrix::propio(m_model->texto(row, col)) : QString();
 }
 
 QString MsFlexGrid::textoEnBloque(int row, int col) const
 {
-    return m_model->valid(row, col) ? m_model->text[m_model->at(row, col)] : QString();
+    return m_model->valid(row, col) ? m_model->texto(row, col) : QString();
 }
 
 QString MsFlexGrid::bloqueDeTextos() const { return m_model->bloque; }
 
 int MsFlexGrid::textLength(int row, int col) const
 {
-    return m_model->valid(row, col) ? int(m_model->text[m_model->at(row, col)].size()) : 0;
+    return m_model->valid(row, col) ? int(m_model->texto(row, col).size()) : 0;
 }
 
 void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
+    if (m_model->numerada(row, col))
+        m_model->escribirNumeros();
     // A write that changes nothing is not announced: the views have nothing to redo.
     if (!m_model->valid(row, col) || m_model->text[m_model->at(row, col)] == text)
         return;
@@ -391,6 +414,24 @@ void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (row == 0)
         ++m_model->headerGeneration;
     m_model->cellChanged(row, col);
+}
+
+void MsFlexGrid::setRowNumbers(long base)
+{
+    FlexModel& m = *m_model;
+    if (m.numeros == base)
+        return;
+    // Announced as writing each number would be: not when every row shows it already.
+    bool iguales = true;
+    for (int r = 1; r < m.rows && iguales; ++r)
+        iguales = m.texto(r, 0) == QString::number(r + base);
+    m.numeros = base;
+    if (iguales)
+        return;
+    if (m.bulk)
+        m.bulkVertical = true;
+    else
+        emit m.headerDataChanged(Qt::Vertical, 0, m.rows - 2);
 }
 
 quint64 MsFlexGrid::headerGeneration() const { return m_model->headerGeneration; }

@@ -103,6 +103,11 @@ public:
     int textLength(int row, int col) const;
     QString bloqueDeTextos() const;
     void setTextMatrix(int row, int col, const QString& text);
+    // Column 0 of every data row r shows r + base, as setTextMatrix(r, 0, number)
+    // for each row would (announced only when a number changes); the texts are
+    // made when asked for, and written out when a row's text there is set or
+    // the grid's shape changes. A bind or Clear replaces them.
+    void setRowNumbers(long base);
     // Counts the changes of the header row (row 0) and of the matrix's shape: what
     // a host found in the headers holds while this number stays the same.
     quint64 headerGeneration() const;

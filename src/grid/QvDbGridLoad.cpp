@@ -388,13 +388,12 @@ void QvDbGrid::AsignarOrdinal()
     const int rows = MsFlexGrid->Rows();
     const int cols = MsFlexGrid->Cols();
     MsFlexGrid->beginBulk();
-    for (int r = 1; r < rows; ++r) {
-        MsFlexGrid->setTextMatrix(r, 0, QString::number(r + base));
-        // Every second row of the page, starting with its second.
-        if (pColorIntercalado && r % 2 == 0)
+    MsFlexGrid->setRowNumbers(base);
+    // Every second row of the page, starting with its second.
+    if (pColorIntercalado)
+        for (int r = 2; r < rows; r += 2)
             for (int c = 1; c < cols; ++c)
                 MsFlexGrid->setCellBackColorAt(r, c, kButtonFace);
-    }
     MsFlexGrid->endBulk();
     MsFlexGrid->setColWidth(0, anchoTexto(int(QString::number(rows + base).size()) + 1));
     if (MsFlexGrid->Row() == 0)
