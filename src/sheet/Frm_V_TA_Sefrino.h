@@ -202,11 +202,27 @@ private:
         quint64 generacion = ~quint64(0);
         int columna = -1;
         QString encabezado;
-        QString tag;
+        QVariant tag;
     } m_columnaEditor;
+    // The name TextPropiedades last checked, held so that its characters stay where
+    // they are: the same control with its name unchanged is not compared again.
+    struct NombreVisto {
+        const QWidget* control = nullptr;
+        QString nombre;
+        bool esEditor = false;
+    } m_nombreVisto;
     // ColId's answers while the grid's headers stay as they were.
     mutable QHash<QString, int> m_columnas;
     mutable quint64 m_columnasDe = ~quint64(0);  // the headers' generation they were found in
+    // The names asked for, by where their characters are, each held so that its
+    // characters stay there: a name passed in those very characters (a literal, a
+    // name kept by the caller) is answered without reading it.
+    struct ColumnaVista {
+        QString nombre;
+        int columna = -1;
+    };
+    mutable QHash<quintptr, ColumnaVista> m_columnasVistas;
+    static constexpr qsizetype kColumnasVistas = 64;
 
     // The control that last took part in editing: the editor or a filter box.
     QPointer<QWidget> ControlActual;

@@ -7,9 +7,19 @@
 
 namespace sheet {
 
+namespace {
+// The name without spaces around it; most names have none.
+QStringView recortado(QStringView s)
+{
+    if (s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()))
+        return s;
+    return s.trimmed();
+}
+} // namespace
+
 bool mismoNombre(QStringView nombre, QLatin1String buscado)
 {
-    const QStringView n = nombre.trimmed();
+    const QStringView n = recortado(nombre);
     if (n.size() != buscado.size())
         return false;
     // Names differing at most in the case of ASCII letters are told here letter by
@@ -26,10 +36,11 @@ bool mismoNombre(QStringView nombre, QLatin1String buscado)
 }
 
 namespace {
-bool in(const QString& name, std::initializer_list<const char*> list)
+bool in(const QString& name, std::initializer_list<QLatin1String> list)
 {
-    for (const char* c : list)
-        if (mismoNombre(name, QLatin1String(c)))
+    const QStringView n = recortado(name);
+    for (QLatin1String c : list)
+        if (n.size() == c.size() && mismoNombre(n, c))
             return true;
     return false;
 }
@@ -47,10 +58,14 @@ bool allDigits(const QString& s)
 
 bool esColumnaNivel(const QString& columna)
 {
-    return in(columna, {"MINIMO", "MAXIMO", "MINIMO_DDMM", "MAXIMO_DDMM"});
+    return in(columna, {QLatin1String("MINIMO"), QLatin1String("MAXIMO"), QLatin1String("MINIMO_DDMM"),
+                       QLatin1String("MAXIMO_DDMM")});
 }
 
-bool esColumnaDiaMes(const QString& columna) { return in(columna, {"DDMM_DESDE", "DDMM_HASTA"}); }
+bool esColumnaDiaMes(const QString& columna)
+{
+    return in(columna, {QLatin1String("DDMM_DESDE"), QLatin1String("DDMM_HASTA")});
+}
 
 bool esNombreEditable(const QString& columna) { return esColumnaNivel(columna) || esColumnaDiaMes(columna); }
 

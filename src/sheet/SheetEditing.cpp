@@ -47,7 +47,13 @@ void Frm_V_TA_Sefrino::conectarGrilla()
 
 void Frm_V_TA_Sefrino::TextPropiedades(QWidget* Texto, int Columna)
 {
-    if (!Texto || !sheet::mismoNombre(Texto->objectName(), QLatin1String("TxtEdit1")))
+    if (!Texto)
+        return;
+    const QString nombre = Texto->objectName();
+    if (m_nombreVisto.control != Texto || m_nombreVisto.nombre.constData() != nombre.constData()
+        || m_nombreVisto.nombre.size() != nombre.size())
+        m_nombreVisto = {Texto, nombre, sheet::mismoNombre(nombre, QLatin1String("TxtEdit1"))};
+    if (!m_nombreVisto.esEditor)
         return;
     auto* editor = qobject_cast<grid::TxtEdit*>(Texto);
     if (!editor || !Grilla)
@@ -58,7 +64,7 @@ void Frm_V_TA_Sefrino::TextPropiedades(QWidget* Texto, int Columna)
         m_columnaEditor.generacion = Grilla->headerGeneration();
         m_columnaEditor.columna = Columna;
         m_columnaEditor.encabezado = Grilla->TextArray(Columna);
-        m_columnaEditor.tag = sheet::tagDeColumna(m_columnaEditor.encabezado);
+        m_columnaEditor.tag = QVariant(sheet::tagDeColumna(m_columnaEditor.encabezado));
     }
     editor->setDataField(m_columnaEditor.encabezado);
     editor->setTag(m_columnaEditor.tag);

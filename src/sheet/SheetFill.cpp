@@ -89,17 +89,27 @@ int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
     // until the headers change (a page load, the column choice, a reset).
     if (m_columnasDe != Grilla->headerGeneration()) {
         m_columnas.clear();
+        m_columnasVistas.clear();
         m_columnasDe = Grilla->headerGeneration();
     }
-    if (const auto it = m_columnas.constFind(ColumnName); it != m_columnas.cend())
-        return *it;
+    const auto vista = m_columnasVistas.constFind(quintptr(ColumnName.constData()));
+    if (vista != m_columnasVistas.cend() && vista->nombre.size() == ColumnName.size())
+        return vista->columna;
     int encontrada = -1;
-    for (int i = 0; i < Grilla->Cols(); ++i)
-        if (ColumnName.compare(Grilla->TextArray(i), Qt::CaseInsensitive) == 0) {
-            encontrada = i;
-            break;
-        }
-    m_columnas.insert(ColumnName, encontrada);
+    if (const auto it = m_columnas.constFind(ColumnName); it != m_columnas.cend()) {
+        encontrada = *it;
+    } else {
+        for (int i = 0; i < Grilla->Cols(); ++i)
+            if (ColumnName.compare(Grilla->TextArray(i), Qt::CaseInsensitive) == 0) {
+                encontrada = i;
+                break;
+            }
+        m_columnas.insert(ColumnName, encontrada);
+    }
+    // Names built anew on each call would each take a place: the places are few.
+    if (m_columnasVistas.size() >= kColumnasVistas)
+        m_columnasVistas.clear();
+    m_columnasVistas.insert(quintptr(ColumnName.constData()), {ColumnName, encontrada});
     return encontrada;
 }
 

@@ -32,6 +32,14 @@ QString condicionFila(const QString& deposito, const QString& articulo)
 // The row's warehouse and article, bound after any value the statement sets.
 constexpr QLatin1String kCondicionLigada(" WHERE iddeposito = ? and idarticulo = ?");
 
+bool enBlanco(QStringView t)
+{
+    // Codes are padded on the left: one that ends in something else is not blank.
+    if (!t.isEmpty() && !t.back().isSpace())
+        return false;
+    return t.trimmed().isEmpty();
+}
+
 bool esSi(const QString& texto)
 {
     return texto.size() == 2 && texto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
@@ -90,7 +98,7 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     }
     // A row that names no warehouse or article (the empty row of a sheet without
     // results, an article with no warehouse) has no place in the table.
-    if (celda.deposito.trimmed().isEmpty() || celda.articulo.trimmed().isEmpty()) {
+    if (enBlanco(celda.deposito) || enBlanco(celda.articulo)) {
         platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nLa fila no indica Depósito y Artículo: "
                                                  "el valor no se grabó."),
                                   64, QStringLiteral("AVISO AL USUARIO"));
@@ -417,14 +425,6 @@ size_t qHash(const ClaveNivel& k, size_t seed = 0)
 bool mismoTexto(QStringView a, QStringView b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0;
-}
-
-bool enBlanco(QStringView t)
-{
-    // Codes are padded on the left: one that ends in something else is not blank.
-    if (!t.isEmpty() && !t.back().isSpace())
-        return false;
-    return t.trimmed().isEmpty();
 }
 
 QString literal(QStringView t)

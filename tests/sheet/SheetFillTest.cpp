@@ -42,6 +42,14 @@ protected:
                 return r;
         return -1;
     }
+    // What a search of the headers finds at the moment it is asked.
+    int buscarColumna(const QString& nombre)
+    {
+        for (int i = 0; i < grilla()->Cols(); ++i)
+            if (nombre.compare(grilla()->TextArray(i), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
     void seleccionar(int desde, int hasta, const QString& columna)
     {
         irA(desde, columna);
@@ -284,13 +292,6 @@ TEST_F(SheetFillTest, EscapeClosesTheWindowAndTheKeyGoesNoFurther)
 
 TEST_F(SheetFillTest, ColumnFinderFollowsEveryChangeOfTheHeaders)
 {
-    // What a search of the headers finds at the moment it is asked.
-    auto buscar = [&](const QString& nombre) {
-        for (int i = 0; i < grilla()->Cols(); ++i)
-            if (nombre.compare(grilla()->TextArray(i), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
     const QStringList nombres{"MINIMO", "minimo", "Maximo", "IDARTICULO", "deposito", "OTRA", "NoExiste"};
     const int m = col("MINIMO");
     ASSERT_GT(m, 1);
@@ -312,10 +313,81 @@ TEST_F(SheetFillTest, ColumnFinderFollowsEveryChangeOfTheHeaders)
     for (const Paso& p : pasos) {
         p.hacer();
         for (const QString& n : nombres)
-            EXPECT_EQ(w->ColId(n), buscar(n)) << p.que << " " << n.toStdString();
+            EXPECT_EQ(w->ColId(n), buscarColumna(n)) << p.que << " " << n.toStdString();
     }
     EXPECT_EQ(w->ColId("MINIMO"), m);
     EXPECT_EQ(w->ColId("NoExiste"), -1);
+}
+
+TEST_F(SheetFillTest, ColumnFinderAnswersEachNameByItsTextWhereverItIsHeld)
+{
+    const QString literal = QStringLiteral("MAXIMO");
+    const QString copia = QStringLiteral("max") + QStringLiteral("imo");
+    // "MINIMO_DDMM" read in place up to "MINIMO", and a name changed after it was asked.
+    const QString largo = QStringLiteral("MINIMO_DDMM");
+    const QString prefijo = QString::fromRawData(largo.constData(), 6);
+    // (built on the heap, so that it can change in place)
+    QString cambiado = QStringLiteral("minim") + QLatin1Char('o');
+    struct Caso {
+        const char* que;
+        std::function<QString()> nombre;
+    };
+    const Caso casos[] = {
+        {"a literal", [&] { return literal; }},
+        {"the literal again", [&] { return literal; }},
+        {"the same text held elsewhere", [&] { return copia; }},
+        {"a longer name", [&] { return largo; }},
+        {"its beginning read in place", [&] { return prefijo; }},
+        {"a name", [&] { return cambiado; }},
+        {"that name changed where it is", [&] { cambiado[0] = QLatin1Char('X'); return cambiado; }},
+        {"a name that is no column", [&] { return QStringLiteral("NoExiste"); }},
+        {"the literal after it", [&] { return literal; }},
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        for (const Caso& c : casos) {
+            const QString n = c.nombre();
+            EXPECT_EQ(w->ColId(n), buscarColumna(n)) << c.que << " " << n.toStdString() << " round " << vuelta;
+        }
+        // Many names built anew each time, then the first ones again; then new headers.
+        for (int i = 0; i < 200; ++i) {
+            const QString n = i % 2 ? QStringLiteral("col%1").arg(i) : QStringLiteral("MINIM") + QLatin1Char('O');
+            EXPECT_EQ(w->ColId(n), buscarColumna(n)) << n.toStdString();
+        }
+        cambiado = QStringLiteral("minim") + QLatin1Char('o');
+        grilla()->setTextArray(col("MAXIMO"), QStringLiteral("OTRA"));
+        grilla()->setTextArray(1, QStringLiteral("Maximo"));
+    }
+    EXPECT_EQ(w->ColId(literal), 1);
+    EXPECT_EQ(w->ColId(prefijo), buscarColumna(QStringLiteral("MINIMO")));
+}
+
+TEST_F(SheetFillTest, TheEditorIsToldItsColumnOnlyWhileItHasItsName)
+{
+    const int m = col("MINIMO"), x = col("MAXIMO");
+    grid::TxtEdit* e = editor();
+    const QString nombre = e->objectName();
+    struct Caso {
+        const char* nombre;  // nullptr: as it was
+        int columna;
+        const char* campo;   // the data field it has afterwards
+    };
+    const Caso casos[] = {
+        {nullptr, m, "MINIMO"},       {nullptr, x, "MAXIMO"},     {"otro", m, "MAXIMO"},
+        {"otro", x, "MAXIMO"},        {" TXTEDIT1 ", m, "MINIMO"}, {"TxtEdit12", x, "MINIMO"},
+        {"txtedit1", x, "MAXIMO"},    {"TxtEdit", m, "MAXIMO"},   {nullptr, m, "MINIMO"},
+    };
+    for (const Caso& c : casos) {
+        e->setObjectName(c.nombre ? QString::fromLatin1(c.nombre) : nombre);
+        w->TextPropiedades(e, c.columna);
+        EXPECT_EQ(e->DataField(), QString::fromLatin1(c.campo)) << (c.nombre ? c.nombre : "as it was") << " " << c.columna;
+    }
+    // Another control with the editor's name is not the editor.
+    QLineEdit otro;
+    otro.setObjectName(QStringLiteral("TxtEdit1"));
+    w->TextPropiedades(&otro, m);
+    e->setObjectName(nombre);
+    w->TextPropiedades(e, x);
+    EXPECT_EQ(e->DataField(), "MAXIMO");
 }
 
 TEST_F(SheetFillTest, TheViewHearsOfTheFilledCellsAndOfEveryChangeAfterwards)

@@ -157,7 +157,9 @@ TEST(LevelRules, NamesMatchAsTheComparisonWithoutCaseDoes)
         {QStringLiteral("\u00C9"), "\xE9", true}, {QStringLiteral("\u00E9"), "\xC9", true},
         {QStringLiteral("\u00C9"), "E", false},   {QStringLiteral("\u212A"), "k", true},
         {QStringLiteral("\u017F"), "S", true},    {QStringLiteral("x\u212Ay"), "XKY", true},
-        {QStringLiteral("\u0130"), "i", false},
+        {QStringLiteral("\u0130"), "i", false},  {"TxtEdit1  ", "TxtEdit1", true},
+        {"\tTxtEdit1", "TxtEdit1", true},         {"TxtEdit1\r\n", "TxtEdit1", true},
+        {"  ", "", true},                         {" TxtEdit1 x", "TxtEdit1", false},
     };
     for (const Par& p : pares) {
         const QLatin1String buscado(p.buscado);
@@ -165,5 +167,22 @@ TEST(LevelRules, NamesMatchAsTheComparisonWithoutCaseDoes)
         const bool general = QStringView(p.nombre).trimmed().compare(buscado, Qt::CaseInsensitive) == 0;
         EXPECT_EQ(mismoNombre(p.nombre, buscado), general);
         EXPECT_EQ(general, p.igual);
+    }
+    // The column rules read names the same way.
+    struct Columna {
+        const char* nombre;
+        bool nivel;
+        bool diaMes;
+    } columnas[] = {
+        {"MINIMO", true, false},      {"minimo ", true, false},     {" Maximo", true, false},
+        {"\tmaximo_ddmm\n", true, false}, {"MINIMO_DDM", false, false}, {"MINIMOS", false, false},
+        {"ddmm_desde  ", false, true}, {"  DDMM_HASTA", false, true}, {"DDMM", false, false},
+        {"", false, false},           {"   ", false, false},        {"MIN IMO", false, false},
+    };
+    for (const Columna& c : columnas) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(esColumnaNivel(QString::fromLatin1(c.nombre)), c.nivel);
+        EXPECT_EQ(esColumnaDiaMes(QString::fromLatin1(c.nombre)), c.diaMes);
+        EXPECT_EQ(esNombreEditable(QString::fromLatin1(c.nombre)), c.nivel || c.diaMes);
     }
 }
