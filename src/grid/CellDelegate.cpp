@@ -20,6 +20,8 @@ namespace {
 constexpr int kKeptCost = 2048;
 // Longer texts are painted by the style, so that one kept layout stays small.
 constexpr int kLongestText = 256;
+// A layout is always kept when made (laidOut hands it out right away).
+static_assert(1 + kLongestText / 16 <= kKeptCost);
 // Fonts told apart by the kept layouts' keys; more than that starts afresh.
 constexpr int kFonts = 16;
 
