@@ -58,8 +58,21 @@ bool allDigits(const QString& s)
 
 bool esColumnaNivel(const QString& columna)
 {
-    return in(columna, {QLatin1String("MINIMO"), QLatin1String("MAXIMO"), QLatin1String("MINIMO_DDMM"),
-                       QLatin1String("MAXIMO_DDMM")});
+    // A cell's column is asked about several times while it is checked and written,
+    // each time in the same characters (the editor's field): the last answer is kept
+    // with the name, held so that those characters cannot change under it.
+    struct Ultima {
+        QString nombre;
+        bool nivel = false;
+    };
+    thread_local Ultima ultima;
+    if (!ultima.nombre.isEmpty() && ultima.nombre.constData() == columna.constData()
+        && ultima.nombre.size() == columna.size())
+        return ultima.nivel;
+    const bool nivel = in(columna, {QLatin1String("MINIMO"), QLatin1String("MAXIMO"), QLatin1String("MINIMO_DDMM"),
+                                    QLatin1String("MAXIMO_DDMM")});
+    ultima = {columna, nivel};
+    return nivel;
 }
 
 bool esColumnaDiaMes(const QString& columna)

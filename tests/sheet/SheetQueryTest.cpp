@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace sheet;
@@ -184,5 +186,29 @@ TEST(LevelRules, NamesMatchAsTheComparisonWithoutCaseDoes)
         EXPECT_EQ(esColumnaNivel(QString::fromLatin1(c.nombre)), c.nivel);
         EXPECT_EQ(esColumnaDiaMes(QString::fromLatin1(c.nombre)), c.diaMes);
         EXPECT_EQ(esNombreEditable(QString::fromLatin1(c.nombre)), c.nivel || c.diaMes);
+    }
+    // One name asked again and again, a copy of it, a name changed where it is after
+    // being asked, and a name read in place from the beginning of a longer one.
+    QString nombre = QStringLiteral("MINIM") + QLatin1Char('O');
+    const QString copia = QStringLiteral("MINIMO");
+    const QString largo = QStringLiteral("MAXIMO_DDMMX");
+    const QString comienzo = QString::fromRawData(largo.constData(), 11);
+    struct Vez {
+        std::function<QString()> nombre;
+        bool nivel;
+    } veces[] = {
+        {[&] { return nombre; }, true},
+        {[&] { return nombre; }, true},
+        {[&] { return copia; }, true},
+        {[&] { nombre[0] = QLatin1Char('X'); return nombre; }, false},
+        {[&] { return nombre; }, false},
+        {[&] { nombre[0] = QLatin1Char('M'); return nombre; }, true},
+        {[&] { return largo; }, false},
+        {[&] { return comienzo; }, true},
+        {[&] { return largo; }, false},
+    };
+    for (const Vez& v : veces) {
+        const QString n = v.nombre();
+        EXPECT_EQ(esColumnaNivel(n), v.nivel) << n.toStdString();
     }
 }
