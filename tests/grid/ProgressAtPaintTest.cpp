@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,7 +82,11 @@ TEST_F(ProgressAtPaintTest, RunsOfValuesPaintTheBarOnlyWhenItsValueChanged)
         for (int v : c.valores)
             progreso->setValue(v, false);
         reposo();
-        EXPECT_EQ(pinturas.valores, c.pintados) << c.nombre;
+        // Compared as vectors: Qt's own comparison of two empty lists hands
+        // memcmp a null pointer, which the sanitizer build stops on.
+        EXPECT_EQ(std::vector<int>(pinturas.valores.begin(), pinturas.valores.end()),
+                  std::vector<int>(c.pintados.begin(), c.pintados.end()))
+            << c.nombre;
         EXPECT_EQ(bar->value(), progreso->value()) << c.nombre;
     }
 }
