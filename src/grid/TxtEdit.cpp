@@ -3,6 +3,7 @@
 #include "grid/KeyRelay.h"
 #include "grid/MsFlexGrid.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,6 +26,15 @@ TxtEdit::TxtEdit(QWidget* coordinateOwner, QWidget* parent) : QLineEdit(parent),
 void TxtEdit::setSelStart(int pos)
 {
     setCursorPosition(qBound(0, pos, int(text().size())));
+}
+
+void TxtEdit::setTextUnseen(const QString& t)
+{
+    const bool igual = !t.isEmpty() && !isVisible() && !hasFocus() && !QAccessible::isActive()
+                       && inputMask().isEmpty() && !isUndoAvailable() && !isRedoAvailable() && !isModified()
+                       && !hasSelectedText() && cursorPosition() == t.size() && text() == t;
+    if (!igual)
+        setText(t);
 }
 
 void TxtEdit::Move(int left, int top, int width, int height)

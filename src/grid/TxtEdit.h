@@ -30,6 +30,11 @@ public:
     // Cursor position; beyond the end it goes to the end.
     int SelStart() const { return cursorPosition(); }
     void setSelStart(int pos);
+    // setText() for the editor while it is neither shown nor focused: a text it
+    // already holds, with nothing to undo or redo, not modified, nothing selected,
+    // the caret at its end, no mask and no assistive technology listening, is left
+    // as it is (setText would leave the very same state and raise no signal).
+    void setTextUnseen(const QString& text);
     // The editor's own visibility flag, whatever its parents show.
     bool Visible() const { return !isHidden(); }
     void Move(int left, int top, int width = -1, int height = -1);

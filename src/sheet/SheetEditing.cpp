@@ -91,7 +91,10 @@ void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit
     }
     const bool sinMostrar = std::exchange(m_abrirSinMostrar, false) && Edt == Editor;
     if (KeyAscii >= 0 && KeyAscii <= 32) {
-        Edt->setText(MsFlexGrid->Text());
+        if (sinMostrar)
+            Edt->setTextUnseen(MsFlexGrid->Text());
+        else
+            Edt->setText(MsFlexGrid->Text());
         Edt->setSelStart(1000);
     } else {
         Edt->setText(QString(QChar(KeyAscii)));
