@@ -119,8 +119,11 @@ int CellDelegate::textMargin(const QWidget* view, const QStyle* style) const
 
 int CellDelegate::fontId(const QFont& font) const
 {
+    // Fonts that compare equal may be made for different DPIs (a view moved to
+    // another screen): their glyphs differ in size, so the DPI tells them apart too.
+    const qreal dpi = QFontMetricsF(font).fontDpi();
     for (int i = 0; i < m_fonts.size(); ++i)
-        if (m_fonts.at(i) == font)
+        if (m_fonts.at(i) == font && QFontMetricsF(m_fonts.at(i)).fontDpi() == dpi)
             return i;
     if (m_fonts.size() == kFonts) {
         m_fonts.clear();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -279,3 +280,50 @@ TEST(CellDelegate, GridUsesIt)
 }
 
 } // namespace
+
+// A font asked for in points is as large as the DPI it was made for says (a
+// view moved to a screen of another DPI gets such a font, equal by comparison
+// to the one before): the kept layouts must not draw the text at the old size.
+TEST(CellDelegate, AFontAtAnotherDpiIsLaidOutAgain)
+{
+    QTableView vista;
+    QStandardItemModel modelo;
+    modelo.appendRow({celda("Tornillo 4x40"), celda("Tuerca M6 de acero inoxidable")});
+    vista.setModel(&modelo);
+    vista.setWordWrap(false);
+    grid::CellDelegate nuevo;
+    QStyledItemDelegate comun;
+    QFont base = vista.font();
+    base.setPointSize(10);
+    auto conDpi = [&](int dpi) {
+        QImage dispositivo(1, 1, QImage::Format_ARGB32);
+        dispositivo.setDotsPerMeterX(qRound(dpi / 0.0254));
+        dispositivo.setDotsPerMeterY(qRound(dpi / 0.0254));
+        return QFont(base, &dispositivo);
+    };
+    auto pintar = [&](QAbstractItemDelegate& d, const QFont& fuente, int columna) {
+        QImage img(220, 40, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QStyleOptionViewItem opt;
+        opt.initFrom(&vista);
+        opt.widget = &vista;
+        opt.font = fuente;
+        opt.fontMetrics = QFontMetrics(fuente);
+        opt.rect = QRect(0, 0, 220, 40);
+        opt.showDecorationSelected = true;
+        opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QPainter p(&img);
+        d.paint(&p, opt, modelo.index(0, columna));
+        return img;
+    };
+    const QFont chica = conDpi(96), grande = conDpi(192);
+    ASSERT_EQ(chica, grande) << "the two fonts must compare equal for this case";
+    ASSERT_NE(QFontMetricsF(chica).height(), QFontMetricsF(grande).height());
+    for (int columna : {0, 1}) {
+        SCOPED_TRACE(columna);
+        EXPECT_EQ(diferentes(pintar(nuevo, chica, columna), pintar(comun, chica, columna)), 0) << "96 dpi";
+        EXPECT_EQ(diferentes(pintar(nuevo, grande, columna), pintar(comun, grande, columna)), 0) << "192 dpi";
+        EXPECT_EQ(diferentes(pintar(nuevo, chica, columna), pintar(comun, chica, columna)), 0) << "96 dpi again";
+    }
+    EXPECT_GT(nuevo.textsDrawn(), 0);
+}
