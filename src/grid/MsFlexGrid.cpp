@@ -265,6 +265,16 @@ int MsFlexGrid::textLength(int row, int col) const
     return m_model->valid(row, col) ? int(m_model->texto(row, col).size()) : 0;
 }
 
+int MsFlexGrid::longestText(int col) const
+{
+    if (col < 0 || col >= m_model->cols)
+        return 0;
+    qsizetype n = 0;
+    for (int r = 0; r < m_model->rows; ++r)
+        n = qMax(n, m_model->numerada(r, col) ? m_model->numero(r).size() : m_model->text[m_model->at(r, col)].size());
+    return int(n);
+}
+
 void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     if (m_model->numerada(row, col))

@@ -101,6 +101,9 @@ public:
     QString textoEnBloque(int row, int col) const;
     // The length of a cell's text, without copying it (0 outside the grid).
     int textLength(int row, int col) const;
+    // The length of the longest text in a column, the field name's row included
+    // (0 outside the grid): a page's column read in one pass.
+    int longestText(int col) const;
     QString bloqueDeTextos() const;
     void setTextMatrix(int row, int col, const QString& text);
     // Column 0 of every data row r shows r + base, as setTextMatrix(r, 0, number)

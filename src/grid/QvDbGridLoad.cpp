@@ -403,11 +403,8 @@ void QvDbGrid::AsignarOrdinal()
 
 void QvDbGrid::AjustarColumnas()
 {
-    const int rows = MsFlexGrid->Rows();
     for (int c = 1; c < MsFlexGrid->Cols(); ++c) {
-        int n = 0;
-        for (int r = 0; r < rows; ++r)
-            n = qMax(n, MsFlexGrid->textLength(r, c));
+        const int n = MsFlexGrid->longestText(c);
         const int w = anchoTexto(n);
         MsFlexGrid->setColWidth(c, n >= 20 ? w - 600 : w + 500);
     }
