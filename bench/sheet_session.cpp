@@ -17,7 +17,8 @@
 //   - the fill-down as the program must do it (each row validated and written
 //     in its own write transaction: read the row, create it or switch its
 //     mark, store the level, commit), with statements prepared once and the
-//     same journal and synchronous settings as the program's connection.
+//     same journal and synchronous settings as the program's connection; both
+//     fills write values the rows do not hold, in rounds taking turns.
 //
 //   sheet_session [--sizes 10000,100000,1000000] [--dir <folder>] [--fill 1000]
 //
@@ -352,25 +353,47 @@ int measure(const QString& folder, int fillRows)
     line(rows, QStringLiteral("last page, painted"), median(pLastPainted), median(eLast));
     line(rows, QStringLiteral("middle page, painted"), median(pMiddlePainted), median(eMiddle));
 
-    // Fill-down of the first page's first rows in MINIMO, the program then the engine.
-    grid->cmdPrimero_Click();
-    QCoreApplication::processEvents();
+    // Fill-down of the first page's first rows in MINIMO by the program and by
+    // the engine, as many rounds as the page steps, the two taking turns going
+    // first (the first fill of a process also grows the write-ahead log's file,
+    // which later fills reuse). Each fill writes a value the rows do not hold
+    // (round r: 1000 + 2r by the one going first, one more by the other): the
+    // engine skips writing a row whose stored bytes come out the same, so a
+    // fill of the value already there would leave out the page writes and the
+    // commit's sync that an operator's fill pays.
     const int n = qMin(fillRows, w->Grilla->Rows() - 1);
     const int colMin = w->ColId(QStringLiteral("MINIMO"));
-    w->Grilla->setRow(1);
-    w->Grilla->setCol(colMin);
-    w->Grilla->SetFocus();
-    w->Grilla->setTextMatrix(1, colMin, QStringLiteral("7"));
-    w->Grilla->setRowSel(n);
-    prompt.answers.enqueue(platform::vbYes);
-    const double pFill = timed([&] {
-        w->CmdCompletar->click();
-        QCoreApplication::processEvents();
-    });
     long long ignored = 0;
     const Engine::Page first = engine.load(&ignored);
-    const double eFill = timed([&] { engine.fill(first.keys.mid(0, n), 7); });
-    line(rows, QStringLiteral("fill-down of %1 rows").arg(n), pFill, eFill);
+    QList<double> pFill, eFill;
+    for (int r = 0; r < reps && n > 0; ++r) {
+        const bool programFirst = r % 2 == 0;
+        const int value = 1000 + 2 * r;
+        grid->cmdPrimero_Click();
+        QCoreApplication::processEvents();
+        w->Grilla->setRow(1);
+        w->Grilla->setCol(colMin);
+        w->Grilla->SetFocus();
+        w->Grilla->setTextMatrix(1, colMin, QString::number(programFirst ? value : value + 1));
+        w->Grilla->setRowSel(n);
+        prompt.answers.enqueue(platform::vbYes);
+        auto program = [&] {
+            return timed([&] {
+                w->CmdCompletar->click();
+                QCoreApplication::processEvents();
+            });
+        };
+        auto reference = [&](int v) { return timed([&] { engine.fill(first.keys.mid(0, n), v); }); };
+        if (programFirst) {
+            pFill << program();
+            eFill << reference(value + 1);
+        } else {
+            eFill << reference(value);
+            pFill << program();
+        }
+    }
+    if (!pFill.isEmpty())
+        line(rows, QStringLiteral("fill-down of %1 rows").arg(n), median(pFill), median(eFill));
     std::printf("%-9ld %-30s %ld kB (pages of %ld rows)\n", rows, "peak memory VmHWM", vmHwmKb(), pageRows);
     std::fflush(stdout);
     w.reset();
