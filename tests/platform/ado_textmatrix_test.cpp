@@ -162,3 +162,41 @@ TEST_F(AdoFixture, EmbeddedEngineBlockGrowsAsItFills)
         escritos += m.at(x, 1).size() + m.at(x, 2).size() + m.at(x, 3).size();
     EXPECT_EQ(m.bloque.size(), escritos);
 }
+
+// Texts of every length up to past four groups of eight bytes, all ASCII or with
+// one character beyond it (two, three and four bytes in UTF-8) at each place, the
+// bytes at the edges of ASCII, and bytes that are no UTF-8 (a lone continuation
+// or lead byte): each reads back as the UTF-8 decoder reads it.
+TEST_F(AdoFixture, EmbeddedEngineTextsOfEveryLengthReadAsTheirUtf8)
+{
+    platform::Connection cnn;
+    cnn.Open(connString());
+    sqlite3* h = cnn.sqliteHandle();
+    ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE U (K INTEGER PRIMARY KEY, T TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* ins = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT INTO U (T) VALUES (?1)", -1, &ins, nullptr), SQLITE_OK);
+    std::vector<QByteArray> textos;
+    const QByteArray base = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+    const QList<QByteArray> ajenos = {"\xC3\xB1", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", QByteArray("\x7F"),
+                                      QByteArray("\x01"), QByteArray(" "), QByteArray("\x80"), QByteArray("\xC3"),
+                                      QByteArray("\xFF")};
+    for (int largo = 0; largo <= 40; ++largo) {
+        textos.push_back(base.left(largo));
+        for (const QByteArray& ajeno : ajenos)
+            for (int en = 0; en <= largo; ++en)
+                textos.push_back(base.left(en) + ajeno + base.mid(en, largo - en));
+    }
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const QByteArray& t : textos) {
+        sqlite3_bind_text(ins, 1, t.constData(), int(t.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(ins), SQLITE_DONE);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::TextMatrix m;
+    ASSERT_TRUE(cnn.readTextMatrix(QStringLiteral("SELECT T, K FROM U ORDER BY K"), m, qint64(textos.size())));
+    ASSERT_EQ(m.rows, int(textos.size()) + 1);
+    for (size_t i = 0; i < textos.size(); ++i)
+        ASSERT_EQ(m.at(int(i) + 1, 1), QString::fromUtf8(textos[i])) << textos[i].toHex().toStdString();
+}

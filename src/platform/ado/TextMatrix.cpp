@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <vector>
 
@@ -68,6 +69,44 @@ private:
     qsizetype m_usado = 0;
 };
 
+// Whether n bytes are all below 0x80, i.e. UTF-8 that is its own characters;
+// read eight at a time.
+bool esAscii(const char* p, int n)
+{
+    quint64 bits = 0;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        quint64 w;
+        std::memcpy(&w, p + k, 8);
+        bits |= w;
+    }
+    for (; k < n; ++k)
+        bits |= static_cast<unsigned char>(p[k]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
+// n bytes below 0x80 written as as many UTF-16 units, eight at a time: each
+// group of four bytes is spread into four 16-bit units of a 64-bit word.
+void ensanchar(const char* p, int n, char16_t* d)
+{
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the units are spread in little-endian order");
+    auto separar = [](quint64 x) {
+        x = (x | (x << 16)) & 0x0000FFFF0000FFFFULL;
+        return (x | (x << 8)) & 0x00FF00FF00FF00FFULL;
+    };
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        quint64 w;
+        std::memcpy(&w, p + k, 8);
+        const quint64 bajos = separar(w & 0xFFFFFFFFULL);
+        const quint64 altos = separar(w >> 32);
+        std::memcpy(d + k, &bajos, 8);
+        std::memcpy(d + k + 4, &altos, 8);
+    }
+    for (; k < n; ++k)
+        d[k] = char16_t(static_cast<unsigned char>(p[k]));
+}
+
 } // namespace
 
 SqlDialect Connection::dialect() const
@@ -123,20 +162,14 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     tramos.reserve(celdas);
     QString& bloque = out.bloque;
     Escritura escritura(bloque);
-    auto agregar = [&](const char* p, int bytes) {
+    auto agregar = [&](size_t celda, const char* p, int bytes) {
         const qsizetype desde = escritura.usado();
-        bool ascii = true;
-        for (int k = 0; k < bytes && ascii; ++k)
-            ascii = (static_cast<unsigned char>(p[k]) & 0x80) == 0;
-        if (ascii) {
-            char16_t* d = escritura.espacio(bytes);
-            for (int k = 0; k < bytes; ++k)
-                d[k] = char16_t(static_cast<unsigned char>(p[k]));
+        if (esAscii(p, bytes)) {
+            ensanchar(p, bytes, escritura.espacio(bytes));
         } else {
             escritura.copiar(QString::fromUtf8(p, bytes));
         }
-        tramos.push_back({out.cells.size(), desde, escritura.usado() - desde});
-        out.cells.emplace_back();
+        tramos.push_back({celda, desde, escritura.usado() - desde});
     };
     // The connection's mutex is held for the whole read: each cell is then taken
     // as one value whose type, text and length are read without locking again.
@@ -144,12 +177,14 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     sqlite3_mutex_enter(mutex);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        out.cells.emplace_back();
+        // The row's cells, null until written: column 0 and the NULL values stay so.
+        const size_t fila = out.cells.size();
+        out.cells.resize(fila + size_t(out.cols));
         for (int i = 0; i < n; ++i) {
+            const size_t celda = fila + 1 + size_t(i);
             sqlite3_value* v = sqlite3_column_value(st, i);
             switch (sqlite3_value_type(v)) {
             case SQLITE_NULL:
-                out.cells.emplace_back();
                 break;
             case SQLITE_FLOAT: {
                 // As QVariant writes a double: the shortest text that reads back the same.
@@ -161,8 +196,7 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
                     escritura.entero(int(d));
                 else
                     escritura.copiar(QString::number(d, 'g', QLocale::FloatingPointShortest));
-                tramos.push_back({out.cells.size(), desde, escritura.usado() - desde});
-                out.cells.emplace_back();
+                tramos.push_back({celda, desde, escritura.usado() - desde});
                 break;
             }
             default: {
@@ -170,9 +204,9 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
                 const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
                 const int bytes = sqlite3_value_bytes(v);
                 if (bytes == 0)
-                    out.cells.push_back(QString::fromUtf8(p, 0));
+                    out.cells[celda] = QString::fromUtf8(p, 0);
                 else
-                    agregar(p, bytes);
+                    agregar(celda, p, bytes);
                 break;
             }
             }
