@@ -156,6 +156,7 @@ TEST_F(AdoFixture, EmbeddedEngineBlockGrowsAsItFills)
         ASSERT_EQ(m.at(x, 2), QString::number(x * 7)) << x;
         ASSERT_EQ(m.at(x, 3), QVariant(x / 4.0).toString()) << x;
     }
+    EXPECT_EQ(m.cells.size(), size_t(m.rows) * size_t(m.cols));
     // The block holds what was written, no more.
     qsizetype escritos = 0;
     for (int x = 1; x <= 3000; ++x)
@@ -195,8 +196,10 @@ TEST_F(AdoFixture, EmbeddedEngineTextsOfEveryLengthReadAsTheirUtf8)
     sqlite3_finalize(ins);
     ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     platform::TextMatrix m;
-    ASSERT_TRUE(cnn.readTextMatrix(QStringLiteral("SELECT T, K FROM U ORDER BY K"), m, qint64(textos.size())));
+    // Room for twice the rows: the cells no row took are not kept.
+    ASSERT_TRUE(cnn.readTextMatrix(QStringLiteral("SELECT T, K FROM U ORDER BY K"), m, qint64(textos.size()) * 2));
     ASSERT_EQ(m.rows, int(textos.size()) + 1);
+    EXPECT_EQ(m.cells.size(), size_t(m.rows) * size_t(m.cols));
     for (size_t i = 0; i < textos.size(); ++i)
         ASSERT_EQ(m.at(int(i) + 1, 1), QString::fromUtf8(textos[i])) << textos[i].toHex().toStdString();
 }

@@ -178,8 +178,11 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         // The row's cells, null until written: column 0 and the NULL values stay so.
-        const size_t fila = out.cells.size();
-        out.cells.resize(fila + size_t(out.cols));
+        // They are made for all the room reserved at once (for a row at a time past
+        // it) and the cells no row took are cut at the end.
+        const size_t fila = size_t(out.rows) * size_t(out.cols);
+        if (out.cells.size() < fila + size_t(out.cols))
+            out.cells.resize(qMax(fila + size_t(out.cols), out.cells.capacity()));
         for (int i = 0; i < n; ++i) {
             const size_t celda = fila + 1 + size_t(i);
             sqlite3_value* v = sqlite3_column_value(st, i);
@@ -220,6 +223,7 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
                 qMin<qsizetype>(escritura.usado() * qMin(reserveRows, 100000L) * 5 / 4, 4 * 1024 * 1024));
     }
     sqlite3_mutex_leave(mutex);
+    out.cells.resize(size_t(out.rows) * size_t(out.cols));
     escritura.cerrar();
     if (bloque.capacity() > 2 * bloque.size())
         bloque.squeeze();
