@@ -5,6 +5,10 @@
 
 #include "platform/ado/Connection.h"
 
+#include <climits>
+#include <limits>
+#include <vector>
+
 #include <sqlite3.h>
 
 using platform::SqlDialect;
@@ -202,4 +206,37 @@ TEST_F(AdoFixture, EmbeddedEngineTextsOfEveryLengthReadAsTheirUtf8)
     EXPECT_EQ(m.cells.size(), size_t(m.rows) * size_t(m.cols));
     for (size_t i = 0; i < textos.size(); ++i)
         ASSERT_EQ(m.at(int(i) + 1, 1), QString::fromUtf8(textos[i])) << textos[i].toHex().toStdString();
+}
+
+// An integer reads as the engine writes it as a text: its edges, each power of
+// ten and the numbers beside it, both signs.
+TEST_F(AdoFixture, EmbeddedEngineIntegersReadAsTheEngineWritesThem)
+{
+    platform::Connection cnn;
+    cnn.Open(connString());
+    sqlite3* h = cnn.sqliteHandle();
+    ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE I (K INTEGER PRIMARY KEY, V INTEGER); BEGIN", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::vector<qint64> valores = {0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                                   std::numeric_limits<qint64>::min() + 1, qint64(INT_MIN) - 1, qint64(INT_MAX) + 1};
+    for (qint64 p = 1; p <= std::numeric_limits<qint64>::max() / 10; p *= 10)
+        for (qint64 v : {p - 1, p, p + 1, p * 9 + (p - 1)})
+            for (qint64 s : {1, -1})
+                valores.push_back(s * v);
+    sqlite3_stmt* ins = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT INTO I (V) VALUES (?1)", -1, &ins, nullptr), SQLITE_OK);
+    for (qint64 v : valores) {
+        sqlite3_bind_int64(ins, 1, v);
+        ASSERT_EQ(sqlite3_step(ins), SQLITE_DONE);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::TextMatrix m;
+    ASSERT_TRUE(cnn.readTextMatrix(QStringLiteral("SELECT V, CAST(V AS TEXT) FROM I ORDER BY K"), m, 10));
+    ASSERT_EQ(m.rows, int(valores.size()) + 1);
+    for (size_t i = 0; i < valores.size(); ++i) {
+        EXPECT_EQ(m.at(int(i) + 1, 1), m.at(int(i) + 1, 2)) << valores[i];
+        EXPECT_EQ(m.at(int(i) + 1, 1), QString::number(valores[i])) << valores[i];
+    }
 }

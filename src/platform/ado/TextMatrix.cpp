@@ -36,11 +36,11 @@ public:
         std::copy_n(reinterpret_cast<const char16_t*>(t.constData()), t.size(), espacio(t.size()));
     }
     // An integer's decimal digits, a minus sign first when below zero.
-    void entero(int v)
+    void entero(qint64 v)
     {
-        char16_t digitos[12];
+        char16_t digitos[21];
         int n = 0;
-        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+        quint64 u = v < 0 ? 0u - quint64(v) : quint64(v);
         do {
             digitos[n++] = char16_t(u'0' + u % 10);
             u /= 10;
@@ -202,8 +202,15 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
                 tramos.push_back({celda, desde, escritura.usado() - desde});
                 break;
             }
+            case SQLITE_INTEGER: {
+                // The engine's decimal form, as QString::number writes it, written here
+                // without the engine making (and allocating) its text first.
+                const qsizetype desde = escritura.usado();
+                escritura.entero(sqlite3_value_int64(v));
+                tramos.push_back({celda, desde, escritura.usado() - desde});
+                break;
+            }
             default: {
-                // An integer's text is the engine's decimal form, as QString::number writes it.
                 const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
                 const int bytes = sqlite3_value_bytes(v);
                 if (bytes == 0)
