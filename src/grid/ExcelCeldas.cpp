@@ -1,6 +1,7 @@
 #include "grid/ExcelCeldas.h"
 
 #include "platform/ado/Field.h"
+#include "platform/ado/Utf8.h"
 #include "platform/utillib/LibUtilidades.h"
 
 #include <charconv>
@@ -114,21 +115,6 @@ bool empiezaComoNumero(const char* p, qsizetype n)
         return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',';
     }
     return false;
-}
-
-// True when every byte is below 0x80; eight at a time.
-bool ascii(const char* p, qsizetype n)
-{
-    std::uint64_t o = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        o |= w;
-    }
-    for (; i < n; ++i)
-        o |= static_cast<unsigned char>(p[i]);
-    return (o & 0x8080808080808080ULL) == 0;
 }
 
 // The blanks QString::trimmed takes away, among ASCII characters.
@@ -325,7 +311,7 @@ bool clasificarCrudo(const platform::RawCell& valor, int tipoCampo, CeldaCruda& 
     }
     const char* p = valor.text;
     const qsizetype n = valor.bytes;
-    if (!ascii(p, n))
+    if (!platform::utf8EsAscii(p, n))
         return false;  // the general rules read letters and digits beyond ASCII
     double numero = 0;
     if (empiezaComoNumero(p, n) && !enteroSimple(p, n, numero))

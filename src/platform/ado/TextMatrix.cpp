@@ -1,6 +1,7 @@
 // The connection's engine-specific reads for the layers above it.
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/Utf8.h"
 
 #include <QLocale>
 
@@ -68,22 +69,6 @@ private:
     char16_t* m_p = nullptr;
     qsizetype m_usado = 0;
 };
-
-// Whether n bytes are all below 0x80, i.e. UTF-8 that is its own characters;
-// read eight at a time.
-bool esAscii(const char* p, int n)
-{
-    quint64 bits = 0;
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        quint64 w;
-        std::memcpy(&w, p + k, 8);
-        bits |= w;
-    }
-    for (; k < n; ++k)
-        bits |= static_cast<unsigned char>(p[k]);
-    return (bits & 0x8080808080808080ULL) == 0;
-}
 
 // n bytes below 0x80 written as as many UTF-16 units, eight at a time: each
 // group of four bytes is spread into four 16-bit units of a 64-bit word.
@@ -164,7 +149,7 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     Escritura escritura(bloque);
     auto agregar = [&](size_t celda, const char* p, int bytes) {
         const qsizetype desde = escritura.usado();
-        if (esAscii(p, bytes)) {
+        if (utf8EsAscii(p, bytes)) {
             ensanchar(p, bytes, escritura.espacio(bytes));
         } else {
             escritura.copiar(QString::fromUtf8(p, bytes));
