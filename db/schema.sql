@@ -307,7 +307,9 @@ SELECT a.ID * 10000 + d.ID  AS ID,
        a.IdRubro            AS IDRUBRO,
        a.IdTipo             AS IDTIPO,
        a.IdFamilia          AS IDFamilia,
-       a.PUNTOPEDIDO        AS PuntoPedido
+       a.PUNTOPEDIDO        AS PuntoPedido,
+       s.minvisto           AS minvisto,
+       s.maxvisto           AS maxvisto
 FROM MA_ARTICULOS a
 CROSS JOIN V_TA_DEPOSITO d
 LEFT JOIN V_TA_SEFRINO s ON s.IDDEPOSITO = d.IdDeposito AND s.IDARTICULO = a.IDARTICULO;

@@ -83,6 +83,8 @@ std::optional<KeysetQuery> GridQuery::keysetQuery() const
     q.from = tablaPaginacion(sql);
     q.where = condicionWhere;
     q.lista = expandirAlias(equivalencias, selectList()).replace(QLatin1Char('|'), QLatin1Char(','));
+    if (!anexas.isEmpty())
+        q.lista += QLatin1Char(',') + anexas.join(QLatin1Char(','));
     q.orden = *orden;
     q.pageSize = pageSize;
     return q;

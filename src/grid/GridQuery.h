@@ -34,6 +34,9 @@ public:
     QString textoConteo;
     // The host's anchor for any page of its own order (embedded engine, no search).
     AnclaPorGrupo ancla;
+    // Columns the host reads with each page sought by key, after the grid's own;
+    // the grid takes them out of the page before showing it.
+    QStringList anexas;
 
     // The select list in use: the chosen columns, else every column.
     QString selectList() const { return camposSel.isEmpty() ? campos : camposSel; }

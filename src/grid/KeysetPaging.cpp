@@ -117,6 +117,36 @@ void invertirFilas(platform::TextMatrix& pagina)
                          pagina.cells.begin() + ptrdiff_t(size_t(b) * ancho));
 }
 
+platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringList& nombres)
+{
+    platform::TextMatrix anexas;
+    const int k = int(nombres.size());
+    if (k == 0 || pagina.rows < 1 || pagina.cols - 1 < k
+        || pagina.cells.size() < size_t(pagina.rows) * size_t(pagina.cols))
+        return anexas;
+    const int quedan = pagina.cols - k;
+    for (int c = 0; c < k; ++c)
+        if (pagina.cells[size_t(quedan + c)].compare(nombres.at(c), Qt::CaseInsensitive) != 0)
+            return anexas;
+    anexas.rows = pagina.rows;
+    anexas.cols = k;
+    anexas.bloque = pagina.bloque;  // shared, not copied: the cells may refer into it
+    anexas.cells.resize(size_t(pagina.rows) * size_t(k));
+    // Row by row, front to back: a row's kept cells only ever move to places
+    // already read.
+    for (int r = 0; r < pagina.rows; ++r) {
+        QString* de = &pagina.cells[size_t(r) * size_t(pagina.cols)];
+        QString* a = &pagina.cells[size_t(r) * size_t(quedan)];
+        for (int c = 0; c < k; ++c)
+            anexas.cells[size_t(r) * size_t(k) + size_t(c)] = std::move(de[quedan + c]);
+        if (r > 0)
+            std::move(de, de + quedan, a);
+    }
+    pagina.cols = quedan;
+    pagina.cells.resize(size_t(pagina.rows) * size_t(quedan));
+    return anexas;
+}
+
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera)
 {
     return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" >= ") + literales(primera), false, q.pageSize);

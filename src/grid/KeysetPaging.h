@@ -62,6 +62,13 @@ QString ultimasFilas(const KeysetQuery& q, long filas);
 // A page read last row first put in order: its data rows (1..) reversed, the
 // field names' row kept.
 void invertirFilas(platform::TextMatrix& pagina);
+// A page read with its host's columns after the grid's own (`GridQuery::anexas`):
+// the last `k` columns are taken out of it and handed back as a matrix of their
+// own (row 0 their names, no ordinal column). The result keeps a share of the
+// page's block, so texts that refer into it stay valid after the page is gone.
+// Nothing is taken, and an empty matrix comes back, when the page's last field
+// names are not `nombres` (compared without regard to case).
+platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringList& nombres);
 // A page that starts at the row holding `primera`.
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera);
 // The boundary pass: the order's columns of every row, in order.

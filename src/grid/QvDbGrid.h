@@ -218,6 +218,14 @@ public:
     // its anchor for any page (embedded engine); set before LoadQvDBGrid, cleared by "".
     void setTextoConteo(const QString& texto) { m_query.textoConteo = texto; }
     void setAnclaPorGrupo(const grid::AnclaPorGrupo& ancla) { m_query.ancla = ancla; }
+    // Columns the host wants read with each page sought by key (embedded engine),
+    // kept out of the grid: they are not shown, not named by the headers and not
+    // exported. Each must be a column of the query's table or view.
+    void setColumnasAnexas(const QStringList& nombres) { m_query.anexas = nombres; }
+    // The page shown's host columns, row r (1..) beside the grid's row r, row 0
+    // their names; an empty matrix when the page was read without them (another
+    // order, a page read by offset, no page).
+    const platform::TextMatrix& anexas() const { return m_anexas; }
     // The last page query text, as built.
     QString ultimaConsulta() const { return m_UltimaConsulta; }
     // Width in twips of a run of n letters "X" in the control's font.
@@ -283,6 +291,7 @@ private:
     // properties (those of the query in m_query)
     grid::GridQuery m_query;
     grid::KeysetPager m_pager;  // the keys of the page last shown, for the next seek
+    platform::TextMatrix m_anexas;  // the host's columns of the page shown
     long m_AlignCommandBar = 2;
     long m_AlignFilterBar = 1;
     bool m_AnchoColFijo = false;

@@ -320,6 +320,10 @@ void QvDbGrid::CargarGrid()
     // A page read backwards off the index is turned round here rather than sorted again by the engine.
     if (porTexto.alReves && page.hasRows && !page.unpaged)
         invertirFilas(page.matrix);
+    // Only a page sought by key carries the host's columns.
+    m_anexas = {};
+    if (porClave && !porTexto.texto.isEmpty() && page.hasRows && !page.unpaged)
+        m_anexas = separarAnexas(page.matrix, m_query.anexas);
     setProgress(60);
     if (porClave && page.hasRows)
         m_pager.recordar(*porClave, pagina, clavesDeFila(page.matrix, porClave->orden, 1),

@@ -183,6 +183,9 @@ private:
     // warehouses tables and anchors any page at its article; elsewhere it counts
     // and pages the query itself.
     void contarDesdeTablas(const QMap<QString, QString>& filtros, const QStringList& depositos);
+    // On the embedded engine the marks of each page come in the page's own read
+    // when the sheet's view carries them.
+    void marcasConLaPagina(const QString& sql);
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
     // Hides the editor; its text goes into the cell only when it was confirmed.
     void cerrarEditor();

@@ -5,7 +5,9 @@
 #include "sheet/Frm_V_TA_Sefrino.h"
 
 #include "grid/MsFlexGrid.h"
+#include "grid/QvDbGrid.h"
 #include "grid/TxtEdit.h"
+#include "platform/ado/TextMatrix.h"
 #include "platform/ui/Prompt.h"
 #include "sheet/LevelRules.h"
 #include "sheet/SheetWriteBack.h"
@@ -129,18 +131,24 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         const int colMaximo = ColId(QStringLiteral("MAXIMO"));
         if (colDeposito < 0 || colArticulo < 0)
             break;
-        // The marks of the whole page come in one short read and are painted
-        // without yielding: pending events run when the load is over, with the
-        // marks already on the page.
-        // The keys are taken as they lie in the page's block, which is held here
-        // while the read runs (a message box of a failing one runs events, and a
-        // page bound meanwhile would free it).
-        const QString bloque = Grilla->bloqueDeTextos();
-        QList<sheet::SheetWriteBack::FilaClave> filas;
-        filas.reserve(Grilla->Rows());
-        for (int r = 1; r < Grilla->Rows(); ++r)
-            filas.append({Grilla->textoEnBloque(r, colDeposito), Grilla->textoEnBloque(r, colArticulo)});
-        const auto marcas = m_escritura->marcasDePagina(filas);
+        // The marks of the whole page come with the page itself, else in one short
+        // read, and are painted without yielding: pending events run when the
+        // load is over, with the marks already on the page.
+        std::optional<QList<sheet::SheetWriteBack::Marcas>> marcas;
+        const platform::TextMatrix& conLaPagina = QvDbGrid1->anexas();
+        if (conLaPagina.rows == Grilla->Rows() && conLaPagina.cols == 2) {
+            marcas = sheet::SheetWriteBack::marcasDeColumnas(conLaPagina);
+        } else {
+            // The keys are taken as they lie in the page's block, which is held
+            // here while the read runs (a message box of a failing one runs
+            // events, and a page bound meanwhile would free it).
+            const QString bloque = Grilla->bloqueDeTextos();
+            QList<sheet::SheetWriteBack::FilaClave> filas;
+            filas.reserve(Grilla->Rows());
+            for (int r = 1; r < Grilla->Rows(); ++r)
+                filas.append({Grilla->textoEnBloque(r, colDeposito), Grilla->textoEnBloque(r, colArticulo)});
+            marcas = m_escritura->marcasDePagina(filas);
+        }
         if (!marcas)
             break;
         if (m_cerrando || m_repintar)

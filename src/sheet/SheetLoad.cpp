@@ -3,13 +3,16 @@
 
 #include "sheet/Frm_V_TA_Sefrino.h"
 
+#include "grid/GridSql.h"
 #include "grid/MsFlexGrid.h"
 #include "grid/QvDbGrid.h"
 #include "platform/ui/Prompt.h"
 #include "platform/utillib/LibControles.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TextMatrix.h"
 #include "sheet/SheetCount.h"
 #include "sheet/SheetQuery.h"
 
@@ -62,6 +65,7 @@ void Frm_V_TA_Sefrino::CmdCargar_Click()
     QvDbGrid1->setOrderBy(QStringLiteral("IDARTICULO"));
     QvDbGrid1->setAnchoColFijo(true);
     contarDesdeTablas(filtros, depositos);
+    marcasConLaPagina(sql);
     QvDbGrid1->LoadQvDBGrid();
     QvDbGrid1->AjustarColumnas();
 }
@@ -87,4 +91,28 @@ void Frm_V_TA_Sefrino::contarDesdeTablas(const QMap<QString, QString>& filtros, 
             QvDbGrid1->setAnclaPorGrupo({sheet::articulosEnOrden(filtros), porArticulo});
     }
     db->CierraRecordset(rs);
+}
+
+void Frm_V_TA_Sefrino::marcasConLaPagina(const QString& sql)
+{
+    QvDbGrid1->setColumnasAnexas({});
+    DB_Dll* db = g_DB_Dll();
+    if (!db->gOpenFlag || !db->gCnn || db->gCnn->dialect() != platform::SqlDialect::Sqlite)
+        return;
+    // The view's join already holds the pair's level row: its two marks cost the
+    // page nothing. A database made before the view carried them, or a view of
+    // other columns, keeps the marks' own read (the check reads no row and tells
+    // no one when the columns are not there).
+    // Checked as the page's read will run it, with the user's synonyms.
+    const QStringList marcas{QStringLiteral("minvisto"), QStringLiteral("maxvisto")};
+    QString texto = QStringLiteral("SELECT ") + marcas.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                    + grid::tablaConsulta(sql) + QStringLiteral(" WHERE 1 = 0");
+    try {
+        texto = db->SS_TSinonimos(texto);
+    } catch (const std::exception&) {
+        return;  // not checked: the marks keep their own read, which reports what fails
+    }
+    platform::TextMatrix prueba;
+    if (db->gCnn->readTextMatrix(texto, prueba, 0))
+        QvDbGrid1->setColumnasAnexas(marcas);
 }

@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "grid/PageLoader.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TextMatrix.h"
 #include "platform/ui/Prompt.h"
 #include "platform/utillib/Globals.h"
 #include "sheet/LevelRules.h"
@@ -433,6 +434,19 @@ QString literal(QStringView t)
 }
 
 } // namespace
+
+QList<SheetWriteBack::Marcas> SheetWriteBack::marcasDeColumnas(const platform::TextMatrix& columnas)
+{
+    QList<Marcas> out;
+    if (columnas.cols < 2 || columnas.cells.size() < size_t(columnas.rows) * size_t(columnas.cols))
+        return out;
+    out.resize(qMax(columnas.rows - 1, 0));
+    for (int r = 1; r < columnas.rows; ++r) {
+        const QString* c = &columnas.cells[size_t(r) * size_t(columnas.cols)];
+        out[r - 1] = Marcas{esSi(c[0]), esSi(c[1]), false};
+    }
+    return out;
+}
 
 std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(const QList<FilaClave>& filas)
 {

@@ -16,6 +16,7 @@ class DB_Dll;
 
 namespace platform {
 class Connection;
+struct TextMatrix;
 } // namespace platform
 
 namespace sheet {
@@ -94,6 +95,10 @@ public:
     // or without a warehouse or article, has none. Nothing when the read failed
     // (the data layer told the operator).
     std::optional<QList<Marcas>> marcasDePagina(const QList<FilaClave>& filas);
+    // The marks of each row of a page read with its level row's two mark columns
+    // (minvisto, maxvisto; row 0 their names): nothing to read. The columns do not
+    // tell whether a row has a level row, so conFila stays false.
+    static QList<Marcas> marcasDeColumnas(const platform::TextMatrix& columnas);
 
 private:
     // The level a text stands for, as numeroNivel reads it in the current locale,

@@ -237,3 +237,51 @@ TEST_F(KeysetGrid, APassThatCannotServeTheOrderIsNotRunAgainOnEveryJump)
     sqlite3_trace_v2(g_DB_Dll()->gCnn->sqliteHandle(), 0, nullptr, nullptr);
     EXPECT_EQ(pasadas, 1);
 }
+
+TEST_F(KeysetGrid, TheHostsColumnsComeWithEachPageSoughtByKeyAndAreNotShown)
+{
+    const long size = 300;
+    grid->setColumnasAnexas({"IDRUBRO", "PuntoPedido"});
+    load(size);
+    const int last = grid->UltimaPagina();
+    ASSERT_GT(last, 5);
+    for (int c = 0; c < grid->MsFlexGrid->Cols(); ++c) {
+        EXPECT_NE(grid->MsFlexGrid->TextMatrix(0, c).toLower(), "idrubro") << c;
+        EXPECT_NE(grid->MsFlexGrid->TextMatrix(0, c).toLower(), "puntopedido") << c;
+    }
+    EXPECT_EQ(grid->MsFlexGrid->Cols(), 1 + 8 + 1);
+    EXPECT_FALSE(grid->textoContado().contains("PuntoPedido", Qt::CaseInsensitive));
+    // Every way to a page: next, the last (read backwards), previous, jumps.
+    auto revisar = [&](int p, const char* como) {
+        ASSERT_EQ(grid->PaginaActual(), p) << como;
+        ASSERT_EQ(shown(), expected(p, size)) << como << " " << p;
+        const platform::TextMatrix& a = grid->anexas();
+        ASSERT_EQ(a.rows, grid->MsFlexGrid->Rows()) << como << " " << p;
+        ASSERT_EQ(a.cols, 2);
+        const auto filas =
+            db.rows(QStringLiteral("SELECT ifnull(IDRUBRO, ''), ifnull(PuntoPedido, '') FROM VT_SEFRINO WHERE ( "
+                                   "deposito ='   1' OR deposito ='   2' OR  deposito ='   4' OR  deposito  is null ) "
+                                   "ORDER BY IDARTICULO, ID LIMIT %1 OFFSET %2")
+                        .arg(size)
+                        .arg((p - 1) * size));
+        ASSERT_EQ(filas.size(), a.rows - 1);
+        for (int r = 1; r < a.rows; ++r) {
+            ASSERT_EQ(a.at(r, 0), filas.at(r - 1).at(0).toString()) << como << " " << p << " row " << r;
+            ASSERT_EQ(a.at(r, 1).toDouble(), filas.at(r - 1).at(1).toDouble()) << como << " " << p << " row " << r;
+        }
+    };
+    revisar(1, "load");
+    grid->cmdSiguiente_Click();
+    revisar(2, "next");
+    grid->cmdUltimo_Click();
+    revisar(last, "last");
+    grid->cmdAnterior_Click();
+    revisar(last - 1, "previous");
+    grid->CargarPagina(last / 2);
+    revisar(last / 2, "jump");
+    // A sort the operator chose reads its pages by offset: no host columns then.
+    grid->MsFlexGrid->setCol(2);
+    grid->ImgOrdenAsc_Click();
+    EXPECT_EQ(grid->anexas().rows, 0);
+    EXPECT_EQ(grid->MsFlexGrid->Cols(), 1 + 8 + 1);
+}

@@ -109,6 +109,78 @@ TEST(KeysetPagingText, PageTurnedRound)
     }
 }
 
+TEST(KeysetPagingText, TheHostsColumnsTakenOutOfAPage)
+{
+    // A page of two rows: the ordinal column, two fields of the grid's, then the host's.
+    auto pagina = [](const QStringList& nombres) {
+        platform::TextMatrix m;
+        m.rows = 3;
+        m.cols = 3 + int(nombres.size());
+        m.cells = {"", "A", "B"};
+        m.cells.insert(m.cells.end(), nombres.cbegin(), nombres.cend());
+        for (const QString& r : {QStringLiteral("1"), QStringLiteral("2")}) {
+            m.cells.insert(m.cells.end(), {"", "a" + r, "b" + r});
+            for (const QString& n : nombres)
+                m.cells.push_back(n.toLower() + r);
+        }
+        return m;
+    };
+    struct Case {
+        QStringList leidas;  // the page's last columns
+        QStringList pedidas;
+        bool separadas;
+    };
+    const QList<Case> casos = {
+        {{"x"}, {"x"}, true},
+        {{"x", "y"}, {"x", "y"}, true},
+        {{"MinVisto", "maxvisto"}, {"minvisto", "MAXVISTO"}, true},
+        // not the host's columns, or not all of them, or more than the page holds: nothing moves
+        {{"x", "y"}, {"y", "x"}, false},
+        {{"x", "y"}, {"x"}, false},
+        {{}, {"x"}, false},
+        {{"x"}, {"Z", "A", "B", "x"}, false},
+        {{"x"}, {}, false},
+    };
+    for (const Case& c : casos) {
+        const std::string caso = c.leidas.join(',').toStdString() + " / " + c.pedidas.join(',').toStdString();
+        platform::TextMatrix m = pagina(c.leidas);
+        const platform::TextMatrix antes = m;
+        const platform::TextMatrix anexas = separarAnexas(m, c.pedidas);
+        if (!c.separadas) {
+            EXPECT_EQ(anexas.rows, 0) << caso;
+            EXPECT_TRUE(anexas.cells.empty()) << caso;
+            EXPECT_EQ(m.cols, antes.cols) << caso;
+            EXPECT_EQ(m.cells, antes.cells) << caso;
+            continue;
+        }
+        const int k = int(c.leidas.size());
+        EXPECT_EQ(m.cols, 3) << caso;
+        EXPECT_EQ(m.cells, pagina({}).cells) << caso;
+        ASSERT_EQ(anexas.rows, 3) << caso;
+        ASSERT_EQ(anexas.cols, k) << caso;
+        for (int i = 0; i < k; ++i) {
+            EXPECT_EQ(anexas.at(0, i), c.leidas.at(i)) << caso;
+            EXPECT_EQ(anexas.at(1, i), c.leidas.at(i).toLower() + "1") << caso;
+            EXPECT_EQ(anexas.at(2, i), c.leidas.at(i).toLower() + "2") << caso;
+        }
+    }
+}
+
+TEST(KeysetPagingText, TheHostsColumnsOutliveThePagesBlock)
+{
+    // Cells that refer into the page's block, as the engine's read leaves them.
+    platform::TextMatrix m;
+    m.bloque = QStringLiteral("AxSI");
+    m.rows = 2;
+    m.cols = 3;
+    auto vista = [&](int desde, int n) { return QString::fromRawData(m.bloque.constData() + desde, n); };
+    m.cells = {"", vista(0, 1), vista(1, 1), "", vista(0, 1), vista(2, 2)};
+    platform::TextMatrix anexas = separarAnexas(m, {"x"});
+    m = {};
+    ASSERT_EQ(anexas.rows, 2);
+    EXPECT_EQ(anexas.at(1, 0), "SI");
+}
+
 TEST(KeysetPagingText, OrderColumns)
 {
     struct Case {
