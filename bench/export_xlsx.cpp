@@ -240,7 +240,7 @@ int main(int argc, char** argv)
         child(app.applicationFilePath(), QStringLiteral("--ours"), folder, out);
         // A run of the small sets lasts about a tenth of a second, where the machine's
         // noise weighs most: more runs there keep the median steady.
-        const int reps = rows >= 1000000 ? 3 : rows >= 100000 ? 7 : 15;
+        const int reps = rows >= 1000000 ? 5 : rows >= 100000 ? 11 : 31;
         QList<double> ourRates, ceilRates;
         QStringList c, o;
         for (int r = 0; r < reps; ++r) {
