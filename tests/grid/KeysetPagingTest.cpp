@@ -169,8 +169,10 @@ TEST(KeysetPagingText, TheHostsColumnsTakenOutOfAPage)
 TEST(KeysetPagingText, TheHostsColumnsOutliveThePagesBlock)
 {
     // Cells that refer into the page's block, as the engine's read leaves them.
+    // The block is made at run time, as the read makes it: a literal's characters
+    // are never freed, and a cell left pointing into one would still read well.
     platform::TextMatrix m;
-    m.bloque = QStringLiteral("AxSI");
+    m.bloque = QString::fromLatin1("AxSI");
     m.rows = 2;
     m.cols = 3;
     auto vista = [&](int desde, int n) { return QString::fromRawData(m.bloque.constData() + desde, n); };
@@ -178,6 +180,11 @@ TEST(KeysetPagingText, TheHostsColumnsOutliveThePagesBlock)
     platform::TextMatrix anexas = separarAnexas(m, {"x"});
     m = {};
     ASSERT_EQ(anexas.rows, 2);
+    ASSERT_EQ(anexas.cells.size(), 2u);
+    // The cell still lies in a block the result holds itself.
+    const auto donde = quintptr(anexas.cells[1].constData());
+    const auto desde = quintptr(anexas.bloque.constData());
+    EXPECT_TRUE(donde >= desde && donde < desde + quintptr(anexas.bloque.size()) * sizeof(QChar));
     EXPECT_EQ(anexas.at(1, 0), "SI");
 }
 
