@@ -117,17 +117,31 @@ void invertirFilas(platform::TextMatrix& pagina)
                          pagina.cells.begin() + ptrdiff_t(size_t(b) * ancho));
 }
 
+namespace {
+
+// The last of a read's n field names (the ordinal column not among them) are
+// the host's columns, in order.
+bool terminaConAnexas(const QString* campos, qsizetype n, const QStringList& anexas)
+{
+    const qsizetype k = anexas.size();
+    if (k == 0 || n < k)
+        return false;
+    for (qsizetype c = 0; c < k; ++c)
+        if (campos[n - k + c].compare(anexas.at(c), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringList& nombres)
 {
     platform::TextMatrix anexas;
     const int k = int(nombres.size());
-    if (k == 0 || pagina.rows < 1 || pagina.cols - 1 < k
-        || pagina.cells.size() < size_t(pagina.rows) * size_t(pagina.cols))
+    if (pagina.rows < 1 || pagina.cols < 1 || pagina.cells.size() < size_t(pagina.rows) * size_t(pagina.cols)
+        || !terminaConAnexas(pagina.cells.data() + 1, pagina.cols - 1, nombres))
         return anexas;
     const int quedan = pagina.cols - k;
-    for (int c = 0; c < k; ++c)
-        if (pagina.cells[size_t(quedan + c)].compare(nombres.at(c), Qt::CaseInsensitive) != 0)
-            return anexas;
     anexas.rows = pagina.rows;
     anexas.cols = k;
     anexas.bloque = pagina.bloque;  // shared, not copied: the cells may refer into it
@@ -145,6 +159,13 @@ platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringLi
     pagina.cols = quedan;
     pagina.cells.resize(size_t(pagina.rows) * size_t(quedan));
     return anexas;
+}
+
+QStringList camposSinAnexas(const QStringList& campos, const QStringList& anexas)
+{
+    if (!terminaConAnexas(campos.constData(), campos.size(), anexas))
+        return campos;
+    return campos.first(campos.size() - anexas.size());
 }
 
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera)

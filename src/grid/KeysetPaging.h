@@ -69,6 +69,9 @@ void invertirFilas(platform::TextMatrix& pagina);
 // Nothing is taken, and an empty matrix comes back, when the page's last field
 // names are not `nombres` (compared without regard to case).
 platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringList& nombres);
+// The field names of such a page that came without rows: the host's names at the
+// end are left out; other names come back as they are.
+QStringList camposSinAnexas(const QStringList& campos, const QStringList& anexas);
 // A page that starts at the row holding `primera`.
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera);
 // The boundary pass: the order's columns of every row, in order.

@@ -321,8 +321,9 @@ void QvDbGrid::CargarGrid()
     if (porTexto.alReves && page.hasRows && !page.unpaged)
         invertirFilas(page.matrix);
     // Only a page sought by key carries the host's columns.
+    const bool conAnexas = porClave && !porTexto.texto.isEmpty() && !page.unpaged;
     m_anexas = {};
-    if (porClave && !porTexto.texto.isEmpty() && page.hasRows && !page.unpaged)
+    if (conAnexas && page.hasRows)
         m_anexas = separarAnexas(page.matrix, m_query.anexas);
     setProgress(60);
     if (porClave && page.hasRows)
@@ -336,7 +337,8 @@ void QvDbGrid::CargarGrid()
     } else if (!page.readFailed) {
         m_query.filtroBusqueda.clear();
         m_CantidadRegistros = 0;
-        mostrarSoloEncabezados(page.fieldNames, false);
+        mostrarSoloEncabezados(conAnexas ? camposSinAnexas(page.fieldNames, m_query.anexas) : page.fieldNames,
+                               false);
     }
     terminarCarga();
 }

@@ -285,3 +285,26 @@ TEST_F(KeysetGrid, TheHostsColumnsComeWithEachPageSoughtByKeyAndAreNotShown)
     EXPECT_EQ(grid->anexas().rows, 0);
     EXPECT_EQ(grid->MsFlexGrid->Cols(), 1 + 8 + 1);
 }
+
+TEST_F(KeysetGrid, AnEmptyPageSoughtByKeyNamesNoneOfTheHostsColumns)
+{
+    // A grid that showed wider rows before: its later columns keep their headers
+    // until a page is bound.
+    load(300, QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, "
+                             "MAXIMO, IDRUBRO, IDTIPO FROM VT_SEFRINO"));
+    ASSERT_EQ(grid->MsFlexGrid->Cols(), 1 + 10 + 1);  // the row numbers, the fields, the key
+    // The count says there are rows, the page sought by key finds none (they went
+    // in between): only the query's own names are headers.
+    grid->setColumnasAnexas({"PuntoPedido", "IDFamilia"});
+    grid->setTextoConteo(QStringLiteral("SELECT 601"));
+    load(300, kSql + QStringLiteral(" AND 1 = 0"));
+    ASSERT_EQ(grid->MsFlexGrid->Rows(), 2);
+    EXPECT_TRUE(grid->ultimaConsulta().contains("PuntoPedido")) << grid->ultimaConsulta().toStdString();
+    for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c) {
+        const QString h = grid->MsFlexGrid->TextMatrix(0, c);
+        EXPECT_NE(h.toLower(), "puntopedido") << c;
+        EXPECT_NE(h.toLower(), "idfamilia") << c;
+    }
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 8), "MAXIMO");
+    EXPECT_EQ(grid->anexas().rows, 0);
+}

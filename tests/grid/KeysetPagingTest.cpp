@@ -143,6 +143,10 @@ TEST(KeysetPagingText, TheHostsColumnsTakenOutOfAPage)
     };
     for (const Case& c : casos) {
         const std::string caso = c.leidas.join(',').toStdString() + " / " + c.pedidas.join(',').toStdString();
+        // The same page's names when it came without rows.
+        const QStringList propios{"A", "B"};
+        const QStringList campos = propios + c.leidas;
+        EXPECT_EQ(camposSinAnexas(campos, c.pedidas), c.separadas ? propios : campos) << caso;
         platform::TextMatrix m = pagina(c.leidas);
         const platform::TextMatrix antes = m;
         const platform::TextMatrix anexas = separarAnexas(m, c.pedidas);
