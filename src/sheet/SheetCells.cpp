@@ -149,7 +149,9 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
                 filas.append({Grilla->textoEnBloque(r, colDeposito), Grilla->textoEnBloque(r, colArticulo)});
             marcas = m_escritura->marcasDePagina(filas);
         }
-        if (!marcas)
+        // A page loaded meanwhile is read again even when this read failed: the
+        // page it was for is gone.
+        if (!marcas && !m_repintar)
             break;
         if (m_cerrando || m_repintar)
             continue;

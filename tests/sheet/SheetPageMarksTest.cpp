@@ -61,6 +61,20 @@ protected:
         return n;
     }
 
+    // The sheet's view as a database made before it carried the marks has it.
+    void vistaSinMarcas()
+    {
+        QString vista = db.scalar("SELECT sql FROM sqlite_master WHERE name = 'VT_SEFRINO'").toString();
+        const QString stock = db.scalar("SELECT sql FROM sqlite_master WHERE name = 'VT_SEFRINO_STOCK'").toString();
+        vista.remove(QRegularExpression(",\\s*s\\.minvisto\\s+AS\\s+minvisto\\s*,\\s*s\\.maxvisto\\s+AS\\s+maxvisto",
+                                        QRegularExpression::CaseInsensitiveOption));
+        ASSERT_FALSE(vista.contains("minvisto", Qt::CaseInsensitive));
+        db.exec("DROP VIEW VT_SEFRINO_STOCK");
+        db.exec("DROP VIEW VT_SEFRINO");
+        db.exec(vista);
+        db.exec(stock);
+    }
+
     // Every page of the sheet, reached by each of the grid's ways; returns the marks painted.
     int recorrer(bool conLaPagina)
     {
@@ -102,16 +116,42 @@ TEST_F(SheetPageMarksTest, TheMarksComeWithEveryPageAndAreTheStoredOnes)
 
 TEST_F(SheetPageMarksTest, AViewWithoutTheMarksKeepsTheirOwnRead)
 {
-    // A database made before the sheet's view carried the marks.
-    QString vista = db.scalar("SELECT sql FROM sqlite_master WHERE name = 'VT_SEFRINO'").toString();
-    const QString stock = db.scalar("SELECT sql FROM sqlite_master WHERE name = 'VT_SEFRINO_STOCK'").toString();
-    vista.remove(QRegularExpression(",\\s*s\\.minvisto\\s+AS\\s+minvisto\\s*,\\s*s\\.maxvisto\\s+AS\\s+maxvisto",
-                                    QRegularExpression::CaseInsensitiveOption));
-    ASSERT_FALSE(vista.contains("minvisto", Qt::CaseInsensitive));
-    db.exec("DROP VIEW VT_SEFRINO_STOCK");
-    db.exec("DROP VIEW VT_SEFRINO");
-    db.exec(vista);
-    db.exec(stock);
+    ASSERT_NO_FATAL_FAILURE(vistaSinMarcas());
     EXPECT_GT(recorrer(false), 0);
     EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+}
+
+namespace {
+// A prompt that runs the operator's next steps, one with each message while it is up.
+struct PromptConPasos : platform::ScriptedPrompt {
+    QList<std::function<void()>> pasos;
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        const int r = ScriptedPrompt::MsgBox(text, style, title);
+        if (!pasos.isEmpty())
+            pasos.takeFirst()();
+        return r;
+    }
+};
+} // namespace
+
+TEST_F(SheetPageMarksTest, APageLoadedWhileTheMarksReadFailsIsPaintedWithItsOwn)
+{
+    // The marks' own read fails (their column is gone for a moment): while its
+    // message is up the operator moves on to the next page; by the time the read
+    // has given up, the column is back.
+    ASSERT_NO_FATAL_FAILURE(vistaSinMarcas());
+    const auto marcas = guardadas();
+    w->CmdCargar->click();
+    QCoreApplication::processEvents();
+    ASSERT_GT(revisarPagina(marcas, "page 1"), 0);
+    PromptConPasos avisos;
+    avisos.pasos = {[&] { w->QvDbGrid1->cmdSiguiente_Click(); },
+                    [&] { db.exec("ALTER TABLE V_TA_SEFRINO RENAME COLUMN minvisto_ TO minvisto"); }};
+    db.exec("ALTER TABLE V_TA_SEFRINO RENAME COLUMN minvisto TO minvisto_");
+    w->QvDbGrid1->cmdSiguiente_Click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(avisos.pasos.isEmpty()) << avisos.messages().join(" | ").toStdString();
+    ASSERT_EQ(w->QvDbGrid1->PaginaActual(), 3);
+    EXPECT_GT(revisarPagina(marcas, "page 3, loaded while page 2's marks failed"), 0);
 }
