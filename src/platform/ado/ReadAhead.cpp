@@ -165,9 +165,13 @@ void ReadAhead::run()
         int rc = SQLITE_ROW;
         ErrorInfo failure;
         try {
-            // A block goes as soon as it is full, or holds a row the reader waits for.
+            // A block goes as soon as it is full, or holds a row the reader waits
+            // for. Each wait takes one block early, and only one: while the
+            // reader wakes, the rows that follow fill the next block instead of
+            // going one by one, each a wake of its own, which would keep this
+            // thread from ever getting ahead again.
             while (b->rows < kRowsPerBlock && b->bytes.size() < kBytesPerBlock
-                   && !(b->rows > 0 && m_waiting.load(std::memory_order_relaxed))) {
+                   && !(b->rows > 0 && m_waiting.exchange(false, std::memory_order_relaxed))) {
                 rc = sqlite3_step(m_stmt);
                 if (rc != SQLITE_ROW)
                     break;
