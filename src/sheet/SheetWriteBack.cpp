@@ -456,7 +456,6 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
     primera.reserve(filas.size());
     std::vector<qsizetype> deFila(size_t(filas.size()), -1);
     QHash<ClaveNivel, bool> vistosDep;
-    std::vector<QStringView> depositosVistos;
     QStringList depositos;
     QStringView menor, mayor;
     // The range's bounds are found in the embedded engine's order of the codes; a
@@ -476,16 +475,10 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
         if (desde1 == 0)
             desde1 = i + 1;
         deFila[size_t(i)] = desde1 - 1;
-        // A page names few warehouses, most rows exactly as a row before them:
-        // those need no lookup.
-        const bool conocido = std::any_of(depositosVistos.cbegin(), depositosVistos.cend(),
-                                          [&](QStringView d) { return mismoTexto(d, f.deposito); });
-        if (!conocido && !vistosDep.contains(ClaveNivel{f.deposito, {}})) {
+        if (!vistosDep.contains(ClaveNivel{f.deposito, {}})) {
             vistosDep.insert(ClaveNivel{f.deposito, {}}, true);
             depositos << literal(f.deposito);
         }
-        if (!conocido && depositosVistos.size() < 16)
-            depositosVistos.push_back(f.deposito);
         if (repetido)
             continue;
         anterior = f.articulo;
