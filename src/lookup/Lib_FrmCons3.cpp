@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 using platform::LibUtilidades;
 
@@ -194,13 +195,10 @@ void Lib_FrmCons3::Form_Load()
     // A query that does not open is reported by the database object; the next steps then fail on the closed rows.
     if (!pasos.run([&] { QString texto = SQL; db->AbrirRecordset(texto, rs); })
         || !pasos.run([&] { ListView1->setProperty("checkBoxes", CheckBoxes); })
-        || !pasos.run([&] { Encolumnar(); })) {
+        || !pasos.run([&] { Encolumnar(); }) || !leerFilas()) {
         fin();
         return;
     }
-    long desde = 1;
-    int cuantas = 0;
-    Leer(desde, cuantas);
     const bool sigue = pasos.run([&] {
         if (OrdenarPorLwv) {
             m_columnaOrden = 0;
@@ -219,6 +217,16 @@ void Lib_FrmCons3::Form_Load()
 }
 
 void Lib_FrmCons3::Encolumnar()
+{
+    // A failure here is told in a plain box and ends the column building; the load goes on.
+    try {
+        encolumnar();
+    } catch (const std::exception& e) {
+        platform::prompt().MsgBox(platform::errorInfoOf(e).Description, platform::msgstyle::OKOnly, QString());
+    }
+}
+
+void Lib_FrmCons3::encolumnar()
 {
     if (!m_rs || m_rs->State() == 0)
         throw platform::AdoError(platform::adoerr::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
@@ -258,15 +266,23 @@ void Lib_FrmCons3::Encolumnar()
         ListView1->setColumnWidth(i, fm.horizontalAdvance(QString(letras.at(i), QLatin1Char('X'))));
 }
 
-void Lib_FrmCons3::Leer(long& /*Cdesde*/, int& /*Cuantas*/)
+void Lib_FrmCons3::Leer(long& /*Cdesde*/, int& /*Cuantas*/) { leerFilas(); }
+
+bool Lib_FrmCons3::leerFilas()
 {
     if (!m_rs)
-        return;
+        return true;
     platform::Steps pasos(QStringLiteral("FORM_LOAD"), lookup::manejadorDeErrores());
     QList<QTreeWidgetItem*> filas;
     const bool colorear = core::flagSi(MuestraStock) && m_esConsultaArticulos;
-    while (!m_rs->BOF() && !m_rs->EOF()) {
-        const bool sigue = pasos.run([&] {
+    bool sigue = true;
+    for (;;) {
+        // A recordset the query left closed fails right here; no answer then reads a row.
+        bool quedan = false;
+        sigue = pasos.run([&] { quedan = !m_rs->BOF() && !m_rs->EOF(); });
+        if (!sigue || !quedan)
+            break;
+        sigue = pasos.run([&] {
             std::optional<QColor> color;
             if (m_esConsultaArticulos && m_rs->hasField(QStringLiteral("PUNTOPEDIDO")) && m_rs->hasField(QStringLiteral("Stock"))) {
                 const double p = LibUtilidades::ValorNumerico(LibUtilidades::ValorTexto(m_rs->Fields(QStringLiteral("PUNTOPEDIDO"))));
@@ -274,7 +290,7 @@ void Lib_FrmCons3::Leer(long& /*Cdesde*/, int& /*Cuantas*/)
                 const QVariant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
                 color = colorWindows(*niveles[lookup::nivelStock(p, s) - 1]);
             }
-            auto* fila = new FilaConsulta;
+            auto fila = std::make_unique<FilaConsulta>();
             fila->setText(0, lookup::recortar(LibUtilidades::ValorTexto(m_rs->Fields(0))));
             if (CheckBoxes) {
                 const QString devuelto = m_rs->hasField(CampoDevuelto)
@@ -295,15 +311,18 @@ void Lib_FrmCons3::Leer(long& /*Cdesde*/, int& /*Cuantas*/)
                     }
                 }
             }
-            filas.append(fila);
-            m_rs->MoveNext();
+            filas.append(fila.release());
         });
-        if (!sigue)
+        // Ignore leaves out the row that failed; a move that fails ends the reading.
+        if (sigue)
+            sigue = pasos.run([&] { m_rs->MoveNext(); });
+        if (!sigue || pasos.failed())
             break;
     }
     ListView1->addTopLevelItems(filas);
     if (ListView1->topLevelItemCount() > 0)
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
+    return sigue;
 }
 
 void Lib_FrmCons3::CalcularAncho()

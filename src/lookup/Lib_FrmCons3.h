@@ -116,6 +116,9 @@ protected:
 
 private:
     void construir();
+    void encolumnar();
+    // Lists the rows of the open query; false when the operator's answer ends the load.
+    bool leerFilas();
     void enfocarCaja(int indice);
     void LeerAnchos();
     void GrabarAnchos();

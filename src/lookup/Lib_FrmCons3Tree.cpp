@@ -123,23 +123,26 @@ QList<QStringList> Lib_FrmCons3Tree::leerFilas(const QString& rutina, bool conPa
     platform::Steps pasos(rutina, lookup::manejadorDeErrores());
     DB_Dll* db = g_DB_Dll();
     platform::Recordset rs;
-    if (!pasos.run([&] {
-            QString texto = SQL;
-            if (!db->AbrirRecordset(texto, rs))
-                throw platform::AdoError(platform::adoerr::ObjectClosed, QStringLiteral("La consulta no se pudo abrir"));
-        }))
+    // A query that does not open is reported by the database object; reading the
+    // closed rows then fails into this routine's box, and no answer reads a row.
+    if (!pasos.run([&] { QString texto = SQL; db->AbrirRecordset(texto, rs); }))
         return filas;
-    while (!rs.EOF()) {
-        QStringList fila{LibUtilidades::ValorTexto(rs.Fields(0)),
-                         rs.fieldCount() > 1 ? LibUtilidades::ValorTexto(rs.Fields(1)) : QString()};
-        if (conPadre) {
-            const bool sinPadre = rs.fieldCount() < 3 || rs.Fields(2).isNull();
-            fila << (sinPadre ? QString() : LibUtilidades::ValorTexto(rs.Fields(2))) << QString::number(sinPadre);
+    pasos.run([&] {
+        QList<QStringList> leidas;
+        while (!rs.EOF()) {
+            QStringList fila{LibUtilidades::ValorTexto(rs.Fields(0)),
+                             rs.fieldCount() > 1 ? LibUtilidades::ValorTexto(rs.Fields(1)) : QString()};
+            if (conPadre) {
+                const bool sinPadre = rs.fieldCount() < 3 || rs.Fields(2).isNull();
+                fila << (sinPadre ? QString() : LibUtilidades::ValorTexto(rs.Fields(2))) << QString::number(sinPadre);
+            }
+            leidas.append(fila);
+            rs.MoveNext();
         }
-        filas.append(fila);
-        rs.MoveNext();
-    }
-    db->CierraRecordset(rs);
+        filas = leidas;
+    });
+    if (rs.State() != platform::adStateClosed)
+        db->CierraRecordset(rs);
     return filas;
 }
 

@@ -1,0 +1,89 @@
+#include "core/EventGuard.h"
+
+#include "common/ScopedEnv.h"
+#include "platform/ado/AdoError.h"
+#include "platform/ui/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A button whose key handler fails the first `fallas` times.
+class BotonQueFalla : public QPushButton {
+public:
+    int fallas = 0;
+    int vistas = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        ++vistas;
+        if (fallas > 0) {
+            --fallas;
+            throw platform::AdoError(-2147217865, QStringLiteral("no such table: V_TA_RUBROS"));
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
+TEST(EventGuard, AnErrorOutOfAHandlerGoesToTheCommonBoxAndEveryAnswerKeepsRunning)
+{
+    QTemporaryDir dir;
+    SavedEnv saved{"TEMP", "TMP"};
+    qputenv("TEMP", "x");
+    qputenv("TMP", QFile::encodeName(dir.path()));
+    const struct {
+        const char* nombre;
+        QList<int> respuestas;
+        int vistas;  // deliveries of the key to the handler
+        bool tomado;
+    } casos[] = {
+        {"Abort", {platform::vbAbort}, 1, false},
+        {"Ignore", {platform::vbIgnore}, 1, false},
+        {"Retry, then the handler works", {platform::vbRetry}, 2, true},
+        {"Retry, fails again, Abort", {platform::vbRetry, platform::vbAbort}, 2, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        platform::ScriptedPrompt prompt;
+        for (int a : c.respuestas)
+            prompt.answers.enqueue(a);
+        BotonQueFalla boton;
+        boton.setObjectName(QStringLiteral("CmdAceptar"));
+        boton.fallas = c.respuestas.size();
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        // Through the application's own delivery, as the program's application object does.
+        bool tomado = !c.tomado;
+        EXPECT_NO_THROW(tomado = core::entregarProtegido(&boton, &tecla, [&] { return qApp->QApplication::notify(&boton, &tecla); }));
+        EXPECT_EQ(tomado, c.tomado);
+        EXPECT_EQ(boton.vistas, c.vistas);
+        ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), c.respuestas.size());
+        EXPECT_EQ(prompt.messages().at(0), "Ha ocurrido el Siguiente Error (-2147217865) no such table: V_TA_RUBROS");
+        EXPECT_EQ(prompt.seen.at(0).style, 18);
+        EXPECT_TRUE(prompt.seen.at(0).title.contains(QLatin1String(" - CmdAceptar_KeyPress Aviso al operador!!! - 2 ")))
+            << prompt.seen.at(0).title.toStdString();
+    }
+}
+
+TEST(EventGuard, AnythingThrownIsAnsweredAndTheHandlerNamedByItsClass)
+{
+    platform::ScriptedPrompt prompt;
+    QObject sinNombre;
+    QEvent evento(QEvent::User);
+    EXPECT_NO_THROW(core::entregarProtegido(&sinNombre, &evento, []() -> bool { throw 42; }));
+    ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
+    EXPECT_TRUE(prompt.seen.at(0).title.contains(QLatin1String("QObject_User"))) << prompt.seen.at(0).title.toStdString();
+    // An event that works passes its handler's answer through.
+    EXPECT_TRUE(core::entregarProtegido(&sinNombre, &evento, [] { return true; }));
+    EXPECT_FALSE(core::entregarProtegido(&sinNombre, &evento, [] { return false; }));
+    EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
+}
