@@ -156,8 +156,18 @@ void Lib_FrmCons3::enfocarCaja(int indice)
     caja->lineEdit()->installEventFilter(this);
     caja->installEventFilter(this);
     connect(caja, &QComboBox::editTextChanged, this, [this, indice] { CmbSearch_Change(indice); });
-    if (indice > 0)
-        setTabOrder(CmbSearch.at(indice - 1), caja);
+}
+
+// Tab runs through the search boxes in column order, then the list and the buttons:
+// a code typed after one Tab searches the second column.
+void Lib_FrmCons3::ordenDeTabulacion()
+{
+    QList<QWidget*> orden;
+    for (int i = 0; i < CmbSearch.size() && i < qMax(1, static_cast<int>(ListView1->columnCount())); ++i)
+        orden.append(CmbSearch.at(i));
+    orden << ListView1 << CmdAceptar << CmdCancelar << CmdNueva << CmdTodos << CmdNuevo;
+    for (int i = 1; i < orden.size(); ++i)
+        setTabOrder(orden.at(i - 1), orden.at(i));
 }
 
 void Lib_FrmCons3::Form_Load()
@@ -261,6 +271,7 @@ void Lib_FrmCons3::encolumnar()
         CmbSearch.at(i)->setVisible(false);
     ListView1->setColumnCount(titulos.size());
     ListView1->setHeaderLabels(titulos);
+    ordenDeTabulacion();
     const QFontMetrics fm(font());
     for (int i = 0; i < letras.size(); ++i)
         ListView1->setColumnWidth(i, fm.horizontalAdvance(QString(letras.at(i), QLatin1Char('X'))));

@@ -120,6 +120,7 @@ private:
     // Lists the rows of the open query; false when the operator's answer ends the load.
     bool leerFilas();
     void enfocarCaja(int indice);
+    void ordenDeTabulacion();
     void LeerAnchos();
     void GrabarAnchos();
     void disponer();

@@ -354,3 +354,27 @@ TEST_F(LookupFixture, ArticleRowsTakeTheirStockColourAndPriceCaptions)
     // On the stock view of the articles the price columns take the names of the price lists.
     EXPECT_EQ(titulos, (QStringList{"DESCRIPCION", "IDARTICULO", "PUNTOPEDIDO", "Stock", "LISTA"}));
 }
+
+TEST_F(LookupFixture, TabGoesFromEachSearchBoxToTheNextThenToTheListAndTheButtons)
+{
+    const QString esperado = db.scalar(QStringLiteral("SELECT CODIGO FROM VT_PROVEEDORES WHERE Dada_De_Baja = 0 "
+                                                      "ORDER BY CODIGO DESC LIMIT 1")).toString();
+    QStringList cadena;
+    operar([&](Lib_FrmCons3& w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(QApplication::focusWidget(), w.CmbSearch.at(0));
+        for (int i = 0; i < 5; ++i) {
+            tecla(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_TRUE(f);
+            cadena << f->objectName() + f->property("index").toString();
+        }
+        // A code typed after one Tab searches the code column.
+        caja(w, 0)->setFocus();
+        tecla(caja(w, 0), Qt::Key_Tab);
+        escribir(QApplication::focusWidget(), esperado.trimmed());
+        tecla(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES"), QStringLiteral("CODIGO")).trimmed(), esperado.trimmed());
+    EXPECT_EQ(cadena, (QStringList{"CmbSearch1", "ListView1", "CmdAceptar", "CmdCancelar", "CmdNueva"}));
+}
