@@ -46,8 +46,6 @@ double leerCantidad(const QString& texto)
 
 void Lib_FrmCons3::CmdAceptar_Click()
 {
-    if (!CheckBoxes && !ListView1->currentItem())
-        return;  // nothing chosen: the window stays open
     platform::Steps pasos(QStringLiteral("CmdAceptar_Click"), lookup::manejadorDeErrores());
     const bool hecho = pasos.run([&] {
         if (!Valores)
@@ -64,6 +62,8 @@ void Lib_FrmCons3::CmdAceptar_Click()
             return;
         }
         QTreeWidgetItem* fila = ListView1->currentItem();
+        if (!fila)
+            return;  // no row: nothing is returned, and the window hides
         QString v;
         if (CmpsDevueltos) {
             for (const QVariant& nombre : std::as_const(*CmpsDevueltos)) {
@@ -154,23 +154,30 @@ void Lib_FrmCons3::cantidad(int modo)
         if (CheckBoxes)
             fila->setCheckState(0, si ? Qt::Checked : Qt::Unchecked);
     };
+    // What the cell shows is what Accept hands back, not the value of the load.
+    auto escribir = [&](double x, int decimales) {
+        const QString texto = l.toString(x, 'f', decimales);
+        fila->setText(columna, texto);
+        fila->setData(columna, Qt::UserRole, texto);
+    };
     if (modo == Preguntar) {
         const QString respuesta = platform::prompt().InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                                               QStringLiteral("Carga de Datos"), fila->text(columna));
         if (lookup::recortar(respuesta).isEmpty())
             return;  // cancelled: the quantity stays
+        // Any quantity but 0 checks the row, a negative one (a return) too.
         const double x = leerCantidad(respuesta);
-        fila->setText(columna, l.toString(x, 'f', 2));
-        marcar(x > 0);
+        escribir(x, 2);
+        marcar(x != 0);
     } else if (modo == Sumar) {
-        fila->setText(columna, l.toString(n + 1, 'f', 1));
+        escribir(n + 1, 1);
         marcar(true);
     } else {
         const double x = n - 1;
-        fila->setText(columna, l.toString(x, 'f', 1));
+        escribir(x, 1);
         if (x <= 0) {
             marcar(false);
-            fila->setText(columna, l.toString(0.0, 'f', 2));
+            escribir(0.0, 2);
         }
     }
 }

@@ -274,8 +274,12 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
                 const QString clave = n->data(0, Qt::UserRole).toString().mid(1);
                 if (campo == QLatin1String("IDFAMILIA") || campo == QLatin1String("CODIGO"))
                     Valores->append(lookup::recortar(clave));
-                else if (campo == QLatin1String("IDPOSICION"))
-                    Valores->append(valorDeClave(clave));
+                else if (campo == QLatin1String("IDPOSICION")) {
+                    // Only a node that is a position gives a value.
+                    const QString v = valorDeClave(clave);
+                    if (!v.isEmpty())
+                        Valores->append(v);
+                }
             }
             return;
         }

@@ -159,11 +159,11 @@ ConsultaArmada armarDesdeDefinicion(const MascaraConsulta& registro, const QStri
     r.campoBusqueda = campoBusqueda;
     QString vista = recortar(LibUtilidades::QuitarCaracteres(registro.Vista, fuera0, fuera255));
     QString campos = recortar(LibUtilidades::Reemplazar(registro.ListaCampos, QStringLiteral("|"), QStringLiteral(",")));
-    if (campos.startsWith(QLatin1Char(','))) {
+    if (campos.startsWith(QLatin1Char(',')))
         campos = campos.mid(1);
-        if (campos.endsWith(QLatin1Char(',')))
-            campos = sinUltimo(campos);
-    }
+    // A list written without the leading "|" ends in a comma as well.
+    if (campos.endsWith(QLatin1Char(',')))
+        campos = sinUltimo(campos);
     if (recortar(campos).isEmpty())
         campos = QStringLiteral("*");
     if (r.campoBusqueda.isEmpty()) {

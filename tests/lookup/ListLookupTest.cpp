@@ -202,21 +202,6 @@ TEST_F(LookupFixture, KeysTypedInTheListGoToTheSearchBoxByTheirText)
     EXPECT_EQ(ventanas, 1);
 }
 
-TEST_F(LookupFixture, AcceptWithNoRowDoesNothing)
-{
-    operar([&](Lib_FrmCons3& w) {
-        escribir(caja(w, 0), QStringLiteral("sin filas"));
-        tecla(caja(w, 0), Qt::Key_F5);
-        ASSERT_EQ(filas(w), 0);
-        tecla(w.ListView1, Qt::Key_Return);
-        tecla(w.ListView1, Qt::Key_F12);
-        EXPECT_TRUE(w.isVisible());
-        tecla(w.ListView1, Qt::Key_Escape);
-    });
-    EXPECT_EQ(consultar(QStringLiteral("v_ma_articulos"), QStringLiteral("idarticulo")), "");
-    EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 0);
-}
-
 TEST_F(LookupFixture, AMissingConfigurationClearsThePreviousAnswer)
 {
     MascaraConsulta m;
@@ -377,4 +362,67 @@ TEST_F(LookupFixture, TabGoesFromEachSearchBoxToTheNextThenToTheListAndTheButton
     });
     EXPECT_EQ(consultar(QStringLiteral("VT_PROVEEDORES"), QStringLiteral("CODIGO")).trimmed(), esperado.trimmed());
     EXPECT_EQ(cadena, (QStringList{"CmbSearch1", "ListView1", "CmdAceptar", "CmdCancelar", "CmdNueva"}));
+}
+
+TEST_F(LookupFixture, TypedQuantitiesAreWhatAcceptReturns)
+{
+    const QString sql = QStringLiteral("SELECT Descripcion, IdRubro, '1.5' AS Cantidad FROM V_TA_RUBROS ORDER BY Descripcion");
+    Lib_ClsCons3* s = g_Lib_ClsCons3();
+    s->UsaCantidades = true;
+    const struct {
+        const char* nombre;
+        bool marcas;
+        QStringList teclas;  // "+" Insert, "-" Delete, else an answer to Shift+Insert
+        QVariantList valores;
+        bool marcada;
+    } casos[] = {
+        {"further field of the chosen row", false, {"+"}, {"2.5"}, false},
+        {"checked rows' field", true, {"+", "+"}, {"3.5"}, true},
+        // Any answer other than 0 checks the row, a negative one too.
+        {"negative answer", true, {"-3"}, {"-3.00"}, true},
+        {"taken down to zero", true, {"+", "-", "-", "-"}, {}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        bool marcada = !c.marcada;
+        operar([&](Lib_FrmCons3& w) {
+            w.ListView1->setFocus();
+            w.ListView1->setCurrentItem(w.ListView1->topLevelItem(0));
+            for (const QString& t : c.teclas) {
+                if (t == QLatin1String("+") || t == QLatin1String("-")) {
+                    tecla(w.ListView1, t == QLatin1String("+") ? Qt::Key_Insert : Qt::Key_Delete);
+                } else {
+                    prompt.texts.enqueue(t);
+                    tecla(w.ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+                }
+            }
+            marcada = w.ListView1->topLevelItem(0)->checkState(0) == Qt::Checked;
+            tecla(w.ListView1, Qt::Key_Return);
+        });
+        s->Checks = c.marcas;
+        s->CampoDevuelto = c.marcas ? QStringLiteral("Cantidad") : QStringLiteral("IdRubro");
+        Coleccion cmps = c.marcas ? nullptr : std::make_shared<QVariantList>(QVariantList{QStringLiteral("Cantidad")});
+        QString campo, where;
+        s->ConsultaSearch(sql, cmps, {}, campo, where);
+        ASSERT_TRUE(s->Valores);
+        EXPECT_EQ(*s->Valores, c.valores);
+        if (c.marcas)
+            EXPECT_EQ(marcada, c.marcada);
+    }
+}
+
+TEST_F(LookupFixture, AcceptWithNoRowHidesTheWindowAndReturnsNothing)
+{
+    bool visible = true;
+    operar([&](Lib_FrmCons3& w) {
+        escribir(caja(w, 0), QStringLiteral("sin filas"));
+        tecla(caja(w, 0), Qt::Key_F5);
+        ASSERT_EQ(filas(w), 0);
+        tecla(w.ListView1, Qt::Key_F12);  // no row to report
+        tecla(w.ListView1, Qt::Key_Return);
+        visible = w.isVisible();
+    });
+    EXPECT_EQ(consultar(QStringLiteral("v_ma_articulos"), QStringLiteral("idarticulo")), "");
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 0);
 }

@@ -68,6 +68,9 @@ TEST(LookupQuery, DefinitionRecordsGiveTheirQuery)
          "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE ZONA = 2 ORDER BY RAZON_SOCIAL", "RAZON_SOCIAL"},
         {"V_TA_DEPOSITO", "|Descripcion|IdDeposito|", "", "",
          "SELECT TOP 1000 Descripcion,IdDeposito FROM V_TA_DEPOSITO  with(nolock)  ORDER BY Descripcion", "Descripcion"},
+        // A list without the leading "|" loses its trailing comma all the same.
+        {"V_TA_RUBROS", "Descripcion|IdRubro|", "", "",
+         "SELECT TOP 1000 Descripcion,IdRubro FROM V_TA_RUBROS  with(nolock)  ORDER BY Descripcion", "Descripcion"},
         // A list still beginning with a comma leaves no search field: no ORDER BY, one blank before with.
         {"MA_X", ",,A,B", "", "", "SELECT TOP 1000 ,A,B FROM MA_X with(nolock) ", ""},
     };
@@ -83,6 +86,7 @@ TEST(LookupQuery, DefinitionWithOneFieldAndNoSearchFieldAsksForConfiguration)
 {
     EXPECT_TRUE(armarDesdeDefinicion(registro("T", "|A|"), {}, {}, 10).faltaConfigurar);
     EXPECT_TRUE(armarDesdeDefinicion(registro("T", ""), {}, {}, 10).faltaConfigurar);
+    EXPECT_TRUE(armarDesdeDefinicion(registro("T", "A|"), {}, {}, 10).faltaConfigurar);
     // A search field from the caller is used as given.
     const ConsultaArmada q = armarDesdeDefinicion(registro("T", ""), QStringLiteral("X"), {}, 10);
     EXPECT_FALSE(q.faltaConfigurar);

@@ -98,3 +98,16 @@ TEST(ColumnWidths, ReadTheLastLineOfTheViewAndSaveInPlace)
     EXPECT_EQ(f.readAll(), QByteArray("\"OTRA\",\"10|20|\"\r\n\"VT_MA_ARTICULOS\",\"1500|600|\"\r\n\"NUEVA\",\"1|\"\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("consultaslen.zrk")});
 }
+
+TEST_F(LookupFixture, CheckedNodesThatAreNoPositionAddNothing)
+{
+    g_Lib_ClsCons3()->Checks = true;
+    operarArbol([&](Lib_FrmCons3Tree& w) {
+        w.nodo(QStringLiteral("A"))->setCheckState(0, Qt::Checked);  // the root and every item below it
+        QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
+    });
+    consultar(QStringLiteral("SELECT IDPOSICION, DESCRIPCION FROM MA_POSICIONES UNION SELECT 'Z-9', 'NINGUNA' ORDER BY 1"),
+              QStringLiteral("IDPOSICION"), true);
+    ASSERT_TRUE(g_Lib_ClsCons3()->Valores);
+    EXPECT_EQ(*g_Lib_ClsCons3()->Valores, (QVariantList{QStringLiteral("A-01"), QStringLiteral("A-02"), QStringLiteral("B-01")}));
+}
