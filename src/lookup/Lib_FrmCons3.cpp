@@ -162,9 +162,7 @@ void Lib_FrmCons3::enfocarCaja(int indice)
 // a code typed after one Tab searches the second column.
 void Lib_FrmCons3::ordenDeTabulacion()
 {
-    QList<QWidget*> orden;
-    for (int i = 0; i < CmbSearch.size() && i < qMax(1, static_cast<int>(ListView1->columnCount())); ++i)
-        orden.append(CmbSearch.at(i));
+    QList<QWidget*> orden(CmbSearch.cbegin(), CmbSearch.cend());  // boxes beyond the columns are hidden
     orden << ListView1 << CmdAceptar << CmdCancelar << CmdNueva << CmdTodos << CmdNuevo;
     for (int i = 1; i < orden.size(); ++i)
         setTabOrder(orden.at(i - 1), orden.at(i));

@@ -127,8 +127,8 @@ QList<QStringList> Lib_FrmCons3Tree::leerFilas(const QString& rutina, bool conPa
     // closed rows then fails into this routine's box, and no answer reads a row.
     if (!pasos.run([&] { QString texto = SQL; db->AbrirRecordset(texto, rs); }))
         return filas;
+    // Retry goes on reading from the row that failed; Ignore keeps the rows read.
     pasos.run([&] {
-        QList<QStringList> leidas;
         while (!rs.EOF()) {
             QStringList fila{LibUtilidades::ValorTexto(rs.Fields(0)),
                              rs.fieldCount() > 1 ? LibUtilidades::ValorTexto(rs.Fields(1)) : QString()};
@@ -136,10 +136,9 @@ QList<QStringList> Lib_FrmCons3Tree::leerFilas(const QString& rutina, bool conPa
                 const bool sinPadre = rs.fieldCount() < 3 || rs.Fields(2).isNull();
                 fila << (sinPadre ? QString() : LibUtilidades::ValorTexto(rs.Fields(2))) << QString::number(sinPadre);
             }
-            leidas.append(fila);
+            filas.append(fila);
             rs.MoveNext();
         }
-        filas = leidas;
     });
     if (rs.State() != platform::adStateClosed)
         db->CierraRecordset(rs);

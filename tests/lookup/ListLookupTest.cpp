@@ -366,6 +366,8 @@ TEST_F(LookupFixture, TabGoesFromEachSearchBoxToTheNextThenToTheListAndTheButton
 
 TEST_F(LookupFixture, TypedQuantitiesAreWhatAcceptReturns)
 {
+    const QLocale antes;
+    QLocale::setDefault(QLocale::c());  // the quantities' number form, whatever the machine's
     const QString sql = QStringLiteral("SELECT Descripcion, IdRubro, '1.5' AS Cantidad FROM V_TA_RUBROS ORDER BY Descripcion");
     Lib_ClsCons3* s = g_Lib_ClsCons3();
     s->UsaCantidades = true;
@@ -409,6 +411,7 @@ TEST_F(LookupFixture, TypedQuantitiesAreWhatAcceptReturns)
         if (c.marcas)
             EXPECT_EQ(marcada, c.marcada);
     }
+    QLocale::setDefault(antes);
 }
 
 TEST_F(LookupFixture, AcceptWithNoRowHidesTheWindowAndReturnsNothing)
