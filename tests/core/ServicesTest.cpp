@@ -216,7 +216,7 @@ TEST_F(ServicesTest, SkinFromTheStationsStyleAndTheIcon)
 
 TEST(Skin, RepositoryStyleSheetsExistForEveryStyle)
 {
-    const QString source = qEnvironmentVariable("SM_SOURCE_DIR", QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../.."));
+    const QString source = QStringLiteral(SM_SOURCE_ROOT);
     for (int style : {1, 2, 3, 4, 0})
         EXPECT_TRUE(QFile::exists(source + QLatin1Char('/') + core::skinFile(style).path)) << style;
 }
