@@ -112,6 +112,26 @@ void TxtEdit::applyLook()
     }
 }
 
+bool TxtEdit::event(QEvent* e)
+{
+    // A widget moves the focus on Tab before its key handler sees the key; the
+    // host decides first whether Tab leaves the cell.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            int code = platform::vkFromKeyEvent(k);
+            int shift = platform::vkShift(k->modifiers());
+            emit KeyDown(code, shift);
+            if (code == 0) {
+                e->accept();
+                return true;
+            }
+        }
+    }
+    return QLineEdit::event(e);
+}
+
 void TxtEdit::keyPressEvent(QKeyEvent* e)
 {
     const KeyRelay k = KeyRelay::run(
@@ -128,6 +148,10 @@ void TxtEdit::keyPressEvent(QKeyEvent* e)
             return;
         }
         QLineEdit::keyPressEvent(e);
+        // A key its KeyDown handler took (Esc) goes no further than the editor: the
+        // grid under it would take it for a key of its own.
+        if (k.dropped())
+            e->accept();
         return;
     }
     if (k.dropped()) {

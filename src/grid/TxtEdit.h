@@ -10,7 +10,9 @@
 // Key events pass virtual-key numbers by reference (platform/ui/VirtualKey.h). KeyDown comes
 // first; for a key that types a character KeyPress follows, and the KeyAscii a
 // handler leaves is what the editor receives: 0 drops the key, another code
-// types that character instead (13, Enter, is then not typed).
+// types that character instead (13, Enter, is then not typed). Tab and Shift+Tab
+// reach KeyDown as well, before they move the focus: a handler that drops the
+// key (code 0) keeps the focus where it is.
 
 #include "grid/FocusRelay.h"
 
@@ -73,6 +75,7 @@ signals:
     void MouseMove(int& Button, int& Shift, float& X, float& Y);
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

@@ -519,7 +519,10 @@ bool Frm_V_TA_Sefrino::eventFilter(QObject* watched, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     const int code = controls::vkFromQtKey(k->key(), k->modifiers());
     QPointer<QWidget> destino = w;
-    if (code != 0)
+    // Esc in the open cell editor is the editor's: it gives the cell up and leaves
+    // the window open (elsewhere it reaches the toolbar, which closes the window).
+    const bool escEnCelda = code == controls::vk::Escape && w == Editor && Editor->Visible();
+    if (code != 0 && !escEnCelda)
         Form_KeyDown(code, 0);
     // A command that closed the window keeps the key from reaching what shutdown released.
     if (!m_cerrando && destino) {

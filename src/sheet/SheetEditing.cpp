@@ -19,6 +19,22 @@
 
 #include <utility>
 
+namespace {
+
+// How the cursor moves once a key in the editor has confirmed its cell: Enter,
+// Up and Down as themselves, Tab (either way) as Enter does. 0 for a key that
+// does not confirm the cell.
+int movimientoTrasConfirmar(int KeyCode)
+{
+    if (platform::LibControles::EsTeclaAvance(KeyCode) || KeyCode == controls::vk::Tab)
+        return controls::vk::Return;
+    if (KeyCode == controls::vk::Up || KeyCode == controls::vk::Down)
+        return KeyCode;
+    return 0;
+}
+
+} // namespace
+
 void Frm_V_TA_Sefrino::conectarGrilla()
 {
     QvDbGrid* g = QvDbGrid1;
@@ -189,13 +205,15 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             return;
         break;
     case controls::vk::Escape:
-        if (!pasos.run([&] {
+        // The grid takes the focus before the editor is hidden: a hidden focused
+        // editor would hand the focus to the next control of the window. The grid's
+        // focus handler hides it unconfirmed, its text not copied into the cell.
+        if (!pasos.run([&] { MsFlexGrid->SetFocus(); }) || !pasos.run([&] {
                 if (Edt == Editor)
                     ocultarEditor();
                 else
                     Edt->setVisible(false);
-            })
-            || !pasos.run([&] { MsFlexGrid->SetFocus(); }))
+            }))
             return;
         break;
     case controls::vk::Up:
@@ -327,15 +345,25 @@ void Frm_V_TA_Sefrino::QvDbGrid1_txtEditGotFocus()
 void Frm_V_TA_Sefrino::QvDbGrid1_txtEditKeyDown(int& KeyCode, int& /*Shift*/)
 {
     ControlActual = Editor;
-    if (!platform::LibControles::EsTeclaAvance(KeyCode))
+    // The keys the cell acts on go no further: not into the text, not to the grid
+    // (which would move its cursor a second time), and Tab not to the next control.
+    if (KeyCode == controls::vk::Escape) {
+        // Esc gives the typed text up: nothing is checked or stored.
+        KeyCode = 0;
+        EditKeyCode(Grilla, Editor, controls::vk::Escape, 0);
         return;
+    }
+    const int movimiento = movimientoTrasConfirmar(KeyCode);
+    if (movimiento == 0)
+        return;
+    KeyCode = 0;
     CampoValida(ControlActual);
     if (CampoConError)
         return;
     // A value that could not be stored keeps the editor open with the typed text.
     if (!UpdateaCampo(Editor) || m_cerrando)
         return;
-    EditKeyCode(Grilla, Editor, KeyCode, 0);
+    EditKeyCode(Grilla, Editor, movimiento, 0);
 }
 
 void Frm_V_TA_Sefrino::QvDbGrid1_txtEditKeyPress(int& KeyAscii)
