@@ -301,3 +301,93 @@ TEST_F(SheetEditTest, ACellPaintedYellowUnderTheOpenEditorIsUnmarkedOnConfirmati
     EXPECT_EQ(grilla()->cellBackColorAt(r, col("MINIMO")), Frm_V_TA_Sefrino::ColorSinMarca);
     EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
 }
+
+TEST_F(SheetEditTest, UpDownAndTabConfirmTheCellAndTheFocusStaysOnTheGrid)
+{
+    // Each key first stores the typed level, then moves as the cell's key says; a
+    // refused text keeps the editor open and focused; nothing ever reaches another control.
+    ASSERT_FALSE(w->ChkAbajo->isChecked());  // column mode: Enter and Tab move right
+    const int minimo = col("MINIMO");
+    struct Caso {
+        const char* que;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int desde;
+        int fila;
+        int columna;
+    };
+    const Caso casos[] = {
+        {"Down: next row, column 0", Qt::Key_Down, Qt::NoModifier, 3, 4, 0},
+        {"Up: the row above", Qt::Key_Up, Qt::NoModifier, 3, 2, minimo},
+        {"Up on the first row stays", Qt::Key_Up, Qt::NoModifier, 1, 1, minimo},
+        {"Down on the last row stays", Qt::Key_Down, Qt::NoModifier, -1, -1, minimo},
+        {"Tab: as Enter", Qt::Key_Tab, Qt::NoModifier, 3, 3, minimo + 1},
+        {"Shift+Tab: as Enter", Qt::Key_Backtab, Qt::ShiftModifier, 4, 4, minimo + 1},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, 5, 5, minimo + 1},
+    };
+    const long pagina = w->QvDbGrid1->PageSize();
+    int valor = 60;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const int r = c.desde < 0 ? filas() : c.desde;
+        const QVariantList antes = nivel(dep(r), art(r), "MINIMO");
+        const QString celdaAntes = celda(r, "MINIMO");
+        prompt.seen.clear();
+
+        irA(r, "MINIMO");
+        teclear("x");
+        QTest::keyClick(editor(), c.key, c.mods);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompt.count("msgbox"), 1);
+        EXPECT_TRUE(editor()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), editor());
+        EXPECT_EQ(editor()->Text(), "x");
+        EXPECT_EQ(grilla()->Row(), r);
+        EXPECT_EQ(nivel(dep(r), art(r), "MINIMO"), antes);
+
+        irA(r, "MINIMO");
+        const QString texto = QString::number(++valor);
+        teclear(texto);
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_EQ(foco, editor());
+        QTest::keyClick(foco, c.key, c.mods);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nivel(dep(r), art(r), "MINIMO").value(0).toDouble(), valor);
+        EXPECT_EQ(celda(r, "MINIMO"), texto);
+        EXPECT_NE(celda(r, "MINIMO"), celdaAntes);
+        EXPECT_FALSE(editor()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), grilla());
+        EXPECT_EQ(grilla()->Row(), c.fila < 0 ? filas() : c.fila);
+        EXPECT_EQ(grilla()->Col(), c.columna);
+        EXPECT_EQ(prompt.count("msgbox"), 1) << prompt.messages().join("|").toStdString();
+    }
+    // The page-size box never took a key.
+    EXPECT_EQ(w->QvDbGrid1->PageSize(), pagina);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(SheetEditTest, EscGivesTheTypedTextUpAndLeavesTheWindowOpen)
+{
+    const int r = 2;
+    const QVariantList antes = nivel(dep(r), art(r), "MINIMO, minvisto");
+    const int total = contar(kSinNivel);
+    const QString celdaAntes = celda(r, "MINIMO");
+    irA(r, "MINIMO");
+    teclear("72");
+    ASSERT_TRUE(editor()->isVisible());
+    tecla(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grilla());
+    EXPECT_EQ(celda(r, "MINIMO"), celdaAntes);
+    EXPECT_EQ(grilla()->Row(), r);
+    EXPECT_EQ(grilla()->Col(), col("MINIMO"));
+    EXPECT_EQ(nivel(dep(r), art(r), "MINIMO, minvisto"), antes);
+    EXPECT_EQ(contar(kSinNivel), total);
+    EXPECT_EQ(prompt.count("msgbox"), 0);
+    // The cell is edited afresh afterwards, with its own text.
+    teclear(" ");
+    EXPECT_EQ(editor()->Text(), celdaAntes);
+}

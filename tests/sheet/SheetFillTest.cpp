@@ -275,13 +275,20 @@ TEST_F(SheetFillTest, SeasonalColumnsOnAGridThatShowsThem)
     EXPECT_EQ(nivel(dep(r), art(r), "minvisto, maxvisto"), marcas);
 }
 
-TEST_F(SheetFillTest, EscapeClosesTheWindowAndTheKeyGoesNoFurther)
+TEST_F(SheetFillTest, EscapeInTheEditorGivesTheCellUpThenClosesTheWindowAndTheKeyGoesNoFurther)
 {
     irA(2, "MINIMO");
     teclear("5");
     ASSERT_TRUE(editor()->isVisible());
+    // The first Esc is the editor's: the window stays.
+    tecla(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_FALSE(editor()->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), grilla());
+    // The next one closes the window and reaches nothing after the close.
     bool llego = false;
-    QObject::connect(w->QvDbGrid1, &QvDbGrid::txtEditKeyDown, [&](int& k, int&) { llego |= k == 27; });
+    QObject::connect(w->QvDbGrid1, &QvDbGrid::MSFlexGridKeyDown, [&](int& k, int&) { llego |= k == 27; });
     tecla(Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(llego);
