@@ -94,6 +94,30 @@ public:
     }
 };
 
+// A check box that asks for the room of the longest of its captions, so that
+// changing between them never moves what stands beside it.
+class CasillaDeVariosTextos : public QCheckBox {
+public:
+    CasillaDeVariosTextos(const QStringList& textos, QWidget* parent)
+        : QCheckBox(textos.value(0), parent), m_textos(textos)
+    {
+    }
+    QSize sizeHint() const override { return conElMasLargo(QCheckBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QSize conElMasLargo(QSize s) const
+    {
+        const QFontMetrics fm = fontMetrics();
+        int mayor = 0;
+        for (const QString& t : m_textos)
+            mayor = qMax(mayor, fm.size(Qt::TextShowMnemonic, t).width());
+        s.rwidth() += qMax(0, mayor - fm.size(Qt::TextShowMnemonic, text()).width());
+        return s;
+    }
+    QStringList m_textos;
+};
+
 // The suite's article-maintenance program, as the launcher finds it in the program folder.
 const char* const kProgramaArticulos = "SHELL:Articulos";
 
@@ -162,6 +186,8 @@ void Frm_V_TA_Sefrino::construirControles()
     // them whole: the grid below keeps its rows at any size the window may take.
     auto* panel = new PanelDesplazable(this);
     panel->setObjectName(QStringLiteral("PanelFiltros"));
+    // The panel only scrolls: the keyboard goes to the controls inside it.
+    panel->setFocusPolicy(Qt::NoFocus);
     auto* contenido = new QWidget(panel);
     auto* arriba = new QHBoxLayout(contenido);
     arriba->setContentsMargins(0, 0, 0, 0);
@@ -255,7 +281,8 @@ void Frm_V_TA_Sefrino::construirControles()
     CmdCompletar->setObjectName(QStringLiteral("CmdCompletar"));
     CmdExcel = new QPushButton(QStringLiteral("&Exportar"), contenido);
     CmdExcel->setObjectName(QStringLiteral("CmdExcel"));
-    ChkAbajo = new QCheckBox(QStringLiteral("&Próxima Columna"), contenido);
+    ChkAbajo = new CasillaDeVariosTextos({QStringLiteral("&Próxima Columna"), QStringLiteral("&Próxima Fila")},
+                                         contenido);
     ChkAbajo->setObjectName(QStringLiteral("ChkAbajo"));
     for (QPushButton* b : {CmdCargar, CmdCompletar, CmdExcel}) {
         b->setMinimumHeight(32);
@@ -284,7 +311,22 @@ void Frm_V_TA_Sefrino::construirControles()
     raiz->addWidget(LblUsuario);
 
     QvDbGrid1->setMinimumHeight(altoMinimoGrilla());
+    ordenDeTabulacion();
     abrirEnPantalla();
+}
+
+void Frm_V_TA_Sefrino::ordenDeTabulacion()
+{
+    // Tab runs as the window reads: the filter boxes row by row, the check boxes
+    // under them, the warehouses with their buttons, then the commands (the grid
+    // follows them as it was built).
+    QList<QWidget*> orden;
+    for (const FilterBox& f : kFilterBoxes)
+        orden.append(txtfields[f.index]);
+    orden << chkMuestraStock << chkStockMinimo << lstDepositos << cmdTodo << cmdNada << CmdCargar << CmdCompletar
+          << CmdExcel << ChkAbajo;
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
 }
 
 int Frm_V_TA_Sefrino::altoMinimoGrilla() const
@@ -382,6 +424,8 @@ void Frm_V_TA_Sefrino::Form_Load()
     ModGlobal_CargarConfiguracionFormulario(this, QString(), QString());
     // A layout saved on a larger screen still opens within this one.
     dentroDePantalla();
+    // The operator types the first filter as soon as the window shows.
+    txtfields[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void Frm_V_TA_Sefrino::closeEvent(QCloseEvent* event)

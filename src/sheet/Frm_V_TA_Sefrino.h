@@ -160,6 +160,7 @@ private:
     void QvDbGrid1_txtEditKeyPress(int& KeyAscii);
 
     void construirControles();
+    void ordenDeTabulacion();
     // The grid's height that keeps its header and a few rows in view.
     int altoMinimoGrilla() const;
     // The first size and place: within the screen's free area.

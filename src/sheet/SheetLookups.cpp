@@ -77,6 +77,10 @@ void pintar(QLineEdit* box, const QColor& fondo, const QColor& letra)
     p.setColor(QPalette::Base, fondo);
     p.setColor(QPalette::Text, letra);
     box->setPalette(p);
+    // Every skin's style sheet paints the line edits itself and would hide the
+    // palette; the box's own rule outranks the rules it inherits from the window.
+    box->setStyleSheet(
+        QStringLiteral("QLineEdit { background-color: %1; color: %2; }").arg(fondo.name(), letra.name()));
 }
 
 QString textoDe(const QVariant& v)
