@@ -511,6 +511,20 @@ void MsFlexGrid::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // Code may make a fixed cell current (the host's Down goes to column 0 of the
+    // next row), where the view has no current cell of its own and would start
+    // again from the first one: the arrows move on from the grid's own cell.
+    if ((m_row < 1 || m_col < 1) && keyCode >= vk::Left && keyCode <= vk::Down) {
+        int r = m_row, c = m_col;
+        if (keyCode == vk::Left) --c;
+        if (keyCode == vk::Right) ++c;
+        if (keyCode == vk::Up) --r;
+        if (keyCode == vk::Down) ++r;
+        moveCurrent(qMax(1, r), qMax(0, c));
+        scrollTo(m_model->index(qMax(1, m_row) - 1, qMax(1, m_col) - 1));
+        e->accept();
+        return;
+    }
     if (!k.codeReplaced()) {
         QTableView::keyPressEvent(e);
         return;

@@ -365,6 +365,20 @@ TEST_F(SheetEditTest, UpDownAndTabConfirmTheCellAndTheFocusStaysOnTheGrid)
     // The page-size box never took a key.
     EXPECT_EQ(w->QvDbGrid1->PageSize(), pagina);
     EXPECT_TRUE(w->isVisible());
+
+    // From column 0, where Down leaves the cursor, the arrows go on along that row.
+    irA(6, "MINIMO");
+    teclear("55");
+    tecla(Qt::Key_Down);
+    ASSERT_EQ(grilla()->Row(), 7);
+    ASSERT_EQ(grilla()->Col(), 0);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(grilla()->Row(), 8);
+    EXPECT_EQ(grilla()->Col(), 0);
+    tecla(Qt::Key_Right);
+    EXPECT_EQ(grilla()->Row(), 8);
+    EXPECT_EQ(grilla()->Col(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), grilla());
 }
 
 TEST_F(SheetEditTest, EscGivesTheTypedTextUpAndLeavesTheWindowOpen)
