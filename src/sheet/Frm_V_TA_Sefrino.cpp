@@ -319,7 +319,8 @@ void Frm_V_TA_Sefrino::ordenDeTabulacion()
 {
     // Tab runs as the window reads: the filter boxes row by row, the check boxes
     // under them, the warehouses with their buttons, then the commands (the grid
-    // follows them as it was built).
+    // follows them as it was built). The first box is the first focus stop, so
+    // the window opens with the cursor in it.
     QList<QWidget*> orden;
     for (const FilterBox& f : kFilterBoxes)
         orden.append(txtfields[f.index]);
@@ -424,8 +425,6 @@ void Frm_V_TA_Sefrino::Form_Load()
     ModGlobal_CargarConfiguracionFormulario(this, QString(), QString());
     // A layout saved on a larger screen still opens within this one.
     dentroDePantalla();
-    // The operator types the first filter as soon as the window shows.
-    txtfields[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void Frm_V_TA_Sefrino::closeEvent(QCloseEvent* event)

@@ -19,6 +19,19 @@ protected:
         ASSERT_GT(filas(), 5);
         prompt.seen.clear();
     }
+    // Every control that took the focus from here on, other than the grid and its editor.
+    QStringList focoFuera() const { return m_focoFuera; }
+    void vigilarFoco()
+    {
+        m_focoFuera.clear();
+        QObject::connect(qApp, &QApplication::focusChanged, w.get(), [this](QWidget*, QWidget* nuevo) {
+            if (nuevo && nuevo != grilla() && nuevo != editor())
+                m_focoFuera << nuevo->objectName();
+        });
+    }
+
+private:
+    QStringList m_focoFuera;
 };
 
 TEST_F(SheetEditTest, EditsMinimoThenMaximoAndRefusesANonNumber)
@@ -326,6 +339,7 @@ TEST_F(SheetEditTest, UpDownAndTabConfirmTheCellAndTheFocusStaysOnTheGrid)
         {"Enter", Qt::Key_Return, Qt::NoModifier, 5, 5, minimo + 1},
     };
     const long pagina = w->QvDbGrid1->PageSize();
+    vigilarFoco();
     int valor = 60;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -362,7 +376,8 @@ TEST_F(SheetEditTest, UpDownAndTabConfirmTheCellAndTheFocusStaysOnTheGrid)
         EXPECT_EQ(grilla()->Col(), c.columna);
         EXPECT_EQ(prompt.count("msgbox"), 1) << prompt.messages().join("|").toStdString();
     }
-    // The page-size box never took a key.
+    // No other control ever had the focus, the page-size box never took a key.
+    EXPECT_EQ(focoFuera(), QStringList());
     EXPECT_EQ(w->QvDbGrid1->PageSize(), pagina);
     EXPECT_TRUE(w->isVisible());
 
@@ -390,8 +405,10 @@ TEST_F(SheetEditTest, EscGivesTheTypedTextUpAndLeavesTheWindowOpen)
     irA(r, "MINIMO");
     teclear("72");
     ASSERT_TRUE(editor()->isVisible());
+    vigilarFoco();
     tecla(Qt::Key_Escape);
     QCoreApplication::processEvents();
+    EXPECT_EQ(focoFuera(), QStringList());
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), grilla());
