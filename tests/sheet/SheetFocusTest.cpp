@@ -16,8 +16,7 @@ namespace {
 // The skins' style sheets, and "" for none.
 QList<std::pair<QString, QString>> skins()
 {
-    const QString raiz = qEnvironmentVariable("SM_SOURCE_DIR", QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                                                                   + QStringLiteral("/../.."));
+    const QString raiz = QStringLiteral(SM_SOURCE_ROOT);
     QList<std::pair<QString, QString>> out{{QStringLiteral("none"), QString()}};
     for (const QFileInfo& f : QDir(raiz + QStringLiteral("/Styles")).entryInfoList({QStringLiteral("*.qss")})) {
         QFile file(f.absoluteFilePath());
