@@ -1,0 +1,73 @@
+# shellcheck shell=bash
+# Shared by the scripts that drive the real program under a virtual X server.
+# Sourced twice: by the script itself (set-up) and by its driver inside the display.
+
+# A fresh copy of the demo database, the program folder with the skins and the
+# settings, HOME and TEMP, all in $work, removed at exit.
+# Arguments: the program, the demo database maker.
+preparar_programa() {
+  local program=$1 make_demo_db=$2
+  for tool in xvfb-run xdotool sqlite3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  "$make_demo_db" demo "$work/demo-db" GESTION >/dev/null
+  export SM_PROGRAM_DIR="$work/program" TEMP="$work" TMP="$work" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+  mkdir -p "$SM_PROGRAM_DIR" "$HOME"
+  cp -r "$(dirname "$program")/Styles" "$(dirname "$program")/stockminmax.conf" "$SM_PROGRAM_DIR/" 2>/dev/null || true
+  unset QT_QPA_PLATFORM
+}
+
+# The driver: the commands on standard input, run inside the display from $work
+# with this file's functions.
+conductor() {
+  # shellcheck disable=SC2016  # the driver expands its own arguments
+  { printf '#!/usr/bin/env bash\nset -u\ncd "$1"\nsource "$3"\n'; cat; } >"$work/drive.sh"
+}
+
+# Runs the driver ($work/drive.sh, given $work, the program and this file) in a
+# virtual display and ends with status 0 only when the driver did.
+en_pantalla_virtual() {
+  local program=$1 geometria=${2:-1280x1024x24} status=0
+  chmod +x "$work/drive.sh"
+  xvfb-run -a -s "-screen 0 $geometria" "$work/drive.sh" "$work" "$program" "${BASH_SOURCE[0]}" || status=$?
+  echo "exit status: $status"
+  [ "$status" -eq 0 ]
+}
+
+# Inside the display: starts the program on the demo database from the current
+# folder and waits for its window ($pid, $window); ends the driver with 90 when
+# no window appears.
+arrancar_programa() {
+  "$1" "@Server=sqlite:demo-db;@DbName=GESTION;@Usuario=ADMIN;@Password=admin;" &
+  pid=$!
+  window=""
+  for _ in $(seq 1 240); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$window" ] || fallo 90 "no window of the program appeared"
+}
+
+# Inside the display: waits up to a minute for the program to end and ends the
+# driver with its status; with `status` when it is still running.
+esperar_fin() {
+  for _ in $(seq 1 120); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  kill -0 "$pid" 2>/dev/null && fallo "$1" "$2"
+  wait "$pid"
+  exit $?
+}
+
+# Inside the display: says why, ends the program and the driver with `status`.
+fallo() {
+  echo "$2"
+  kill "$pid" 2>/dev/null
+  wait "$pid"
+  exit "$1"
+}
