@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMetaMethod>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -165,8 +164,6 @@ void Dll_Display::CartelInicio(const QString& Titulo, bool PermiteCancelar)
     v.CmdDisplayCancelar->setVisible(PermiteCancelar);
     v.show();
     m_ultimoRepinte = -1;  // the first report after opening is painted at once
-    m_hastaReloj = 1;
-    m_observadores = receivers(SIGNAL(cartelMostrado()));
 }
 
 void Dll_Display::CartelMostrar(bool& Cancelado, const std::optional<QVariant>& L1, const std::optional<QVariant>& l2,
@@ -188,21 +185,6 @@ void Dll_Display::CartelMostrar(bool& Cancelado, const std::optional<QVariant>& 
         m_ultimoRepinte = t;
         QCoreApplication::processEvents();
     }
-}
-
-// These two run with a lock of the object's connections held: they only count.
-void Dll_Display::connectNotify(const QMetaMethod& signal)
-{
-    if (signal == QMetaMethod::fromSignal(&Dll_Display::cartelMostrado))
-        ++m_observadores;
-}
-
-void Dll_Display::disconnectNotify(const QMetaMethod& signal)
-{
-    if (signal == QMetaMethod::fromSignal(&Dll_Display::cartelMostrado))
-        m_observadores = std::max(0, m_observadores - 1);
-    else if (!signal.isValid())
-        m_observadores = std::max(1, m_observadores);  // a disconnect of several signals: counted again at CartelInicio
 }
 
 void Dll_Display::CartelCerrar()

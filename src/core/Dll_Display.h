@@ -83,20 +83,9 @@ public:
         const Lbf_CtrlDisplay* v = m_ventana.data();
         return v && v->abortado();
     }
-    // True when a CartelMostrar made now would repaint (its interval has passed
-    // since the last one), or when something watches every report
-    // (cartelMostrado is connected). The clock is read once every few calls
-    // only, so that asking at every step costs next to nothing; the first call
-    // after CartelInicio is always due.
-    bool CartelDebido()
-    {
-        if (m_observadores > 0)
-            return true;
-        if (--m_hastaReloj > 0)
-            return false;
-        m_hastaReloj = kLlamadasPorLectura;
-        return m_ultimoRepinte < 0 || ahora() - m_ultimoRepinte >= m_intervaloMs;
-    }
+    // True when a CartelMostrar made now would repaint: its interval has passed
+    // since the last one (the first call after CartelInicio is always due).
+    bool CartelDebido() const { return m_ultimoRepinte < 0 || ahora() - m_ultimoRepinte >= m_intervaloMs; }
     // Hides and releases the window; the next use makes a new one.
     void CartelCerrar();
     // Keeps the window above the others (or not); its place and size stay.
@@ -116,12 +105,7 @@ signals:
     // Raised at every CartelMostrar, after the lines are set and before the cancel flag is read.
     void cartelMostrado();
 
-protected:
-    void connectNotify(const QMetaMethod& signal) override;
-    void disconnectNotify(const QMetaMethod& signal) override;
-
 private:
-    static constexpr int kLlamadasPorLectura = 32;
     Lbf_CtrlDisplay& cargar();
     qint64 ahora() const;
 
@@ -130,8 +114,6 @@ private:
     std::function<qint64()> m_clock;
     QElapsedTimer m_reloj;
     qint64 m_ultimoRepinte = -1;
-    int m_hastaReloj = 1;
-    int m_observadores = 0;  // connections to cartelMostrado
 };
 
 // The shared banner, created on first use.

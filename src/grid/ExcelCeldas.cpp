@@ -1,13 +1,11 @@
 #include "grid/ExcelCeldas.h"
 
 #include "platform/ado/Field.h"
-#include "platform/ado/Utf8.h"
 #include "platform/utillib/LibUtilidades.h"
 
-#include <charconv>
+#include <QLocale>
+
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace grid::excel {
 
@@ -59,70 +57,6 @@ bool leerHora(const QString& s, qsizetype& i, QTime& hora)
     return hora.isValid();
 }
 
-bool empiezaComoNumero(const QString& s)
-{
-    for (QChar c : s) {
-        if (c == u' ' || c == u'\t')
-            continue;
-        return c.isDigit() || c == u'-' || c == u'+' || c == u'.' || c == u',';
-    }
-    return false;
-}
-
-// A text of blanks around an optionally signed run of digits ("   1", "00123")
-// reads as that number; the general reading is for everything else. at(i)
-// gives the i-th of the n characters.
-template <typename At>
-bool enteroSimpleDe(qsizetype n, At at, double& valor)
-{
-    qsizetype i = 0;
-    while (i < n && at(i) == u' ')
-        ++i;
-    bool negativo = false;
-    if (i < n && (at(i) == u'-' || at(i) == u'+'))
-        negativo = at(i++) == u'-';
-    const qsizetype inicio = i;
-    double v = 0;
-    while (i < n && at(i) >= u'0' && at(i) <= u'9')
-        v = v * 10 + (at(i++) - u'0');
-    if (i == inicio || i - inicio > 15)
-        return false;
-    while (i < n && at(i) == u' ')
-        ++i;
-    if (i != n)
-        return false;
-    valor = negativo ? -v : v;
-    return true;
-}
-
-bool enteroSimple(const QString& s, double& valor)
-{
-    return enteroSimpleDe(s.size(), [&s](qsizetype i) { return s.at(i).unicode(); }, valor);
-}
-
-bool enteroSimple(const char* p, qsizetype n, double& valor)
-{
-    return enteroSimpleDe(n, [p](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(p[i])); }, valor);
-}
-
-// The number rule's first look, on ASCII bytes: blanks, then a digit, a sign or a separator.
-bool empiezaComoNumero(const char* p, qsizetype n)
-{
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        if (c == ' ' || c == '\t')
-            continue;
-        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',';
-    }
-    return false;
-}
-
-// The blanks QString::trimmed takes away, among ASCII characters.
-bool blancoAscii(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // The number format rule for a value read as a number other than 0: true when
 // it makes a number cell (setting its format), false when the value stays text "@".
 bool numeroPorTipo(int tipoCampo, FormatoNumero& formato)
@@ -137,6 +71,20 @@ bool numeroPorTipo(int tipoCampo, FormatoNumero& formato)
     }
     formato = FormatoNumero::Texto;
     return false;
+}
+
+bool campoDeFecha(int tipoCampo)
+{
+    return tipoCampo == platform::adtype::Date || tipoCampo == platform::adtype::DBDate
+           || tipoCampo == platform::adtype::DBTimeStamp;
+}
+
+// The text of a value; a number's in plain digits (10000000000, not 1e+10).
+QString textoDe(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
+        return QString::number(valor.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return platform::LibUtilidades::ValorTexto(valor);
 }
 
 int digitosEnteros(double v)
@@ -229,8 +177,7 @@ Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCamp
         break;
     case QMetaType::QString:
         texto = valor.toString();
-        if (empiezaComoNumero(texto) && !enteroSimple(texto, numero))
-            numero = platform::LibUtilidades::ValorNumerico(texto);
+        numero = platform::LibUtilidades::ValorNumerico(texto);
         break;
     case QMetaType::QDate:
         fecha = QDateTime(valor.toDate(), QTime(0, 0));
@@ -252,14 +199,18 @@ Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCamp
             out.tipo = Celda::Numero;
         } else {
             out.tipo = Celda::Texto;
-            out.texto = valor.typeId() == QMetaType::QString ? texto : platform::LibUtilidades::ValorTexto(valor);
+            out.texto = valor.typeId() == QMetaType::QString ? texto : textoDe(valor);
         }
         return out;
     }
     if (!esFecha && valor.typeId() != QMetaType::QString && texto.isEmpty())
         texto = platform::LibUtilidades::ValorTexto(valor);
-    if (!esFecha)
+    if (!esFecha) {
         esFecha = leerFecha(texto, fecha, conFecha, conHora);
+        // A date field's value at midnight is a date, whether the engine hands it over as a date or as its text.
+        if (esFecha && conFecha && campoDeFecha(tipoCampo) && fecha.time() == QTime(0, 0))
+            conHora = false;
+    }
     if (esFecha) {
         out.tipo = Celda::Fecha;
         if (!conFecha) {
@@ -277,69 +228,6 @@ Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCamp
     out.tipo = Celda::Texto;
     out.texto = texto.trimmed();
     return out;
-}
-
-bool clasificarCrudo(const platform::RawCell& valor, int tipoCampo, CeldaCruda& celda)
-{
-    celda.hastaFin = true;
-    switch (valor.kind) {
-    case platform::RawCell::Null:
-        celda.tipo = Celda::Vacia;
-        celda.formato = FormatoNumero::Ninguno;
-        return true;
-    case platform::RawCell::Integer: {
-        celda.numero = static_cast<double>(valor.integer);
-        if (valor.integer != 0 && numeroPorTipo(tipoCampo, celda.formato)) {
-            celda.tipo = Celda::Numero;
-            return true;
-        }
-        // The value's text: "@" when it reads as a number other than 0, plain "0" otherwise.
-        if (valor.integer == 0)
-            celda.formato = FormatoNumero::Ninguno;
-        const auto fin = std::to_chars(celda.digitos, celda.digitos + sizeof celda.digitos - 1, valor.integer).ptr;
-        *fin = '\0';
-        celda.tipo = Celda::Texto;
-        celda.texto = celda.digitos;
-        celda.largo = fin - celda.digitos;
-        return true;
-    }
-    case platform::RawCell::Text:
-        break;
-    case platform::RawCell::Real:
-    case platform::RawCell::Blob:
-        return false;
-    }
-    const char* p = valor.text;
-    const qsizetype n = valor.bytes;
-    if (!platform::utf8EsAscii(p, n))
-        return false;  // the general rules read letters and digits beyond ASCII
-    double numero = 0;
-    if (empiezaComoNumero(p, n) && !enteroSimple(p, n, numero))
-        return false;  // a number in another shape: the general reading
-    if (numero != 0) {
-        celda.numero = numero;
-        if (numeroPorTipo(tipoCampo, celda.formato)) {
-            celda.tipo = Celda::Numero;
-        } else {
-            celda.tipo = Celda::Texto;
-            celda.texto = p;
-            celda.largo = n;
-        }
-        return true;
-    }
-    qsizetype a = 0, b = n;
-    while (a < b && blancoAscii(p[a]))
-        ++a;
-    while (b > a && blancoAscii(p[b - 1]))
-        --b;
-    if (b - a >= 4 && p[a] >= '0' && p[a] <= '9')
-        return false;  // it may be a date
-    celda.tipo = Celda::Texto;
-    celda.formato = FormatoNumero::Ninguno;
-    celda.texto = p + a;
-    celda.largo = b - a;
-    celda.hastaFin = b == n;
-    return true;
 }
 
 QString LetraColumna(int indice)

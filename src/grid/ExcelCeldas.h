@@ -11,10 +11,12 @@
 //    "dd/mm/yyyy"; when it also holds a time (its text holds ":") the date and
 //    time shown "dd/mm/yyyy hh:mm:ss", except in the field "FhUltimoCosto",
 //    which keeps the date alone; a time with no date is the time "hh:mm:ss".
+//    A date field's value at midnight is the date alone, given as a date or as
+//    its text.
 //  - Otherwise the trimmed text, with no format; a null value is an empty cell.
+//  A number that becomes text is written in plain digits.
 
 #include "grid/XlsxHoja.h"
-#include "platform/ado/ForwardReader.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,24 +33,6 @@ struct Celda {
 };
 
 Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCampo);
-
-// A cell of the embedded engine's value, made without QVariant or QString: the
-// text is UTF-8 (texto, largo), pointing into the engine's value or into
-// `digitos`; it is followed by a NUL only when hastaFin.
-struct CeldaCruda {
-    Celda::Tipo tipo = Celda::Vacia;
-    double numero = 0;
-    const char* texto = nullptr;
-    qsizetype largo = 0;
-    bool hastaFin = true;
-    FormatoNumero formato = FormatoNumero::Ninguno;
-    char digitos[24] = {};
-};
-
-// The same cell clasificar gives for that value, for the values that are
-// plainly decided from their bytes (null, integers, texts of ASCII that are
-// no date); false for every other value, which takes clasificar.
-bool clasificarCrudo(const platform::RawCell& valor, int tipoCampo, CeldaCruda& celda);
 
 // A text read as a date and/or time: "yyyy-mm-dd", "yyyy/mm/dd", "dd/mm/yyyy",
 // "dd-mm-yyyy", "dd.mm.yyyy" (two-digit years too), each with an optional

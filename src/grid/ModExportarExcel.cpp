@@ -3,6 +3,7 @@
 #include "core/Dll_Display.h"
 #include "core/Progress.h"
 #include "core/ServerDate.h"
+#include "core/TareaLarga.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/ExcelCeldas.h"
@@ -16,8 +17,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -27,7 +32,24 @@ namespace grid::excel {
 namespace {
 
 const QString kAviso = QStringLiteral("Aviso al Usuario");
+const QString kParcial = QStringLiteral(".parcial");
 constexpr int kIntervaloProgresoMs = 60;
+
+// The partial workbooks "<prefijo>*.<process>.parcial" in carpeta whose process is gone.
+void borrarParciales(const QDir& carpeta, const QString& prefijo)
+{
+    const QStringList parciales = carpeta.entryList({prefijo + QLatin1Char('*') + kParcial}, QDir::Files | QDir::Hidden);
+    for (const QString& nombre : parciales) {
+        const QString sinParcial = nombre.chopped(kParcial.size());
+        bool ok = false;
+        const qint64 proceso = sinParcial.mid(sinParcial.lastIndexOf(QLatin1Char('.')) + 1).toLongLong(&ok);
+        if (!ok || proceso <= 0 || proceso == QCoreApplication::applicationPid())
+            continue;
+        if (::kill(static_cast<pid_t>(proceso), 0) == 0 || errno == EPERM)
+            continue;  // still writing it
+        QFile::remove(carpeta.filePath(nombre));
+    }
+}
 
 // The widths the columns take: the fields' own until a date is written, then
 // fitted to what the columns hold at the last date written.
@@ -53,6 +75,8 @@ public:
 
     Resultado correr()
     {
+        // A close of the window meanwhile ends the export as the banner's cancel does.
+        const core::TareaLarga tarea([this] { m_cancelar = true; });
         if (!contarYAbrir() || !m_lector.next())
             return m_r;  // no rows: nothing at all
         armarCampos();
@@ -95,38 +119,58 @@ private:
         QString texto = m_db->SS_TSinonimos(m_o.sentenciaSQL);
         platform::Steps pasos(QStringLiteral("AbrirRecordset"),
                               [this](const platform::ErrorInfo& e, const QString& r) { return avisar(e, r); });
-        m_lector.setReadAhead(m_o.lecturaAdelantada);
         pasos.run([&] {
             const bool oracle =
                 m_db->gCnn->ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) > 0;
             m_lector.open(oracle ? m_db->ORACLE_Dicc(texto) : texto, *m_db->gCnn);
         });
-        m_r.adelantada = m_lector.readsAhead();
         return m_lector.isOpen();
     }
 
     void armarCampos()
     {
-        m_directa = m_o.lecturaDirecta && m_lector.hasRawCells();
-        m_lector.setLoadValues(!m_directa);
+        // Each value is made from the engine's as its cell is written, not kept in the fields.
+        m_lector.setLoadValues(false);
+        const QHash<QString, int> declarados = tiposDeclarados();
         const QList<platform::Field>& campos = m_lector.fields();
         for (int i = 0; i < campos.size(); ++i) {
             if (campos.at(i).Name() == QLatin1String("ID"))
                 continue;  // the key is never exported
             m_indices.push_back(i);
             m_nombres << campos.at(i).Name();
+            m_tipos.push_back(declarados.value(campos.at(i).Name(), campos.at(i).Type()));
             m_anchos.push_back(anchoCampo(campos.at(i).DefinedSize()));
         }
         m_sumas.assign(m_indices.size(), 0.0);
         m_formatoColumna.assign(m_indices.size(), FormatoNumero::Ninguno);
     }
 
+    // The declared types of consultaTipos's columns by name (those it declares).
+    QHash<QString, int> tiposDeclarados()
+    {
+        QHash<QString, int> tipos;
+        if (m_o.consultaTipos.isEmpty())
+            return tipos;
+        platform::ForwardReader lector;  // opened for its columns only: no row is read
+        platform::Steps pasos(QStringLiteral("AbrirRecordset"),
+                              [this](const platform::ErrorInfo& e, const QString& r) { return avisar(e, r); });
+        pasos.run([&] { lector.open(m_db->SS_TSinonimos(m_o.consultaTipos), *m_db->gCnn); });
+        for (const platform::Field& f : lector.fields()) {
+            if (f.Type() != platform::adtype::Empty)
+                tipos.insert(f.Name(), f.Type());
+        }
+        return tipos;
+    }
+
     bool crearLibro()
     {
         const bool abrir = m_o.vistaPrevia || m_o.archivo.isEmpty();
-        QTemporaryFile tmp(abrir ? QDir::temp().filePath(QStringLiteral("Exportacion_XXXXXX.xlsx"))
-                                 : QFileInfo(m_o.archivo).absoluteDir().filePath(
-                                       QStringLiteral(".") + QFileInfo(m_o.archivo).fileName() + QStringLiteral(".XXXXXX")));
+        const QDir carpeta = abrir ? QDir::temp() : QFileInfo(m_o.archivo).absoluteDir();
+        const QString prefijo =
+            abrir ? QStringLiteral("Exportacion_") : QStringLiteral(".") + QFileInfo(m_o.archivo).fileName() + QLatin1Char('.');
+        borrarParciales(carpeta, prefijo);
+        QTemporaryFile tmp(carpeta.filePath(prefijo + QStringLiteral("XXXXXX.")
+                                            + QString::number(QCoreApplication::applicationPid()) + kParcial));
         tmp.setAutoRemove(false);
         if (!tmp.open()) {
             fallo(tmp.errorString());
@@ -170,29 +214,33 @@ private:
         m_filaEncabezado = r;
     }
 
-    // Progress for the current record; true when the operator asked to cancel.
-    // The cancel flag is read at every call; the lines are made and shown only
-    // when the banner is due to be repainted.
-    bool progreso()
+    // Progress before record n; true when the export is to stop (the banner's
+    // cancel, or a close of the window). One look at the clock per record: the
+    // banner is repainted and events run only when its interval has passed.
+    bool progreso(long n)
     {
+        if (m_cancelar)
+            return true;
         if (m_cartel) {
+            if (m_cartel->CartelCancelado())
+                return true;
             if (!m_cartel->CartelDebido())
-                return m_cartel->CartelCancelado();
+                return false;
             bool cancelado = false;
             m_cartel->CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"), QStringLiteral("Espere Por Favor"),
-                                    QString::number(m_r.registros) + QStringLiteral(" de ") + QString::number(m_r.total));
-            return cancelado;
+                                    QString::number(n) + QStringLiteral(" de ") + QString::number(m_r.total));
+            return cancelado || m_cancelar;
         }
         if (!m_reloj.isValid() || m_reloj.elapsed() >= kIntervaloProgresoMs) {
             m_reloj.start();
-            const double pct = m_r.total > 0 ? m_r.registros * 100.0 / m_r.total : 0.0;
+            const double pct = m_r.total > 0 ? n * 100.0 / m_r.total : 0.0;
             ModGlobal_DibujarProgreso(m_o.progreso, pct, 255,
-                                      m_o.titulo + QStringLiteral(" Leidos: ") + QString::number(m_r.registros)
+                                      m_o.titulo + QStringLiteral(" Leidos: ") + QString::number(n)
                                           + QStringLiteral(" DE ") + QString::number(m_r.total)
                                           + QStringLiteral(" Avance: "));
             QCoreApplication::processEvents();
         }
-        return false;
+        return m_cancelar;
     }
 
     void escribirFilas()
@@ -204,33 +252,30 @@ private:
                 m_r.incompleto = true;
                 return;
             }
-            ++m_r.registros;
+            if (progreso(m_r.registros + 1)) {
+                m_r.cancelado = true;
+                if (m_cartel) {
+                    bool cancelado = false;
+                    m_cartel->CartelMostrar(cancelado, std::nullopt, std::nullopt,
+                                            QStringLiteral("Cancelada tras %1 registros").arg(m_r.registros));
+                    if (QWidget* v = m_cartel->ventana())
+                        v->repaint();  // shown while the workbook is finished
+                }
+                return;
+            }
             const int filaHoja = m_fila + 1;
             const bool sombreada = (filaHoja + 1) % 2 == 1;  // odd row as the sheet numbers them
-            for (int c = 0; c < m; ++c) {
-                if (progreso()) {
-                    m_r.cancelado = true;
-                    return;
-                }
+            for (int c = 0; c < m; ++c)
                 escribirCelda(filaHoja, c, sombreada);
-                if (progreso()) {
-                    m_r.cancelado = true;
-                    return;
-                }
-            }
+            ++m_r.registros;
             ++m_fila;
         } while (m_lector.next());
     }
 
     void escribirCelda(int fila, int c, bool sombreada)
     {
-        const int i = m_indices[static_cast<size_t>(c)];
-        const platform::Field& f = m_lector.field(i);
-        if (m_directa && clasificarCrudo(m_lector.rawCell(i), f.Type(), m_cruda)) {
-            escribirCruda(fila, c, sombreada);
-            return;
-        }
-        const Celda celda = clasificar(m_directa ? m_lector.value(i) : f.Value(), f.Type(), f.Name());
+        const size_t k = static_cast<size_t>(c);
+        const Celda celda = clasificar(m_lector.value(m_indices[k]), m_tipos[k], m_nombres.at(c));
         switch (celda.tipo) {
         case Celda::Vacia:
             if (sombreada)
@@ -252,29 +297,6 @@ private:
             // A date formats its whole column and fits every column to what it holds so far.
             m_formatoColumna[static_cast<size_t>(c)] = celda.formato;
             m_ancho->ajustar();
-        }
-    }
-
-    // The cell clasificarCrudo made (never a date).
-    void escribirCruda(int fila, int c, bool sombreada)
-    {
-        const CeldaCruda& x = m_cruda;
-        switch (x.tipo) {
-        case Celda::Vacia:
-            if (sombreada)
-                m_hoja->texto(fila, c, "", 0, true, FormatoNumero::Ninguno, true);
-            return;
-        case Celda::Numero:
-            m_hoja->numero(fila, c, x.numero, x.formato, sombreada);
-            m_sumas[static_cast<size_t>(c)] += x.numero;
-            m_ancho->celda(c, caracteresNumero(x.numero, x.formato));
-            return;
-        case Celda::Texto:
-            m_hoja->texto(fila, c, x.texto, x.largo, x.hastaFin, x.formato, sombreada);
-            m_ancho->celda(c, static_cast<double>(x.largo));
-            return;
-        case Celda::Fecha:
-            break;
         }
     }
 
@@ -301,8 +323,6 @@ private:
 
     void terminar()
     {
-        if (m_cartel)
-            m_cartel->CartelCerrar();
         for (int k = 0; k < m_columnasHoja; ++k) {
             const FormatoNumero fmt =
                 k < static_cast<int>(m_formatoColumna.size()) ? m_formatoColumna[static_cast<size_t>(k)] : FormatoNumero::Ninguno;
@@ -315,6 +335,8 @@ private:
             }
         }
         const QString error = m_hoja->cerrar();
+        if (m_cartel)
+            m_cartel->CartelCerrar();
         if (!error.isEmpty()) {
             QFile::remove(m_escrito);
             fallo(error);
@@ -329,9 +351,17 @@ private:
                                       platform::msgstyle::Information, kAviso);
         }
         if (m_o.vistaPrevia || m_o.archivo.isEmpty()) {
-            m_r.archivo = m_escrito;
-            if (!platform::prompt().OpenDocument(m_escrito))
-                platform::prompt().MsgBox(QStringLiteral("No se pudo abrir el libro de Excel ") + m_escrito,
+            // "<prefijo><unico>.<process>.parcial" becomes "<prefijo><unico>.xlsx".
+            const QString sinParcial = m_escrito.chopped(kParcial.size());
+            const QString libro = sinParcial.left(sinParcial.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".xlsx");
+            if (!QFile::rename(m_escrito, libro)) {
+                QFile::remove(m_escrito);
+                fallo(QStringLiteral("no se pudo dar su nombre al libro ") + libro);
+                return;
+            }
+            m_r.archivo = libro;
+            if (!platform::prompt().OpenDocument(libro))
+                platform::prompt().MsgBox(QStringLiteral("No se pudo abrir el libro de Excel ") + libro,
                                           platform::msgstyle::Exclamation, kAviso);
             return;
         }
@@ -359,6 +389,7 @@ private:
     QString m_fechaTitulo;
     std::vector<int> m_indices;
     QStringList m_nombres;
+    std::vector<int> m_tipos;  // the ADO type each column is classified by
     std::vector<double> m_anchos;
     std::vector<double> m_sumas;
     std::vector<FormatoNumero> m_formatoColumna;
@@ -370,8 +401,7 @@ private:
     int m_fila = 0;
     Dll_Display* m_cartel = nullptr;
     QElapsedTimer m_reloj;
-    bool m_directa = false;
-    CeldaCruda m_cruda;
+    bool m_cancelar = false;  // the window is closing
 };
 
 } // namespace

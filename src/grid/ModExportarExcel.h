@@ -8,6 +8,13 @@
 // export of any size takes the same memory. A workbook that is not saved to a
 // named file goes to a new unique file in the temporary folder and is opened
 // with the desktop's program for it (prompt().OpenDocument).
+//
+// The workbook is written under a partial name ("<name>.<process>.parcial")
+// and takes its own name only once complete, so an export that is killed
+// leaves no workbook that looks whole; the partial files of processes that
+// are gone are removed at the next export into that folder. A cancel (the
+// banner's, or a close of the window) ends the export between two rows: the
+// rows written are whole, and the workbook is finished and opened as usual.
 
 #include <QString>
 
@@ -38,25 +45,20 @@ struct Opciones {
     // The records of sentenciaSQL when the caller has just counted that very
     // text (the grid shows that count); -1: the export counts them itself.
     long total = -1;
-    // On the embedded engine, values that are plainly decided from their bytes
-    // skip the general reading (the workbook is the same); false: every value
-    // takes the general reading.
-    bool lecturaDirecta = true;
-    // On the embedded engine the query is stepped on a thread of its own, some
-    // rows ahead of the writing, where that reads the same rows; false: it is
-    // stepped between the rows written.
-    bool lecturaAdelantada = true;
+    // The query whose declared column types classify the cells, by column name
+    // (the grid's query without its search, whose select list the embedded
+    // engine hands back untyped); "": the exported query's own.
+    QString consultaTipos;
     Dll_Display* cartel = nullptr;   // the shared banner when null
     DB_Dll* db = nullptr;            // the shared database object when null
 };
 
 struct Resultado {
     QString archivo;        // the workbook written ("" when none)
-    long registros = 0;     // records written (a cancelled one counts)
+    long registros = 0;     // records written, each a whole row
     long total = 0;         // records of the query
     bool cancelado = false;
     bool incompleto = false;  // stopped at the last row of the sheet
-    bool adelantada = false;  // the query was stepped ahead of the writing
     QString error;          // why no workbook was written
 };
 

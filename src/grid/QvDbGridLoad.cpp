@@ -3,6 +3,7 @@
 
 #include "grid/QvDbGrid.h"
 
+#include "core/TareaLarga.h"
 #include "data/DB_Dll.h"
 #include "grid/ColumnChoiceStore.h"
 #include "grid/PageLoader.h"
@@ -119,6 +120,8 @@ void QvDbGrid::mostrarSoloEncabezados(const QStringList& names, bool fijarColumn
 
 void QvDbGrid::CargarPaginas()
 {
+    // A close of the window meanwhile ends the load as its cancel button does.
+    const core::TareaLarga tarea([this] { CmdCancel_Click(); });
     setProgress(0);
     yieldUi();
     setProgress(30);

@@ -4,7 +4,6 @@
 
 #include <xlsxwriter.h>
 
-#include <cstring>
 
 namespace grid {
 
@@ -105,20 +104,6 @@ const char* XlsxHoja::utf8(const QString& s)
 void XlsxHoja::texto(int fila, int col, const QString& valor, FormatoNumero f, bool sombreada)
 {
     worksheet_write_string(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), utf8(valor),
-                           formato(f, sombreada));
-}
-
-void XlsxHoja::texto(int fila, int col, const char* utf8, qsizetype largo, bool hastaFin, FormatoNumero f,
-                     bool sombreada)
-{
-    if (!hastaFin) {
-        if (m_buffer.size() <= largo)
-            m_buffer.resize(largo + 1);
-        std::memcpy(m_buffer.data(), utf8, static_cast<size_t>(largo));
-        m_buffer[largo] = '\0';
-        utf8 = m_buffer.constData();
-    }
-    worksheet_write_string(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), utf8,
                            formato(f, sombreada));
 }
 

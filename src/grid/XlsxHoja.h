@@ -39,8 +39,6 @@ public:
     // Rows and columns are 0-based.
     void numero(int fila, int col, double valor, FormatoNumero f, bool sombreada);
     void texto(int fila, int col, const QString& valor, FormatoNumero f, bool sombreada);
-    // The same from UTF-8 bytes; hastaFin: a NUL follows them (no copy is made).
-    void texto(int fila, int col, const char* utf8, qsizetype largo, bool hastaFin, FormatoNumero f, bool sombreada);
     void fecha(int fila, int col, const QDateTime& valor, FormatoNumero f, bool sombreada);
     // Red, size 16, bold.
     void titulo(int fila, int col, const QString& valor);

@@ -9,6 +9,7 @@
 #include "core/Launch.h"
 #include "core/Layout.h"
 #include "core/Skin.h"
+#include "core/TareaLarga.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/MsFlexGrid.h"
@@ -383,8 +384,15 @@ void Frm_V_TA_Sefrino::conectarEventos()
 {
     connect(cmdTodo, &QPushButton::clicked, this, [this] { cmdTodo_Click(); });
     connect(cmdNada, &QPushButton::clicked, this, [this] { cmdNada_Click(); });
-    connect(CmdCargar, &QPushButton::clicked, this, [this] { CmdCargar_Click(); });
-    connect(CmdCompletar, &QPushButton::clicked, this, [this] { CmdCompletar_Click(); });
+    // The load and the fill-down let events run; a close meanwhile stops them (closeEvent).
+    connect(CmdCargar, &QPushButton::clicked, this, [this] {
+        const core::TareaLarga tarea([this] { m_cerrando = true; });
+        CmdCargar_Click();
+    });
+    connect(CmdCompletar, &QPushButton::clicked, this, [this] {
+        const core::TareaLarga tarea([this] { m_cerrando = true; });
+        CmdCompletar_Click();
+    });
     connect(CmdExcel, &QPushButton::clicked, this, [this] { CmdExcel_Click(); });
     // A box's click also follows a value set in code (the restored layout, the stock message).
     connect(chkMuestraStock, &QCheckBox::toggled, this, [this] { chkMuestraStock_Click(); });
@@ -436,6 +444,16 @@ void Frm_V_TA_Sefrino::closeEvent(QCloseEvent* event)
     // Loops that yield (painting, fill-down) see this and stop before touching what
     // the shutdown releases.
     m_cerrando = true;
+    if (core::TareaLarga::enCurso()) {
+        // Asked from inside a task's own event processing: the task ends as its cancel
+        // makes it end, and the window closes once it has returned.
+        core::TareaLarga::cancelarTodas([ventana = QPointer<Frm_V_TA_Sefrino>(this)] {
+            if (ventana)
+                ventana->close();
+        });
+        event->ignore();
+        return;
+    }
     m_cargado = false;
     platform::Steps pasos(QStringLiteral("Form_Unload"), tratarError);
     if (pasos.run([&] { ModGlobal_GuardarConfiguracionFormulario(this, QString(), QString()); })

@@ -202,17 +202,10 @@ TEST(Dll_DisplayTest, TheCheapReportSeesCancelAtOnceAndIsDueOnlyWhenARepaintWoul
     d.ventana()->CmdDisplayCancelar_Click();
     EXPECT_TRUE(d.CartelCancelado());  // at once, with nothing repainted or yielded
 
-    reloj += 60;
-    int llamadas = 0;
-    while (!d.CartelDebido() && llamadas < 1000)
-        ++llamadas;
-    EXPECT_LT(llamadas, 100);  // due within a few calls once the interval has passed
-
-    // Something that watches every report makes every call due.
-    const QMetaObject::Connection c = QObject::connect(&d, &Dll_Display::cartelMostrado, [] {});
-    for (int i = 0; i < 10; ++i)
-        EXPECT_TRUE(d.CartelDebido());
-    QObject::disconnect(c);
+    reloj += 59;
+    EXPECT_FALSE(d.CartelDebido());
+    reloj += 1;
+    EXPECT_TRUE(d.CartelDebido());  // as soon as the interval has passed
     d.CartelMostrar(cancelado);
     EXPECT_FALSE(d.CartelDebido());
 

@@ -11,6 +11,7 @@
 #include "grid/QStringPrint.h"
 #include "platform/ui/ScriptedPrompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -35,6 +36,7 @@ protected:
         g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
         ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
         db.exec(QString::fromLatin1(kTabla));
+        cartel.setRepaintIntervalMs(0);  // every record reported: the tests see each one
     }
     void TearDown() override { releaseDB_Dll(); }
 
@@ -173,27 +175,62 @@ TEST_F(Export, ADateFitsEveryColumnToWhatItHolds)
     EXPECT_GT(conFecha.anchos.value(2), 19.0);
 }
 
-TEST_F(Export, CancelInTheThirdRecordKeepsTheRowsWrittenSoFar)
+TEST_F(Export, CancelDuringTheThirdRecordKeepsTheWholeRowsWrittenSoFar)
 {
     filas(6);
-    int llamadas = 0;
+    QStringList ultimas;
     QObject::connect(&cartel, &Dll_Display::cartelMostrado, [&] {
         Lbf_CtrlDisplay* v = cartel.ventana();
-        if (v->LblCtrol[2]->text() == QStringLiteral("3 de 6") && ++llamadas == 2)
-            QTest::mouseClick(v->CmdDisplayCancelar, Qt::LeftButton);  // after the first cell of record 3
+        ultimas << v->LblCtrol[2]->text();
+        if (ultimas.last() == QStringLiteral("3 de 6"))
+            QTest::mouseClick(v->CmdDisplayCancelar, Qt::LeftButton);
     });
     grid::excel::Opciones o = opciones(QStringLiteral("SELECT A, CANT, COD FROM T ORDER BY ID"));
     o.columnasTotal = QStringLiteral("CANT");
     const grid::excel::Resultado r = grid::excel::exportar(o);
     EXPECT_TRUE(r.cancelado);
+    EXPECT_EQ(r.registros, 2);
+    EXPECT_EQ(ultimas.last(), QStringLiteral("Cancelada tras 2 registros"));
     EXPECT_EQ(cartel.ventana(), nullptr);  // the banner is closed
     EXPECT_EQ(prompt.count(QStringLiteral("document")), 1);  // the preview still follows
     const LibroLeido libro = leerLibro(r.archivo);
     ASSERT_TRUE(libro.ok);
+    for (const char* celda : {"A3", "B3", "C3"})
+        EXPECT_TRUE(libro.tiene(QString::fromLatin1(celda))) << celda;
     EXPECT_EQ(libro.celda("A3").valor, QStringLiteral("art 2"));
-    EXPECT_EQ(libro.celda("A4").valor, QStringLiteral("art 3"));
-    EXPECT_FALSE(libro.tiene(QStringLiteral("B4")));
-    EXPECT_EQ(libro.ultimaFila(), 4);  // no totals after a cancel
+    EXPECT_EQ(libro.ultimaFila(), 3);  // whole rows only, and no totals after a cancel
+}
+
+TEST_F(Export, TheWorkbookHasItsNameOnlyWhenCompleteAndPartialFilesOfGoneProcessesGo)
+{
+    filas(2);
+    // Partial workbooks: one of a process that is gone, one of this process, one of a live process.
+    const QString muerto = tmp.filePath(QStringLiteral("Exportacion_aaaaaa.999999999.parcial"));
+    const QString propio =
+        tmp.filePath(QStringLiteral("Exportacion_bbbbbb.%1.parcial").arg(QCoreApplication::applicationPid()));
+    const QString vivo = tmp.filePath(QStringLiteral("Exportacion_cccccc.1.parcial"));  // init never ends
+    const QString otro = tmp.filePath(QStringLiteral("Otro_dddddd.999999999.parcial"));
+    for (const QString& f : {muerto, propio, vivo, otro}) {
+        QFile archivo(f);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    }
+    QStringList durante;
+    QObject::connect(&cartel, &Dll_Display::cartelMostrado, [&] {
+        durante = QDir(tmp.path()).entryList({QStringLiteral("Exportacion_*")}, QDir::Files);
+    });
+    const grid::excel::Resultado r = grid::excel::exportar(opciones(QStringLiteral("SELECT A FROM T")));
+    // While it is written, no file of the folder is named as a workbook.
+    ASSERT_FALSE(durante.isEmpty());
+    for (const QString& f : durante)
+        EXPECT_TRUE(f.endsWith(QStringLiteral(".parcial"))) << f.toStdString();
+    EXPECT_FALSE(QFile::exists(muerto));
+    EXPECT_TRUE(QFile::exists(propio));
+    EXPECT_TRUE(QFile::exists(vivo));
+    EXPECT_TRUE(QFile::exists(otro));
+    // Complete: it has its name, and no partial file of its own is left.
+    EXPECT_TRUE(r.archivo.endsWith(QStringLiteral(".xlsx")));
+    EXPECT_TRUE(leerLibro(r.archivo).ok);
+    EXPECT_EQ(QDir(tmp.path()).entryList({QStringLiteral("*.parcial")}, QDir::Files).size(), 3);
 }
 
 TEST_F(Export, ACountGivenByTheCallerIsTheTotalShown)
@@ -223,7 +260,7 @@ TEST_F(Export, NoRowsNoWorkbookNoBannerNoMessage)
     EXPECT_TRUE(r.archivo.isEmpty());
     EXPECT_TRUE(prompt.seen.isEmpty());
     EXPECT_EQ(cartel.ventana(), nullptr);
-    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Export, MoreRowsThanTheSheetHoldsAreReported)

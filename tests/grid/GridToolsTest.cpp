@@ -284,6 +284,43 @@ TEST_F(GridTools, FitRaisesItsEventAndExcelExportsTheCountedQuery)
         EXPECT_TRUE(libro.celda(QStringLiteral("B%1").arg(r)).valor.contains(QStringLiteral("LATEX"), Qt::CaseInsensitive));
 }
 
+TEST_F(GridTools, ExcelAfterAServerSearchKeepsTheLevelsAsNumbers)
+{
+    // The sheet's own query; the search over every column narrows it on the server.
+    const QString desde = QStringLiteral(" FROM VT_SEFRINO WHERE DESCRIPCION LIKE '%ESMALTE%'");
+    grid->setSQL(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO")
+                 + desde);
+    grid->LoadQvDBGrid();
+    elegirCampo(QStringLiteral("Todos"));
+    buscar(QStringLiteral("satinado"));
+    const QString donde = QStringLiteral(" AND DESCRIPCION LIKE '%satinado%'");
+    const long filas = db.scalar(QStringLiteral("SELECT COUNT(*)") + desde + donde).toLongLong();
+    ASSERT_GT(filas, 0);
+    ASSERT_EQ(grid->cantidadRegistros(), filas);
+    accion("Excel")->trigger();
+    ASSERT_EQ(prompt.count(QStringLiteral("document")), 1);
+    const LibroLeido libro = leerLibro(prompt.seen.last().text);
+    ASSERT_TRUE(libro.ok);
+    ASSERT_EQ(libro.ultimaFila(), filas + 1);
+    for (const char* letra : {"G", "H"}) {
+        double suma = 0;
+        int numeros = 0;
+        for (int r = 2; r <= filas + 1; ++r) {
+            const CeldaLeida c = libro.celda(QStringLiteral("%1%2").arg(QLatin1String(letra)).arg(r));
+            if (c.valor.isEmpty())
+                continue;
+            EXPECT_EQ(c.tipo, QString()) << letra << r << " " << c.valor.toStdString();  // a number, not a text
+            EXPECT_EQ(c.formato, QStringLiteral("#,##0.00"));
+            suma += c.valor.toDouble();
+            ++numeros;
+        }
+        EXPECT_GT(numeros, 0) << letra;
+        const QString columna = QLatin1String(letra) == QLatin1String("G") ? QStringLiteral("MINIMO") : QStringLiteral("MAXIMO");
+        EXPECT_DOUBLE_EQ(suma, db.scalar(QStringLiteral("SELECT TOTAL(") + columna + QLatin1Char(')') + desde + donde).toDouble())
+            << letra;
+    }
+}
+
 TEST_F(GridTools, ExcelShowsTheCountTheGridAlreadyHas)
 {
     // The host's own count text gives the grid its count; the export's "n de

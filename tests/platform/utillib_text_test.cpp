@@ -37,6 +37,10 @@ TEST(UtillibText, ValorNumericoReadsTheLeadingNumber)
         {QStringLiteral("-"), 0},            {QStringLiteral("."), 0},
         {QStringLiteral("12/05/2024"), 0},   {QStringLiteral("2024-05-12 10:30:00"), 0},
         {QStringLiteral("12/05/2024 08:15"), 0}, {QStringLiteral("10:30"), 0},
+        // blanks around a whole number, and what only looks like one at first
+        {QStringLiteral("  -42  "), -42},    {QStringLiteral("\t9\n"), 9},
+        {QStringLiteral("2024"), 2024},      {QStringLiteral("12 5"), 12},
+        {QStringLiteral("- 5"), 0},          {QStringLiteral("1234567890123456"), 1234567890123456.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(LibUtilidades::ValorNumerico(c.text), c.expected) << c.text.toStdString();

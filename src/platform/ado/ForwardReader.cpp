@@ -1,7 +1,6 @@
 #include "platform/ado/ForwardReader.h"
 
 #include "platform/ado/AdoInternal.h"
-#include "platform/ado/ReadAhead.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -10,8 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 
 namespace platform {
@@ -20,19 +17,16 @@ using namespace detail;
 
 struct ForwardReader::Impl {
     Connection* conn = nullptr;
-    sqlite3_stmt* stmt = nullptr;                 // stepped here
-    std::unique_ptr<ReadAhead> ahead;             // or stepped ahead on a thread of its own
+    sqlite3_stmt* stmt = nullptr;
     std::optional<QSqlQuery> query;
     QList<Field> fields;
     QList<bool> untyped;  // columns whose type waits for their first value
     bool open = false;
     bool first = true;
     bool loadValues = true;
-    bool readAhead = false;
 
     void release()
     {
-        ahead.reset();
         if (stmt) {
             sqlite3_finalize(stmt);
             stmt = nullptr;
@@ -87,21 +81,13 @@ void ForwardReader::open(const QString& sql, Connection& connection)
     if (connection.isSqlite()) {
         sqlite3* db = connection.sqliteHandle();
         const QByteArray utf8 = engineSql.toUtf8();
-        auto prepareHere = [&] {
-            const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &m.stmt, nullptr);
-            if (rc != SQLITE_OK || !m.stmt) {
-                m.fail(rc != SQLITE_OK ? sqliteError(db, rc)
-                                       : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("The command text is empty."),
-                                                   QStringLiteral("42000"), QStringLiteral("platform.ado")});
-            }
-        };
-        if (m.readAhead) {
-            const long busyMs = std::clamp<long>(connection.CommandTimeout, 0, std::numeric_limits<int>::max() / 1000) * 1000;
-            m.ahead = ReadAhead::open(db, utf8, static_cast<int>(busyMs));
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &m.stmt, nullptr);
+        if (rc != SQLITE_OK || !m.stmt) {
+            m.fail(rc != SQLITE_OK ? sqliteError(db, rc)
+                                   : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("The command text is empty."),
+                                               QStringLiteral("42000"), QStringLiteral("platform.ado")});
         }
-        if (!m.ahead)
-            prepareHere();
-        sqlite3_stmt* st = m.ahead ? m.ahead->statement() : m.stmt;
+        sqlite3_stmt* st = m.stmt;
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
             const char* decl = sqlite3_column_decltype(st, i);
@@ -112,12 +98,6 @@ void ForwardReader::open(const QString& sql, Connection& connection)
                                   size > 0 && type != adtype::Numeric && type != adtype::Decimal ? size
                                                                                                 : defaultSize(type)));
             m.untyped.append(type == 0);
-        }
-        // The statement is the thread's from here on (or, with no thread to be
-        // had, the same text is read here: the same columns).
-        if (m.ahead && !m.ahead->start()) {
-            m.ahead.reset();
-            prepareHere();
         }
     } else {
         m.query.emplace(connection.database());
@@ -140,18 +120,7 @@ bool ForwardReader::next()
     if (!m.open)
         return false;
     const int n = static_cast<int>(m.fields.size());
-    if (m.ahead) {
-        if (!m.ahead->next()) {
-            if (m.ahead->failed())
-                m.fail(m.ahead->error());
-            m.release();
-            return false;
-        }
-        if (m.loadValues || m.first) {
-            for (int i = 0; i < n; ++i)
-                m.fields[i].load(m.ahead->value(i));
-        }
-    } else if (m.stmt) {
+    if (m.stmt) {
         const int rc = sqlite3_step(m.stmt);
         if (rc != SQLITE_ROW) {
             if (rc != SQLITE_DONE)
@@ -199,56 +168,11 @@ void ForwardReader::setLoadValues(bool load)
     d->loadValues = load;
 }
 
-void ForwardReader::setReadAhead(bool ahead)
-{
-    d->readAhead = ahead;
-}
-
-bool ForwardReader::readsAhead() const
-{
-    return d->ahead != nullptr;
-}
-
 QVariant ForwardReader::value(int i) const
 {
-    if (d->ahead)
-        return d->ahead->value(i);
     if (d->stmt)
         return columnValue(d->stmt, i);
     return d->fields.at(i).Value();
-}
-
-bool ForwardReader::hasRawCells() const
-{
-    return d->stmt != nullptr || d->ahead != nullptr;
-}
-
-RawCell ForwardReader::rawCell(int i) const
-{
-    if (d->ahead)
-        return d->ahead->rawCell(i);
-    sqlite3_stmt* st = d->stmt;
-    RawCell c;
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        c.kind = RawCell::Integer;
-        c.integer = sqlite3_column_int64(st, i);
-        break;
-    case SQLITE_FLOAT:
-        c.kind = RawCell::Real;
-        break;
-    case SQLITE_TEXT:
-        c.kind = RawCell::Text;
-        c.text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        c.bytes = sqlite3_column_bytes(st, i);
-        break;
-    case SQLITE_BLOB:
-        c.kind = RawCell::Blob;
-        break;
-    default:
-        break;
-    }
-    return c;
 }
 
 int ForwardReader::fieldCount() const

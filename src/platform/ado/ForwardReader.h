@@ -12,10 +12,8 @@
 // recordset's do; a column without a declared type takes the type of its first
 // value.
 //
-// On the embedded engine the current row can also be read as the engine holds
-// it, without making a QVariant per value (rawCell), with the values left
-// unmade after the first row (setLoadValues(false)); value(i) then makes one
-// value when it is needed.
+// On the embedded engine the values can be left unmade after the first row
+// (setLoadValues(false)): value(i) then makes one when it is needed.
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
@@ -26,15 +24,6 @@
 #include <memory>
 
 namespace platform {
-
-// A value of the current row as the embedded engine holds it. The text is
-// UTF-8 with a NUL after its bytes, valid until the reader moves.
-struct RawCell {
-    enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
-    qint64 integer = 0;
-    const char* text = nullptr;
-    int bytes = 0;
-};
 
 class ForwardReader {
 public:
@@ -53,21 +42,10 @@ public:
     bool isOpen() const;
 
     // False: next() makes no field values after the first row (read the rows
-    // with value() or rawCell()). True by default.
+    // with value()). True by default.
     void setLoadValues(bool load);
-    // True (before open): on the embedded engine the statement is stepped on a
-    // thread of its own, some rows ahead, where a second read-only handle reads
-    // exactly what the connection would; the rows, values and errors are the
-    // same. False by default.
-    void setReadAhead(bool ahead);
-    // The open read is stepped ahead.
-    bool readsAhead() const;
     // Column i of the current row, made now.
     QVariant value(int i) const;
-    // True on the embedded engine while a row is current.
-    bool hasRawCells() const;
-    // Column i of the current row as the engine holds it (hasRawCells() only).
-    RawCell rawCell(int i) const;
 
     int fieldCount() const;
     const Field& field(int i) const;

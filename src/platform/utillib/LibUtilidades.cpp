@@ -136,6 +136,34 @@ QString LibUtilidades::ValorTexto(const QVariant& value)
 
 double LibUtilidades::ValorNumerico(const QString& text)
 {
+    // Most values are blanks around a plain whole number ("   12", "-7"): read at
+    // once, without the date test; a text that cannot begin a number is 0 at once.
+    const auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    if (i == n)
+        return 0.0;
+    const QChar primero = text.at(i);
+    if (!digito(primero) && primero != u'-' && primero != u'+' && primero != u'.' && primero != u',')
+        return 0.0;
+    const bool negativo = primero == u'-';
+    qsizetype j = primero == u'-' || primero == u'+' ? i + 1 : i;
+    const qsizetype inicio = j;
+    double entero = 0;
+    while (j < n && j - inicio < 15 && digito(text.at(j)))
+        entero = entero * 10 + (text.at(j++).unicode() - u'0');
+    qsizetype fin = j;
+    while (fin < n && text.at(fin).isSpace())
+        ++fin;
+    if (j > inicio && fin == n)
+        return negativo ? -entero : entero;
+    return valorNumericoGeneral(text);
+}
+
+double LibUtilidades::valorNumericoGeneral(const QString& text)
+{
     const QString s = text.trimmed();
     if (s.isEmpty() || looksLikeDateOrTime(s))
         return 0.0;

@@ -71,6 +71,10 @@ public:
 
     // The key file: $SM_KEY_FILE, else "stockminmax.key" in the user's configuration folder.
     static QString keyFilePath();
+
+private:
+    // ValorNumerico of a text that is more than blanks around a whole number.
+    static double valorNumericoGeneral(const QString& text);
 };
 
 } // namespace platform
