@@ -1,7 +1,6 @@
 // Excel export: rows per second of the export of the sheet's query (read
-// forward-only from the embedded engine, stepped a few blocks ahead on a
-// thread of its own, classified, written to an .xlsx in constant memory, with
-// the banner's progress and cancel check at every cell)
+// forward-only from the embedded engine, classified, written to an .xlsx in
+// constant memory, with the banner's progress and cancel check at every row)
 // beside libxlsxwriter writing the same cells with the same formats from
 // memory (the ceiling), and the peak memory of each.
 //
