@@ -186,9 +186,9 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& key)
         if (m_CantidadRegistros > 0)
             o.total = m_CantidadRegistros;  // counted with this very text: no second COUNT
         o.vistaPrevia = true;
-        // With a search the select list is the grid's own, which the embedded engine hands back
-        // untyped: the columns keep the types the query declares without it.
-        if (!m_query.filtroBusqueda.isEmpty())
+        // With a search the select list is the grid's own, whose conversions the embedded engine
+        // hands back untyped: the columns keep the types the query declares without it.
+        if (!m_query.filtroBusqueda.isEmpty() && m_query.dialect == grid::Dialect::Sqlite)
             o.consultaTipos = m_query.sql;
         o.db = database();
         grid::excel::exportar(o);
