@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         delete ventana;
         startup::releaseSharedObjects();
         data::setConnectionDialog(nullptr);
-        return 0;
+        return startup::kSalidaSinConexion;
     }
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->show();

@@ -176,7 +176,7 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
         });
         if (!db->gOpenFlag) {
             // No connection, no program: nothing more runs, no window and no shutdown.
-            terminateProcess(0);
+            terminateProcess(startup::kSalidaSinConexion);
             return false;
         }
         if (!opened)

@@ -52,9 +52,13 @@ void ModGlobal_FinalizarSistema();
 
 namespace startup {
 
-// Called with exit code 0 when the main connection does not open. The default
-// ends the process at once (std::exit). Tests install their own; nullptr
-// restores the default.
+// The exit status of a run that ends because the main connection did not open:
+// whoever started the program (the suite's menu, a script) learns that it never ran.
+constexpr int kSalidaSinConexion = 1;
+
+// Called with kSalidaSinConexion when the main connection does not open. The
+// default ends the process at once (std::exit). Tests install their own;
+// nullptr restores the default.
 using TerminateHook = std::function<void(int exitCode)>;
 void setTerminateHook(TerminateHook hook);
 

@@ -161,18 +161,45 @@ TEST_F(StartupTest, UnwritableProgramFolderStillLoadsAndRecords)
     EXPECT_GT(settings().g_IdAcceso, 0);
 }
 
-TEST_F(StartupTest, DatabaseThatCannotOpenEndsTheProcess)
+TEST_F(StartupTest, NoConnectionEndsTheProcessWithAFailureStatus)
 {
-    prompt.answers << platform::vbNo;  // "Desea Intentarlo Nuevamente???": no
+    struct Case {
+        const char* why;
+        QString argumentos;
+        QList<int> respuestas;
+    };
+    const QList<Case> cases{
+        {"the database does not open and the retry is declined", argumentText(db.server(), QStringLiteral("NO_SUCH_DB")),
+         {platform::vbNo}},  // "Desea Intentarlo Nuevamente???": no
+        {"no server named and the connection dialog cancelled", QStringLiteral("@DbName=GESTION;@Usuario=ADMIN;"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TearDown();
+        SetUp();
+        terminated = 0;
+        exitCode = -1;
+        prompt.answers.clear();
+        for (int r : c.respuestas)
+            prompt.answers << r;
+        QString cadena;
+        EXPECT_FALSE(ModGlobal_InicializarSistema(false, c.argumentos, cadena, 3));
+        EXPECT_EQ(terminated, 1);
+        EXPECT_NE(exitCode, 0);  // whoever started the program learns that it never ran
+        EXPECT_EQ(exitCode, startup::kSalidaSinConexion);
+        EXPECT_FALSE(g_DB_Dll()->gOpenFlag);
+        EXPECT_FALSE(hasLib_ClsCons3());
+        EXPECT_EQ(settings().g_IdAcceso, 0);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Control_Acceso").toInt(), 0);
+        EXPECT_FALSE(QFile::exists(programDir.filePath("consultas.zrk")));
+    }
+    // A run that connects ends no process.
+    TearDown();
+    SetUp();
+    terminated = 0;
     QString cadena;
-    EXPECT_FALSE(ModGlobal_InicializarSistema(false, argumentText(db.server(), QStringLiteral("NO_SUCH_DB")), cadena, 3));
-    EXPECT_EQ(terminated, 1);
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_FALSE(g_DB_Dll()->gOpenFlag);
-    EXPECT_FALSE(hasLib_ClsCons3());
-    EXPECT_EQ(settings().g_IdAcceso, 0);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Control_Acceso").toInt(), 0);
-    EXPECT_FALSE(QFile::exists(programDir.filePath("consultas.zrk")));
+    EXPECT_TRUE(ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3));
+    EXPECT_EQ(terminated, 0);
 }
 
 TEST_F(StartupTest, OracleServerFillsTheConnectionText)
