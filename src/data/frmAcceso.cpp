@@ -488,6 +488,14 @@ void frmAcceso::CmdLineaComando_Click()
     const QString programa = platform::g_LibUtilidades().NormalizarCarpeta(platform::programFolder()) +
                              QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const QString archivo = archivoAccesoDirecto();
+    // A launcher already there may be one the operator made or edited: it is
+    // replaced only when the operator says so.
+    if (QFileInfo::exists(archivo)
+        && prompt().MsgBox(QStringLiteral("Ya existe un acceso directo en el escritorio:\r\n") + archivo +
+                               QStringLiteral("\r\n\r\n¿Desea reemplazarlo?"),
+                           platform::msgstyle::YesNo + platform::msgstyle::Question + platform::msgstyle::DefaultButton2,
+                           QStringLiteral("Atencion")) != platform::vbYes)
+        return;
     QString error;
     if (programa.contains(u'\n') || programa.contains(u'\r')) {
         error = QStringLiteral("la ruta del programa no se puede escribir en un acceso directo");

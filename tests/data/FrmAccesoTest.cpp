@@ -479,6 +479,52 @@ TEST_F(FrmAccesoTest, DesktopLauncherStartsTheProgramWithoutArguments)
     EXPECT_TRUE(prompt.seen.isEmpty());
 }
 
+TEST_F(FrmAccesoTest, AnExistingLauncherIsReplacedOnlyWhenTheOperatorSaysSo)
+{
+    escribir(ruta(QStringLiteral("config/user-dirs.dirs")),
+             "XDG_DESKTOP_DIR=\"" + ruta(QStringLiteral("Escritorio")).toUtf8() + "\"\n");
+    const QString lanzador = ruta(QStringLiteral("Escritorio/stockminmax.desktop"));
+    const QByteArray propio = "[Desktop Entry]\nType=Application\nName=El mio\nExec=/opt/otro --con-argumentos\n";
+    struct Case {
+        const char* why;
+        bool existe;
+        QList<int> respuestas;
+        bool reemplazado;
+    };
+    const Case cases[] = {
+        {"none there: written without a question", false, {}, true},
+        {"one there, the operator says no: left as it was", true, {platform::vbNo}, false},
+        {"one there, the box closed: left as it was", true, {platform::vbCancel}, false},
+        {"one there, the operator says yes: replaced", true, {platform::vbYes}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile::remove(lanzador);
+        if (c.existe)
+            escribir(lanzador, propio);
+        prompt.seen.clear();
+        prompt.answers.clear();
+        for (int r : c.respuestas)
+            prompt.answers << r;
+        frmAcceso f;
+        f.CmdLineaComando->click();
+        if (c.existe) {
+            ASSERT_EQ(prompt.messages().size(), 1);
+            EXPECT_EQ(prompt.messages().first(),
+                      QStringLiteral("Ya existe un acceso directo en el escritorio:\r\n") + lanzador +
+                          QStringLiteral("\r\n\r\n¿Desea reemplazarlo?"));
+            EXPECT_EQ(prompt.seen.first().style, platform::msgstyle::YesNo + platform::msgstyle::Question +
+                                                     platform::msgstyle::DefaultButton2);
+        } else {
+            EXPECT_TRUE(prompt.seen.isEmpty());
+        }
+        const QByteArray ahora = leer(lanzador);
+        EXPECT_EQ(ahora == propio, !c.reemplazado);
+        if (c.reemplazado)
+            EXPECT_TRUE(ahora.contains("Name=Planilla Edición de Articulos - Stock Minimos y Maximos\n"));
+    }
+}
+
 TEST(FrmAccesoLauncher, ExecQuotesTheProgramPath)
 {
     const std::pair<const char*, const char*> casos[] = {
