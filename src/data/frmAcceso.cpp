@@ -8,6 +8,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ui/Prompt.h"
 #include "platform/utillib/Globals.h"
+#include "platform/utillib/LibUtilidades.h"
 #include "platform/utillib/ProgramFolder.h"
 
 #include <QComboBox>
@@ -50,6 +51,11 @@ bool errorIgnorado(long numero)
 // the same (the registration program, the list), as it always did.
 int errorDeRegistro(const platform::ErrorInfo& err, const QString& /*rutina*/)
 {
+    if (platform::LibUtilidades::esErrorDeClave(err)) {
+        // Not the server's fault: the box says what is wrong with the key file.
+        prompt().MsgBox(err.Description, platform::msgstyle::Critical, QStringLiteral("AVISO AL OPERADOR"));
+        return platform::vbIgnore;
+    }
     if (!errorIgnorado(err.Number)) {
         const QString numero = err.Number >= 0 ? QStringLiteral(" ") + QString::number(err.Number)
                                                : QString::number(err.Number);

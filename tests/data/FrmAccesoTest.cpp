@@ -445,6 +445,26 @@ TEST_F(FrmAccesoTest, AFailedSaveIsToldAndTheListIsRefilled)
     EXPECT_EQ(lista(f), QStringList({"VIEJA / S"}));
 }
 
+TEST_F(FrmAccesoTest, ADamagedKeyFileHasItsOwnBoxNotTheServersOne)
+{
+    const QString claveArchivo = ruta(QStringLiteral("clave/stockminmax.key"));
+    escribir(claveArchivo, "no es una clave");  // 15 bytes where 32 belong
+    frmAcceso f;
+    escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    f.lstBases->clear();
+    f.CmdRegistrar->click();
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_FALSE(prompt.messages()[0].contains("SQL Server start failed"));
+    EXPECT_EQ(prompt.messages()[0],
+              QStringLiteral("El archivo de la clave de cifrado está dañado: ") + claveArchivo +
+                  QStringLiteral("\r\nNo se puede cifrar la contraseña. Restaure el archivo desde una copia o "
+                                 "comuniquese con su proveedor de sistemas."));
+    EXPECT_EQ(prompt.seen[0].style, platform::msgstyle::Critical);
+    EXPECT_EQ(prompt.seen[0].title, "AVISO AL OPERADOR");
+    EXPECT_EQ(leer(claveArchivo), "no es una clave");  // never replaced: old passwords would not open
+    EXPECT_TRUE(lista(f).isEmpty());                   // nothing saved
+}
+
 TEST_F(FrmAccesoTest, AListThatCannotBeReadGoesToTheErrorBoxAsFormLoad)
 {
     QDir().mkpath(ruta(QStringLiteral("programa/BASES.TXT")));  // a folder, not a file

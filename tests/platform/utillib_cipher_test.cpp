@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace platform;
 
 namespace {
@@ -66,4 +68,66 @@ TEST_F(UtillibCipher, GarbageAndForeignTextsGiveEmpty)
     // Under another key the text does not open.
     qputenv("SM_KEY_FILE", m_dir.filePath(QStringLiteral("otra.key")).toUtf8());
     EXPECT_EQ(m_lib.Desencriptar(enc), QString());
+}
+
+TEST_F(UtillibCipher, AKeyFileThatCannotServeIsToldAndLeftAsItIs)
+{
+    struct Case {
+        const char* why;
+        std::function<void()> preparar;
+        const char* mensaje;  // how the description begins; nullptr: the key serves
+    };
+    const QString carpeta = QFileInfo(m_path).path();
+    auto archivo = [&](const QByteArray& bytes) {
+        return [this, carpeta, bytes] {
+            QDir().mkpath(carpeta);
+            QFile f(m_path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+    };
+    const QList<Case> cases{
+        {"a file too short", archivo("corta"), "El archivo de la clave de cifrado está dañado: "},
+        {"a file too long", archivo(QByteArray(33, 'k')), "El archivo de la clave de cifrado está dañado: "},
+        {"an empty file", archivo(QByteArray()), "El archivo de la clave de cifrado está dañado: "},
+        {"a folder in its place", [&] { QDir().mkpath(m_path); }, "El archivo de la clave de cifrado está dañado: "},
+        {"a file where its folder belongs", [&] {
+             QDir().mkpath(QFileInfo(carpeta).path());
+             QFile f(carpeta);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "No se pudo crear el archivo de la clave de cifrado: "},
+        {"a key of 32 bytes serves", archivo(QByteArray(32, 'k')), nullptr},
+        {"no file: a key is made", [] {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        c.preparar();
+        const QFileInfo antes(m_path);
+        const QByteArray bytes = antes.isFile() ? [&] {
+            QFile f(m_path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }() : QByteArray();
+        if (!c.mensaje) {
+            EXPECT_EQ(m_lib.Desencriptar(m_lib.Encriptar(QStringLiteral("clave"))), QStringLiteral("clave"));
+            continue;
+        }
+        try {
+            m_lib.Encriptar(QStringLiteral("clave"));
+            ADD_FAILURE() << "no error";
+        } catch (const AdoError& e) {
+            EXPECT_TRUE(LibUtilidades::esErrorDeClave(e.info()));
+            EXPECT_TRUE(e.Description().startsWith(QString::fromUtf8(c.mensaje) + QDir::toNativeSeparators(m_path)))
+                << e.Description().toStdString();
+        }
+        if (antes.isFile()) {
+            QFile f(m_path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), bytes);
+        }
+    }
+    // A database or file error is not one of the key.
+    EXPECT_FALSE(LibUtilidades::esErrorDeClave(ErrorInfo{75, 0, QStringLiteral("x"), QString(), QStringLiteral("stockminmax")}));
 }

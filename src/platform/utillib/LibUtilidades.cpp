@@ -44,6 +44,9 @@ bool looksLikeDateOrTime(const QString& s)
 // ---- the key of the cipher ----
 
 constexpr size_t KeySize = crypto_secretbox_KEYBYTES;
+// The error of a key that cannot be used: a file access error, told apart by its source.
+constexpr long kErrorDeClave = 75;
+const QString kFuenteClave = QStringLiteral("stockminmax.clave");
 using Key = std::array<unsigned char, KeySize>;
 
 struct KeyWiper {
@@ -331,15 +334,30 @@ QString LibUtilidades::keyFilePath()
     return folder + QStringLiteral("/stockminmax.key");
 }
 
+bool LibUtilidades::esErrorDeClave(const ErrorInfo& error)
+{
+    return error.Number == kErrorDeClave && error.Source == kFuenteClave;
+}
+
 QString LibUtilidades::Encriptar(const QString& text) const
 {
     ensureSodium();
     const QString path = keyFilePath();
     Key key{};
     KeyWiper wipe{key};
-    if (!readKey(path, key) && !createKey(path, key) && !readKey(path, key))
-        throw std::runtime_error(
-            QStringLiteral("No se pudo leer ni crear la clave de cifrado: %1").arg(path).toStdString());
+    if (!readKey(path, key) && !createKey(path, key) && !readKey(path, key)) {
+        // A file that is there and is no key is never replaced: the passwords
+        // already stored under the old key would no longer open.
+        const QString texto =
+            QFileInfo::exists(path)
+                ? QStringLiteral("El archivo de la clave de cifrado está dañado: %1\r\n"
+                                 "No se puede cifrar la contraseña. Restaure el archivo desde una copia "
+                                 "o comuniquese con su proveedor de sistemas.")
+                : QStringLiteral("No se pudo crear el archivo de la clave de cifrado: %1\r\n"
+                                 "No se puede cifrar la contraseña. Verifique los permisos de la carpeta.");
+        throw AdoError(ErrorInfo{kErrorDeClave, 0, texto.arg(QDir::toNativeSeparators(path)), QString(),
+                                 kFuenteClave});
+    }
 
     const QByteArray plain = text.toUtf8();
     QByteArray box(static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(),

@@ -64,13 +64,16 @@ public:
 
     // Enciphers a text with libsodium's secretbox under the per-user key (see keyFilePath());
     // the result is base64 of nonce + ciphertext. Creates the key file on first use.
-    // Throws std::runtime_error when the key cannot be read or created.
+    // Throws an AdoError that esErrorDeClave() knows, with the operator's message,
+    // when the key file is damaged (not a key of this program) or cannot be made.
     QString Encriptar(const QString& text) const;
     // The inverse of Encriptar; "" for a text that was not enciphered under this key.
     QString Desencriptar(const QString& text) const;
 
     // The key file: $SM_KEY_FILE, else "stockminmax.key" in the user's configuration folder.
     static QString keyFilePath();
+    // True for the error Encriptar raises about the key file (not a database or file error).
+    static bool esErrorDeClave(const ErrorInfo& error);
 
 private:
     // ValorNumerico of a text that is more than blanks around a whole number.
