@@ -8,6 +8,12 @@
 
 #include <functional>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -107,4 +113,120 @@ TEST_F(AdoFixture, AMissingFileFailsAsAForeignOneDoes)
     SetUp();
     cn.Open(connString());
     EXPECT_EQ(cn.State(), adStateOpen);
+}
+
+namespace {
+
+// Runs step in a child process (its mounts and user ids are its own) and gives
+// back the text it returns.
+QByteArray inChild(const std::function<QByteArray()>& step)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const QByteArray out = step();
+        (void)!::write(fds[1], out.constData(), size_t(out.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+// The folder, seen read-only from this process on (a mount of its own); false
+// when the system allows no such mount here.
+bool readOnlyDisk(const QString& folder)
+{
+    const QByteArray f = QFile::encodeName(folder);
+    if (::geteuid() != 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        auto put = [](const char* file, const QByteArray& text) {
+            QFile m(QString::fromLatin1(file));
+            return m.open(QIODevice::WriteOnly) && m.write(text) == text.size();
+        };
+        put("/proc/self/setgroups", "deny");
+        if (!put("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !put("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && ::mount(f.constData(), f.constData(), nullptr, MS_BIND, nullptr) == 0
+           && ::mount(nullptr, f.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// The file without write permission for whoever opens it (root writes anything:
+// the open then runs as nobody).
+bool readOnlyFile(const QString& folder, const QString& file)
+{
+    if (::chmod(QFile::encodeName(file).constData(), 0444) != 0)
+        return false;
+    if (::geteuid() != 0)
+        return true;
+    return ::chmod(QFile::encodeName(folder).constData(), 0755) == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+}
+
+} // namespace
+
+TEST_F(AdoFixture, ADatabaseThatCannotBeWrittenIsToldAsReadOnlyNotAsForeign)
+{
+    struct Case {
+        const char* name;
+        bool wal;
+        bool disk;             // a read-only disk, else a file without write permission
+        const char* reason;    // in the error text
+    };
+    const Case cases[] = {
+        {"on a read-only disk", false, true, "está en un disco de solo lectura"},
+        {"on a read-only disk, in WAL mode", true, true, "está en un disco de solo lectura"},
+        {"a file without write permission", false, false, "es de solo lectura"},
+        {"a file without write permission, in WAL mode", true, false, "es de solo lectura"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file());
+        SetUp();
+        if (c.wal)
+            runSql(file(), "PRAGMA journal_mode=WAL");
+        const QByteArray before = fileHash(file());
+        const QByteArray out = inChild([&]() -> QByteArray {
+            if (!(c.disk ? readOnlyDisk(m_dir.path()) : readOnlyFile(m_dir.path(), file())))
+                return "no read-only folder here";
+            Connection con;
+            con.RequiredTables = {QStringLiteral("ART")};
+            const ErrorInfo e = adoFailure([&] { con.Open(connString()); });
+            return QByteArray::number(qint64(e.Number)) + '|' + QByteArray::number(qint64(e.NativeError)) + '|'
+                   + QByteArray::number(con.State()) + '|' + e.Description.toUtf8();
+        });
+        if (out == "no read-only folder here")
+            GTEST_SKIP() << "this system gives a test no read-only folder";
+        const QList<QByteArray> parts = out.split('|');
+        ASSERT_EQ(parts.size(), 4) << out.constData();
+        EXPECT_EQ(parts[0].toLong(), adoerr::Generic);
+        EXPECT_EQ(parts[1].toLong(), SQLITE_READONLY);
+        EXPECT_EQ(parts[2].toInt(), adStateClosed);
+        const QString text = QString::fromUtf8(parts[3]);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(file())) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("not a database"))) << text.toStdString();
+        EXPECT_EQ(fileHash(file()), before);
+        ::chmod(QFile::encodeName(file()).constData(), 0644);
+    }
+    // Written as usual once it can be: the same file opens.
+    Connection con;
+    con.Open(connString());
+    EXPECT_EQ(con.State(), adStateOpen);
 }

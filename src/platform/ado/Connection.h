@@ -192,6 +192,7 @@ private:
     void openOdbc();
     ErrorInfo fileOpenFailure(const QString& reason) const;
     QString foreignFileReason() const;
+    QString readOnlyReason() const;
     std::unique_ptr<Recordset> executeSqlite(const QString& commandText, long* recordsAffected);
     std::unique_ptr<Recordset> executeOdbc(const QString& commandText, long* recordsAffected);
     void execSqliteSimple(const QString& sql);

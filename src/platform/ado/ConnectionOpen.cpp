@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +143,17 @@ void Connection::openSqlite()
         raise(ErrorInfo{adoerr::Generic, 0, QStringLiteral("The SQLite driver gives no handle."), QStringLiteral("08001"),
                         QStringLiteral("platform.ado")});
     }
+    // A file the engine could open for reading only (on a read-only disk, or
+    // without write permission) cannot take a single level: told as what it is,
+    // not as a file of another kind, and left as it is.
+    const QString readOnly = readOnlyReason();
+    if (!readOnly.isEmpty()) {
+        m_sqlite = nullptr;
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+        raise(ErrorInfo{adoerr::Generic, SQLITE_READONLY, readOnly, QStringLiteral("08001"),
+                        QStringLiteral("platform.ado")});
+    }
     // Before anything that writes (the journal mode, the functions' first use):
     // a file that is not a database of this system is left as it is.
     const QString foreign = foreignFileReason();
@@ -180,6 +192,19 @@ ErrorInfo Connection::fileOpenFailure(const QString& reason) const
                      QStringLiteral("Cannot open database \"%1\": the file %2 %3.")
                          .arg(m_spec.database, QDir::toNativeSeparators(m_spec.filePath), reason),
                      QStringLiteral("08001"), QStringLiteral("platform.ado")};
+}
+
+QString Connection::readOnlyReason() const
+{
+    if (sqlite3_db_readonly(m_sqlite, "main") != 1)
+        return {};
+    struct statvfs fs {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_spec.filePath).absolutePath());
+    const bool disk = ::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+    return QStringLiteral("No se puede abrir la base de datos \"%1\": el archivo %2 %3, y el programa "
+                          "necesita escribir en ella.")
+        .arg(m_spec.database, QDir::toNativeSeparators(m_spec.filePath),
+             disk ? QStringLiteral("está en un disco de solo lectura") : QStringLiteral("es de solo lectura"));
 }
 
 QString Connection::foreignFileReason() const
