@@ -300,6 +300,25 @@ QString armarPaginacion(const PagingInput& in)
     return c;
 }
 
+namespace {
+
+// The list separators "|" of a query's text turned into commas. A "|" inside a
+// quoted literal is a character of the value (a searched text, a filter) and
+// stays: the count and the page of one search then ask for the same rows.
+QString barrasAComas(QString texto)
+{
+    bool enLiteral = false;
+    for (QChar& c : texto) {
+        if (c == u'\'')
+            enLiteral = !enLiteral;  // a doubled apostrophe leaves and enters again
+        else if (c == u'|' && !enLiteral)
+            c = u',';
+    }
+    return texto;
+}
+
+} // namespace
+
 QString pageQuery(const AliasTable& table, const PagingInput& in, const QString& lista)
 {
     QString q;
@@ -310,7 +329,7 @@ QString pageQuery(const AliasTable& table, const PagingInput& in, const QString&
             armarPaginacion(in) + in.condicionWhere + QLatin1Char(' ') +
             (sinPaginacion(in.sql) ? in.orderBy : ordenTotal(in.orderBy, in.primaryKey));
     }
-    return q.replace(QLatin1Char('|'), QLatin1Char(','));
+    return barrasAComas(q);
 }
 
 QString countQueryWithSearch(const AliasTable& table, const QString& sql, const QString& lista,
@@ -326,7 +345,7 @@ QString countQueryWithSearch(const AliasTable& table, const QString& sql, const 
     }
     base += (containsCi(sql, QStringLiteral("Where")) ? QStringLiteral(" and ") : QStringLiteral(" where ")) +
             filtroBusqueda;
-    return base.replace(QLatin1Char('|'), QLatin1Char(','));
+    return barrasAComas(base);
 }
 
 namespace {

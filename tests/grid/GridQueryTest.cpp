@@ -38,6 +38,12 @@ TEST(GridQueryState, SortAndSearchReachThePageQuery)
     EXPECT_EQ(q.buildQuery(QStringLiteral("2")),
               "SELECT  [A], [B], ID  FROM (SELECT *  FROM T WHERE X = 1   AND A LIKE '%x%'  Order by [B] Asc , ID "
               "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x%'  Order by [B] Asc , ID");
+    // The list's "|" become commas; a searched "|" stays in its literal, as the count keeps it.
+    q.filtroBusqueda = QStringLiteral("A LIKE '%x|''|y%'");
+    q.armarWhere();
+    EXPECT_EQ(q.buildQuery(QStringLiteral("2")),
+              "SELECT  [A], [B], ID  FROM (SELECT *  FROM T WHERE X = 1   AND A LIKE '%x|''|y%'  Order by [B] Asc , ID "
+              "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x|''|y%'  Order by [B] Asc , ID");
 
     // Several columns: a second sort adds to the first; 3 keeps the order as it is.
     q.order = 2;
@@ -78,6 +84,11 @@ TEST(GridQueryState, CountedTextAndCountQuery)
          "SELECT COUNT(*) AS Cantidad FROM (SELECT 1 AS Uno FROM T ) AS Conteo", false},
         {"SELECT A, B FROM T  ", "A LIKE '%x%'", "SELECT [A], [B], ID FROM T   where A LIKE '%x%'",
          "SELECT COUNT(*) AS Cantidad FROM (SELECT 1 AS Uno FROM T   where A LIKE '%x%') AS Conteo", false},
+        // a "|" inside a literal is a character of the value, not a list separator
+        {"SELECT A, B FROM T WHERE B LIKE 'p|q'  ", "A LIKE '%x|''|y%'",
+         "SELECT [A], [B], ID FROM T WHERE B LIKE 'p|q'   and A LIKE '%x|''|y%'",
+         "SELECT COUNT(*) AS Cantidad FROM (SELECT 1 AS Uno FROM T WHERE B LIKE 'p|q'   and A LIKE '%x|''|y%') AS Conteo",
+         false},
         // a procedure cannot stand in a derived table: its rows are counted
         {"exec sp_lista 1  ", "", "exec sp_lista 1  ", "exec sp_lista 1  ", true},
     };

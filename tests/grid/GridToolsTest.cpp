@@ -145,6 +145,42 @@ TEST_F(GridTools, ServerSearchNarrowsTheCountAndActualizarRestoresIt)
     EXPECT_EQ(grid->cantidadRegistros(), total);
 }
 
+TEST_F(GridTools, ASearchTextWithABarCountsTheRowsItShows)
+{
+    // "|" separates the select list's fields inside the grid; a searched text keeps it.
+    db.exec(QStringLiteral("UPDATE MA_ARTICULOS SET DESCRIPCION = 'CAJA A|B' WHERE ID = (SELECT MIN(ID) FROM MA_ARTICULOS)"));
+    db.exec(QStringLiteral("UPDATE MA_ARTICULOS SET DESCRIPCION = 'CAJA A|B|C' WHERE ID = (SELECT MAX(ID) FROM MA_ARTICULOS)"));
+    db.exec(QStringLiteral("UPDATE MA_ARTICULOS SET DESCRIPCION = 'CAJA A,B' WHERE ID = (SELECT MIN(ID) + 1 FROM MA_ARTICULOS)"));
+    struct Case {
+        const char* campo;
+        const char* texto;
+        const char* where;  // the rows the search must find
+    };
+    const Case cases[] = {
+        {"DESCRIPCION", "a|b", "DESCRIPCION LIKE '%a|b%'"},
+        {"Todos", "a|b|", "DESCRIPCION LIKE '%a|b|%'"},
+        {"DESCRIPCION", "|", "DESCRIPCION LIKE '%|%'"},
+        {"DESCRIPCION", "a,b", "DESCRIPCION LIKE '%a,b%'"},  // a comma is a comma, as before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texto);
+        grid->LoadQvDBGrid();
+        elegirCampo(QString::fromLatin1(c.campo));
+        buscar(QString::fromLatin1(c.texto));
+        const long esperadas = contar(QString::fromLatin1(c.where));
+        ASSERT_GT(esperadas, 0);
+        EXPECT_EQ(grid->cantidadRegistros(), esperadas);
+        const int columnaDescripcion = columna(QStringLiteral("DESCRIPCION"));
+        ASSERT_GT(columnaDescripcion, 0);
+        EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, esperadas);
+        for (int r = 1; r < grid->MsFlexGrid->Rows(); ++r)
+            EXPECT_TRUE(grid->MsFlexGrid->TextMatrix(r, columnaDescripcion).contains(QString::fromLatin1(c.texto),
+                                                                                     Qt::CaseInsensitive))
+                << grid->MsFlexGrid->TextMatrix(r, columnaDescripcion).toStdString();
+        EXPECT_TRUE(prompt.messages().isEmpty());
+    }
+}
+
 TEST_F(GridTools, EmptySearchBoxAsksWithTheFieldsName)
 {
     grid->LoadQvDBGrid();
