@@ -56,6 +56,14 @@ void QvDbGrid::LoadQvDBGrid()
     m_query.condicionWhere.clear();
     m_ColumnasFecha.clear();
     CargarCampos();
+    // Without the query's fields (its probe did not open, and the operator has
+    // been told why) there is nothing to count or to page: the page query would
+    // be one of our own without a select list.
+    if (m_query.campos.isEmpty()) {
+        MsFlexGrid->Clear();
+        mostrarSoloEncabezados({}, true);
+        return;
+    }
     m_CancelarCarga = false;
     if (!m_cmdColumnas->isHidden())
         LeerCampos();
@@ -75,14 +83,18 @@ void QvDbGrid::CargarCampos()
     platform::Recordset rs;
     SelectListInput in;
     platform::Steps steps(QString(), trataError);
-    const bool ok = steps.run([&] {
+    bool leidos = false;
+    steps.run([&] {
         if (!db.open(probe, rs))
             throw platform::AdoError(platform::adoerr::ObjectClosed,
                                      QStringLiteral("No se pudo leer la lista de campos de la consulta."));
         for (const platform::Field& f : rs.fields())
             in.fields.append(ProbeField{f.Name(), f.Type()});
+        leidos = true;
     });
-    if (!ok) {
+    // Whatever the answer, a probe that did not open gives no list at all: a key
+    // column alone would make the count and the page read the failing query again.
+    if (!leidos) {
         db.close(rs);
         return;
     }

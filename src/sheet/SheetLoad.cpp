@@ -13,12 +13,35 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TextMatrix.h"
+#include "platform/Steps.h"
 #include "sheet/SheetCount.h"
 #include "sheet/SheetQuery.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+
+namespace {
+
+// The view the sheet's SELECT reads, when the database has no such view (one
+// statement that reads no row); "" when it is there, or when the read fails for
+// another reason, which the grid's own load then reports.
+QString vistaQueFalta(DB_Dll& db, const QString& sql)
+{
+    if (!db.gOpenFlag || !db.gCnn)
+        return {};
+    const QString vista = grid::tablaConsulta(sql);
+    try {
+        db.gCnn->Execute(db.SS_TSinonimos(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" WHERE 1 = 0")));
+        return {};
+    } catch (const std::exception& e) {
+        // Only asked here: the provider's error must not be read later as a lost connection.
+        db.gCnn->errors().Clear();
+        return platform::errorInfoOf(e).Number == platform::adoerr::MissingObject ? vista : QString();
+    }
+}
+
+} // namespace
 
 int Frm_V_TA_Sefrino::ObtenerElementosSeleccionados2(QListWidget* lstBox, QStringList& iVector, int eTamanoCodigo)
 {
@@ -57,6 +80,17 @@ void Frm_V_TA_Sefrino::CmdCargar_Click()
 
     const QString sql = sheet::armarConsultaPlanilla(filtros, depositos, chkStockMinimo->isChecked(),
                                                      chkMuestraStock->isChecked());
+    // A database without the sheet's view: one box that says so, not the grid's
+    // boxes about a query it cannot read. The grid keeps what it shows.
+    const QString falta = vistaQueFalta(*g_DB_Dll(), sql);
+    if (!falta.isEmpty()) {
+        platform::prompt().MsgBox(QStringLiteral("La base de datos ") + g_DB_Dll()->gDBName +
+                                      QStringLiteral(" no tiene la vista ") + falta +
+                                      QStringLiteral(": la planilla no se puede cargar.\r\n"
+                                                     "Comuniquese con su proveedor de sistemas."),
+                                  platform::msgstyle::Critical, QStringLiteral("Atención!"));
+        return;
+    }
     QvDbGrid1->setSQL(sql);
     QvDbGrid1->setCampos(QString());
     QvDbGrid1->setCamposSel(QString());

@@ -172,6 +172,49 @@ TEST_F(GridHost, FilteredQueryPagesAndEmptyQuery)
     EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, 1), QString());
 }
 
+TEST_F(GridHost, AQueryWhoseFieldsCannotBeReadLoadsNothingFurther)
+{
+    struct Case {
+        const char* why;
+        QList<int> respuestas;  // to the boxes, in order
+    };
+    const Case cases[] = {
+        {"every box aborted", {platform::vbAbort, platform::vbAbort}},
+        {"every box ignored", {platform::vbIgnore, platform::vbIgnore}},
+        {"the provider's box ignored, the grid's aborted", {platform::vbIgnore, platform::vbAbort}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        load(kSql, 100);
+        ASSERT_GT(grid->MsFlexGrid->Rows(), 2);
+        prompt.seen.clear();
+        prompt.answers.clear();
+        for (int r : c.respuestas)
+            prompt.answers << r;
+        loaded.clear();
+        load(QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM NO_EXISTE"), 100);
+        // The provider's box and the grid's own: no count and no page of a query
+        // without its fields, whose text would be one of ours without a select list.
+        ASSERT_EQ(prompt.messages().size(), 2) << prompt.messages().join("|").toStdString();
+        EXPECT_TRUE(prompt.messages()[0].contains("no such table: NO_EXISTE")) << prompt.messages()[0].toStdString();
+        for (const QString& m : prompt.messages())
+            EXPECT_FALSE(m.contains("syntax error")) << m.toStdString();
+        EXPECT_TRUE(loaded.isEmpty());
+        // Nothing of the query before is left on show.
+        EXPECT_EQ(grid->MsFlexGrid->Rows(), 2);
+        for (int col = 1; col < grid->MsFlexGrid->Cols(); ++col) {
+            EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, col), QString()) << col;
+            EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, col), QString()) << col;
+        }
+    }
+    // The next good query loads as ever.
+    prompt.seen.clear();
+    load(kSql, 100);
+    EXPECT_TRUE(prompt.seen.isEmpty());
+    EXPECT_EQ(loaded, QList<int>({1}));
+    EXPECT_GT(grid->MsFlexGrid->Rows(), 2);
+}
+
 TEST_F(GridHost, KeysReachTheHostFirstAndItsAnswerCounts)
 {
     load(kSql, 5);

@@ -356,3 +356,50 @@ TEST_F(SheetTest, APlaceSavedOnALargerScreenStillOpensWithinThisOne)
         w.reset();
     }
 }
+
+TEST_F(SheetTest, ADatabaseWithoutTheSheetsViewGivesOneClearBoxPerLoad)
+{
+    struct Case {
+        const char* vista;     // dropped for the case
+        bool conStock;         // "Muestra Stock" checked
+        bool carga;            // the sheet loads all the same (it reads the other view)
+    };
+    const Case cases[] = {
+        {"VT_SEFRINO", false, false},
+        {"VT_SEFRINO_STOCK", true, false},
+        {"VT_SEFRINO_STOCK", false, true},
+    };
+    elegirDepositos({"1"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vista) + (c.conStock ? " with stock" : ""));
+        const QString definicion =
+            db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(c.vista))).toString();
+        ASSERT_FALSE(definicion.isEmpty());
+        w->chkMuestraStock->setChecked(false);
+        cargar();
+        const QString sql = w->QvDbGrid1->SQL();
+        const int antes = filas();
+        ASSERT_GT(antes, 0);
+        db.exec(QStringLiteral("DROP VIEW %1").arg(QLatin1String(c.vista)));
+        w->chkMuestraStock->setChecked(c.conStock);
+        for (int vez = 0; vez < 2; ++vez) {  // each load tells it once
+            prompt.seen.clear();
+            cargar();
+            if (c.carga) {
+                EXPECT_TRUE(prompt.seen.isEmpty()) << prompt.messages().join("|").toStdString();
+                EXPECT_EQ(filas(), antes);
+                continue;
+            }
+            ASSERT_EQ(prompt.messages().size(), 1) << prompt.messages().join("|").toStdString();
+            EXPECT_EQ(prompt.messages().first(),
+                      QStringLiteral("La base de datos %1 no tiene la vista %2: la planilla no se puede cargar.\r\n"
+                                     "Comuniquese con su proveedor de sistemas.")
+                          .arg(db.dbName(), QLatin1String(c.vista)));
+            EXPECT_EQ(prompt.seen.first().style, platform::msgstyle::Critical);
+            EXPECT_EQ(prompt.seen.first().title, "Atención!");
+            EXPECT_EQ(w->QvDbGrid1->SQL(), sql);  // the grid keeps what it shows
+            EXPECT_EQ(filas(), antes);
+        }
+        db.exec(definicion);
+    }
+}
