@@ -1,6 +1,7 @@
 #include "core/ErrorHandler.h"
 #include "core/EventGuard.h"
 #include "data/ConnectionDialog.h"
+#include "platform/ui/CajasSinControles.h"
 #include "sheet/Frm_V_TA_Sefrino.h"
 #include "startup/Startup.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     // An error that escapes an event handler is answered in the common error box
     // instead of ending the process.
     core::GuardedApplication app(argc, argv);
+    const platform::CajasSinControles cajas(app);
     // The connection dialog the start-up opens when the argument text names no
     // server or user; its list errors go to the common error box.
     data::AccessDialog dialogo([](const platform::ErrorInfo& e, const QString& rutina) {

@@ -79,6 +79,9 @@ QString textoConexionLocal(const QString& proveedor, const QString& dbName, cons
 QString comillas(const QString& valor)
 {
     QString s = valor;
+    // A NUL ends a statement's text for the engines: it would cut the statement
+    // inside this literal. No value of this system holds one.
+    s.remove(QChar(0));
     return s.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 

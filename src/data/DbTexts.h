@@ -28,7 +28,8 @@ QString textoConexionLocal(const QString& proveedor, const QString& dbName, cons
                            const QString& extended);
 
 // ---- Values --------------------------------------------------------------------------------
-// Apostrophes doubled, for a value placed between apostrophes.
+// Apostrophes doubled and NUL characters left out, for a value placed between
+// apostrophes: the one quoting of typed values in SQL texts.
 QString comillas(const QString& valor);
 // The number a text reads as, whatever the locale: "12,5", "12.5", "1.234,5" and "1,234.5"
 // all read; leading blanks and sign allowed; reading stops at the first other character;

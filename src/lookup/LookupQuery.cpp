@@ -1,6 +1,7 @@
 #include "lookup/LookupQuery.h"
 
 #include "core/Numbers.h"
+#include "data/DbTexts.h"
 #include "platform/utillib/LibUtilidades.h"
 
 #include <QFile>
@@ -90,9 +91,7 @@ bool contienePalabra(const QString& sql, const QString& palabra) { return posici
 
 QString literalSql(const QString& texto)
 {
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
+    return QLatin1Char('\'') + dbtexts::comillas(texto) + QLatin1Char('\'');
 }
 
 QString normalizarWhere(const QString& where)

@@ -233,6 +233,25 @@ TEST(SQLValue, Literals)
     EXPECT_EQ(DB_Dll::SQLValue(QStringLiteral("'"), "'"), "''''");
 }
 
+TEST(SQLValue, TheOneQuotingNeverLetsANulCutTheStatement)
+{
+    const QString nul(QChar(0));
+    struct Case {
+        QString valor;
+        QString literal;
+    };
+    const QList<Case> cases{
+        {"ab" + nul + "c", "abc"},
+        {nul + "x'" + nul, "x''"},
+        {"o'neil\t\r\n", "o''neil\t\r\n"},  // other control characters are letters of a literal
+        {"caja", "caja"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dbtexts::comillas(c.valor), c.literal);
+        EXPECT_EQ(DB_Dll::SQLValue(c.valor, "'"), QLatin1Char('\'') + c.literal + QLatin1Char('\''));
+    }
+}
+
 TEST(SQLValue, DecimalPointWhateverTheLocale)
 {
     const QLocale antes;
