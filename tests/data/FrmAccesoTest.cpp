@@ -433,36 +433,49 @@ TEST_F(FrmAccesoTest, RegistrationProgramGetsTheServerAndDatabaseAsOneArgument)
 
 TEST_F(FrmAccesoTest, AFailedSaveIsToldAndTheListIsRefilled)
 {
-    escribir(ruta(QStringLiteral("programa/BASES.TXT")), "VIEJA / S,VIEJA,u,p,s\r\n");
-    escribir(ruta(QStringLiteral("datos/stockminmax")), "ocupa el lugar de la carpeta");
-    frmAcceso f;
-    escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
-    f.lstBases->clear();
-    f.CmdRegistrar->click();
-    ASSERT_EQ(prompt.messages().size(), 1);
-    EXPECT_TRUE(prompt.messages()[0].startsWith("SQL Server start failed.  \rSQL-DMO error:   75 "));
-    EXPECT_EQ(prompt.seen[0].style, 0);
-    EXPECT_EQ(lista(f), QStringList({"VIEJA / S"}));
-}
-
-TEST_F(FrmAccesoTest, ADamagedKeyFileHasItsOwnBoxNotTheServersOne)
-{
     const QString claveArchivo = ruta(QStringLiteral("clave/stockminmax.key"));
-    escribir(claveArchivo, "no es una clave");  // 15 bytes where 32 belong
-    frmAcceso f;
-    escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
-    f.lstBases->clear();
-    f.CmdRegistrar->click();
-    ASSERT_EQ(prompt.messages().size(), 1);
-    EXPECT_FALSE(prompt.messages()[0].contains("SQL Server start failed"));
-    EXPECT_EQ(prompt.messages()[0],
-              QStringLiteral("El archivo de la clave de cifrado está dañado: ") + claveArchivo +
-                  QStringLiteral("\r\nNo se puede cifrar la contraseña. Restaure el archivo desde una copia o "
-                                 "comuniquese con su proveedor de sistemas."));
-    EXPECT_EQ(prompt.seen[0].style, platform::msgstyle::Critical);
-    EXPECT_EQ(prompt.seen[0].title, "AVISO AL OPERADOR");
-    EXPECT_EQ(leer(claveArchivo), "no es una clave");  // never replaced: old passwords would not open
-    EXPECT_TRUE(lista(f).isEmpty());                   // nothing saved
+    struct Case {
+        const char* why;
+        std::function<void()> estropear;
+        QString mensaje;  // the whole box, or how it begins (empezando)
+        bool empezando;
+        int estilo;
+        QString titulo;
+    };
+    const QList<Case> cases{
+        {"the file cannot be written: the register command's box",
+         [&] { escribir(ruta(QStringLiteral("datos/stockminmax")), "ocupa el lugar de la carpeta"); },
+         QStringLiteral("SQL Server start failed.  \rSQL-DMO error:   75 "), true, 0, QString()},
+        {"a damaged key file: its own box, not the server's",
+         [&] { escribir(claveArchivo, "no es una clave"); },  // 15 bytes where 32 belong
+         QStringLiteral("El archivo de la clave de cifrado está dañado: ") + claveArchivo +
+             QStringLiteral("\r\nNo se puede cifrar la contraseña. Restaure el archivo desde una copia o "
+                            "comuniquese con su proveedor de sistemas."),
+         false, platform::msgstyle::Critical, QStringLiteral("AVISO AL OPERADOR")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QDir(ruta(QStringLiteral("datos"))).removeRecursively();
+        QFile::remove(ruta(QStringLiteral("datos/stockminmax")));
+        QFile::remove(claveArchivo);
+        prompt.seen.clear();
+        escribir(ruta(QStringLiteral("programa/BASES.TXT")), "VIEJA / S,VIEJA,u,p,s\r\n");
+        c.estropear();
+        frmAcceso f;
+        escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+        f.lstBases->clear();
+        f.CmdRegistrar->click();
+        ASSERT_EQ(prompt.messages().size(), 1);
+        if (c.empezando)
+            EXPECT_TRUE(prompt.messages()[0].startsWith(c.mensaje)) << prompt.messages()[0].toStdString();
+        else
+            EXPECT_EQ(prompt.messages()[0], c.mensaje);
+        EXPECT_EQ(prompt.seen[0].style, c.estilo);
+        EXPECT_EQ(prompt.seen[0].title, c.titulo);
+        EXPECT_EQ(lista(f), QStringList({"VIEJA / S"}));
+    }
+    // A damaged key is never replaced: the passwords stored under it would no longer open.
+    EXPECT_EQ(leer(claveArchivo), "no es una clave");
 }
 
 TEST_F(FrmAccesoTest, AListThatCannotBeReadGoesToTheErrorBoxAsFormLoad)
