@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -78,6 +79,18 @@ protected:
 };
 
 } // namespace
+
+// The bar is full when the page-loaded event runs and empty once the load is over.
+TEST_F(GridHost, ProgressBarIsFullAtThePageLoadedEventAndEmptyAfter)
+{
+    const auto* bar = child<QProgressBar>("Pbar");
+    QList<int> shown;
+    QObject::connect(grid.get(), &QvDbGrid::GridCargado, [&](int&) { shown << bar->value(); });
+    load(kSql, 400);
+    grid->cmdSiguiente_Click();
+    EXPECT_EQ(shown, QList<int>({100, 100}));
+    EXPECT_EQ(bar->value(), 0);
+}
 
 TEST_F(GridHost, PagesComeInOrderAndButtonsMoveBetweenThem)
 {
