@@ -266,7 +266,6 @@ void QvDbGrid::CargarPagina(int Cual)
 void QvDbGrid::CargarGrid()
 {
     platform::Steps steps(QString(), trataError);
-    m_Pbar->setValue(10);
     m_query.dialect = database()->gCnn->dialect();
     if (!steps.run([&] {
             m_ColumnaOrden = MsFlexGrid->Col();
@@ -274,11 +273,8 @@ void QvDbGrid::CargarGrid()
             m_StatusOrden->setText(QStringLiteral(" Orden: ") + m_query.orderBy);
         }))
         return;
-    m_Pbar->setValue(20);
     m_query.armarWhere();
-    m_Pbar->setValue(30);
     m_query.separarCampos();
-    m_Pbar->setValue(40);
     if (m_query.primaryKey.isEmpty() && !sinPaginacion(m_query.sql))
         m_query.primaryKey = QStringLiteral("ID");
     // On the embedded engine a page of the query's own order is sought from a key
@@ -309,7 +305,6 @@ void QvDbGrid::CargarGrid()
     m_UltimaConsulta = q;
 
     // From here a failing step is skipped and the load goes on.
-    m_Pbar->setValue(50);
     Page page;
     if (m_conteoVacio) {
         // The count found no row: the grid keeps the headers it shows. Reading a
@@ -326,7 +321,6 @@ void QvDbGrid::CargarGrid()
     m_anexas = {};
     if (conAnexas && page.hasRows)
         m_anexas = separarAnexas(page.matrix, m_query.anexas);
-    m_Pbar->setValue(60);
     if (porClave && page.hasRows)
         m_pager.recordar(*porClave, pagina, clavesDeFila(page.matrix, porClave->orden, 1),
                          clavesDeFila(page.matrix, porClave->orden, page.matrix.rows - 1));
@@ -346,16 +340,15 @@ void QvDbGrid::CargarGrid()
 
 void QvDbGrid::terminarCarga()
 {
-    m_Pbar->setValue(70);
     if (!m_AnchoColFijo)
         AjustarColumnas();
-    m_Pbar->setValue(80);
     ActualizarControles();
-    m_Pbar->setValue(90);
     AsignarOrdinal();
-    m_Pbar->setValue(100);
     m_CancelarCarga = false;
     emit GridCargado(m_PaginaActual);
+    // A page load runs to its end without yielding, so no frame would show a value
+    // between: the bar only goes back to empty (a value set repaints the window
+    // there and then).
     m_Pbar->setValue(0);
 }
 

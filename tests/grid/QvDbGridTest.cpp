@@ -80,15 +80,13 @@ protected:
 
 } // namespace
 
-// The bar is full when the page-loaded event runs and empty once the load is over.
-TEST_F(GridHost, ProgressBarIsFullAtThePageLoadedEventAndEmptyAfter)
+// The load progress bar is empty once a load or a page step is over.
+TEST_F(GridHost, ProgressBarIsEmptyOnceTheLoadIsOver)
 {
     const auto* bar = child<QProgressBar>("Pbar");
-    QList<int> shown;
-    QObject::connect(grid.get(), &QvDbGrid::GridCargado, [&](int&) { shown << bar->value(); });
     load(kSql, 400);
+    EXPECT_EQ(bar->value(), 0);
     grid->cmdSiguiente_Click();
-    EXPECT_EQ(shown, QList<int>({100, 100}));
     EXPECT_EQ(bar->value(), 0);
 }
 
