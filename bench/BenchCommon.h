@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks share: the generated sets (their warehouse count, how
-// one is made), the sheet's query over them, command-line options and the
-// process's peak memory.
+// one is made), the sheet's query over them, command-line options, the
+// statements a step sends and the process's peak memory.
 
 #include "DemoDb.h"
 
@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -68,6 +70,50 @@ inline QString option(const QStringList& args, const QString& name, const QStrin
     const int i = int(args.indexOf(name));
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
 }
+
+// Counts the statements a connection runs while this is alive, each when it
+// starts (a trigger's body runs inside its statement and is not one of its
+// own): on the suite's server each is a round trip. Optionally keeps the
+// SELECTs' texts, values bound in, and writes each statement's time to stderr.
+class Statements {
+public:
+    explicit Statements(sqlite3* db, QStringList* selects = nullptr, bool profile = false)
+        : m_db(db), m_selects(selects)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | (profile ? SQLITE_TRACE_PROFILE : 0), &Statements::seen, this);
+    }
+    ~Statements() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    Statements(const Statements&) = delete;
+    Statements& operator=(const Statements&) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    static int seen(unsigned what, void* self, void* p, void* x)
+    {
+        auto* me = static_cast<Statements*>(self);
+        auto* st = static_cast<sqlite3_stmt*>(p);
+        if (what == SQLITE_TRACE_PROFILE) {
+            char* e = sqlite3_expanded_sql(st);
+            std::fprintf(stderr, "[%.1f ms] %.160s\n", double(*static_cast<sqlite3_int64*>(x)) / 1e6, e ? e : "");
+            sqlite3_free(e);
+            return 0;
+        }
+        if (QByteArray(static_cast<const char*>(x)).startsWith("--"))
+            return 0;
+        ++me->m_count;
+        if (me->m_selects && QByteArray(sqlite3_sql(st)).trimmed().toUpper().startsWith("SELECT")) {
+            char* e = sqlite3_expanded_sql(st);
+            me->m_selects->append(QString::fromUtf8(e ? e : ""));
+            sqlite3_free(e);
+        }
+        return 0;
+    }
+
+    sqlite3* m_db;
+    QStringList* m_selects;
+    int m_count = 0;
+};
 
 // Peak resident memory of this process (VmHWM), in kB; -1 when unknown.
 inline long vmHwmKb()

@@ -6,6 +6,9 @@
 //
 //   export_xlsx [--sizes 10000,100000,1000000] [--dir <folder>]
 //
+// Also the time of each, and the statements the export sends to the database
+// (the most of any run): on the suite's server each is a round trip.
+//
 // Each figure is measured in a child process of its own, so the peak memory
 // of one is not that of the generator, of the other or of a bigger set.
 // --dir keeps the generated sets between runs.
@@ -85,6 +88,7 @@ int ours(const QString& folder, const QString& out)
         texto.show();
         texto.repaint();
     }
+    bench::Statements sentencias(g_DB_Dll()->gCnn->sqliteHandle());
     QElapsedTimer t;
     t.start();
     const grid::excel::Resultado r = grid::excel::exportar(o);
@@ -93,7 +97,7 @@ int ours(const QString& folder, const QString& out)
         std::fprintf(stderr, "export: %s\n", qPrintable(r.error));
         return 1;
     }
-    std::printf("%ld %.6f %ld %lld\n", r.registros, s, vmHwmKb(), QFileInfo(r.archivo).size());
+    std::printf("%ld %.6f %ld %lld %d\n", r.registros, s, vmHwmKb(), QFileInfo(r.archivo).size(), sentencias.count());
     std::fflush(stdout);
     QFile::remove(r.archivo);
     releaseDB_Dll();
@@ -240,24 +244,32 @@ int main(int argc, char** argv)
         // A run of the small sets lasts about a tenth of a second, where the machine's
         // noise weighs most: more runs there keep the median steady.
         const int reps = rows >= 1000000 ? 5 : rows >= 100000 ? 11 : 31;
-        QList<double> ourRates, ceilRates;
+        QList<double> ourRates, ceilRates, ourMs, ceilMs;
         QStringList c, o;
+        int statements = 0;
         for (int r = 0; r < reps; ++r) {
             c = child(app.applicationFilePath(), QStringLiteral("--ceiling"), folder, out);
             o = child(app.applicationFilePath(), QStringLiteral("--ours"), folder, out);
-            if (c.size() < 4 || o.size() < 4) {
+            if (c.size() < 4 || o.size() < 5) {
                 std::fprintf(stderr, "a measurement failed\n");
                 return 1;
             }
             ourRates << o.at(0).toDouble() / o.at(1).toDouble();
             ceilRates << c.at(0).toDouble() / c.at(1).toDouble();
+            ourMs << o.at(1).toDouble() * 1000;
+            ceilMs << c.at(1).toDouble() * 1000;
+            statements = std::max(statements, o.at(4).toInt());
         }
-        std::sort(ourRates.begin(), ourRates.end());
-        std::sort(ceilRates.begin(), ceilRates.end());
-        const double ourRate = ourRates.at(reps / 2);
-        const double ceilRate = ceilRates.at(reps / 2);
+        auto median = [](QList<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.at(v.size() / 2);
+        };
+        const double ourRate = median(ourRates);
+        const double ceilRate = median(ceilRates);
         std::printf("%-8ld rows/s  export %10.0f   libxlsxwriter from memory %10.0f   ratio %5.2f\n", rows, ourRate,
                     ceilRate, ourRate / ceilRate);
+        std::printf("%-8ld time    export %7.1f ms   libxlsxwriter from memory %7.1f ms   ratio %5.2f   statements %d\n",
+                    rows, median(ourMs), median(ceilMs), median(ourMs) / median(ceilMs), statements);
         std::printf("%-8ld peak    export %7ld kB   libxlsxwriter from memory %7ld kB   (file %lld kB)\n", rows,
                     o.at(2).toLong(), c.at(2).toLong(), o.at(3).toLongLong() / 1024);
         std::fflush(stdout);

@@ -1,7 +1,8 @@
 // Paged grid: how long the grid takes to show the first, the last and a middle
 // page of the sheet's query, beside the time the embedded engine itself needs
 // for the same count and page queries (sqlite3 C API, every column read as
-// text), and the process's peak memory. For the last and the middle page the
+// text), the statements the grid sends for each step (the most of any run),
+// and the process's peak memory. For the last and the middle page the
 // engine runs every SELECT the grid ran for it (a jump may first fill the
 // page-boundary table).
 //
@@ -69,10 +70,10 @@ double engineMs(sqlite3* db, const QString& sql, long* rows = nullptr)
 }
 
 
-void line(const char* what, long rows, double gridMs, double engine)
+void line(const char* what, long rows, double gridMs, double engine, int statements)
 {
-    std::printf("%-9ld %-34s grid %9.1f ms   engine %9.1f ms   ratio %5.2f\n", rows, what, gridMs, engine,
-                engine > 0 ? gridMs / engine : 0.0);
+    std::printf("%-9ld %-34s grid %9.1f ms   engine %9.1f ms   ratio %5.2f   statements %3d\n", rows, what, gridMs,
+                engine, engine > 0 ? gridMs / engine : 0.0, statements);
     std::fflush(stdout);
 }
 
@@ -86,15 +87,6 @@ int measure(const QString& folder, long pageSize)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(folder));
         return 1;
     }
-    if (qEnvironmentVariableIsSet("GRID_TRACE"))
-        sqlite3_trace_v2(g_DB_Dll()->gCnn->sqliteHandle(), SQLITE_TRACE_PROFILE,
-                         [](unsigned, void*, void* p, void* x) {
-                             char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-                             std::fprintf(stderr, "[%.1f ms] %.160s\n", double(*static_cast<sqlite3_int64*>(x)) / 1e6, e);
-                             sqlite3_free(e);
-                             return 0;
-                         },
-                         nullptr);
     sqlite3* raw = nullptr;
     sqlite3_open_v2(QFile::encodeName(QDir(folder).filePath(QStringLiteral("BENCH.sqlite"))).constData(), &raw,
                     SQLITE_OPEN_READONLY, nullptr);
@@ -102,29 +94,14 @@ int measure(const QString& folder, long pageSize)
 
     const QString sql = sheetSql();
     auto* grid = new QvDbGrid;
-    // The SELECTs the grid runs while f runs, as the engine got them (GRID_TRACE
-    // keeps its own trace, and then only the page query is known).
-    auto statementsOf = [&](const std::function<void()>& f) {
-        QStringList out;
-        sqlite3* h = g_DB_Dll()->gCnn->sqliteHandle();
-        if (qEnvironmentVariableIsSet("GRID_TRACE")) {
-            f();
-            return QStringList{g_DB_Dll()->gCnn->prepareSql(grid->ultimaConsulta())};
-        }
-        sqlite3_trace_v2(
-            h, SQLITE_TRACE_STMT,
-            [](unsigned, void* ctx, void* p, void*) {
-                char* e = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-                const QString text = QString::fromUtf8(e ? e : "");
-                sqlite3_free(e);
-                if (text.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
-                    static_cast<QStringList*>(ctx)->append(text);
-                return 0;
-            },
-            &out);
+    // The statements the grid sends while f runs (the most of any run), and the
+    // SELECTs among them as the engine got them. GRID_TRACE writes each one's time.
+    auto statementsOf = [&](int& most, const std::function<void()>& f) {
+        QStringList selects;
+        bench::Statements counted(g_DB_Dll()->gCnn->sqliteHandle(), &selects, qEnvironmentVariableIsSet("GRID_TRACE"));
         f();
-        sqlite3_trace_v2(h, 0, nullptr, nullptr);
-        return out;
+        most = std::max(most, counted.count());
+        return selects;
     };
     // Each distinct statement once: a text the grid ran twice is the grid's cost, not the engine's.
     auto engineAll = [&](QStringList texts) {
@@ -180,9 +157,10 @@ int measure(const QString& folder, long pageSize)
     QList<double> gLoad, gLast, gMiddle, eLoad, eLast, eMiddle;
     long rows = 0, counted = 0, pageRows = 0;
     int last = 0, middle = 0;
+    int sLoad = 0, sLast = 0, sMiddle = 0;
     for (int r = 0; r < reps; ++r) {
         grid->setSQL(sql);
-        gLoad << run([&] { grid->LoadQvDBGrid(); });
+        gLoad << run([&] { statementsOf(sLoad, [&] { grid->LoadQvDBGrid(); }); });
         rows = grid->cantidadRegistros();
         const QString pageFirst = g_DB_Dll()->gCnn->prepareSql(grid->ultimaConsulta());
         const QString countText = g_DB_Dll()->gCnn->prepareSql(grid::countWrapper(grid->SQL()));
@@ -191,21 +169,21 @@ int measure(const QString& folder, long pageSize)
         eLoad << firstRow(probeText) + engineMs(raw, countText, &counted) + engineMs(raw, pageFirst, &pageRows);
 
         QStringList ran;
-        gLast << run([&] { ran = statementsOf([&] { grid->cmdUltimo_Click(); }); });
+        gLast << run([&] { ran = statementsOf(sLast, [&] { grid->cmdUltimo_Click(); }); });
         last = grid->PaginaActual();
         eLast << engineAll(ran);
         grid->cmdPrimero_Click();
         middle = (last + 1) / 2;
         // A jump may first fill the page-boundary table (one pass over the
         // order's columns): the engine runs that pass too.
-        gMiddle << run([&] { ran = statementsOf([&] { grid->CargarPagina(middle); }); });
+        gMiddle << run([&] { ran = statementsOf(sMiddle, [&] { grid->CargarPagina(middle); }); });
         eMiddle << engineAll(ran);
         QCoreApplication::processEvents();
     }
 
-    line("load to first GridCargado", rows, median(gLoad), median(eLoad));
-    line(qPrintable(QStringLiteral("last page (%1)").arg(last)), rows, median(gLast), median(eLast));
-    line(qPrintable(QStringLiteral("middle page (%1)").arg(middle)), rows, median(gMiddle), median(eMiddle));
+    line("load to first GridCargado", rows, median(gLoad), median(eLoad), sLoad);
+    line(qPrintable(QStringLiteral("last page (%1)").arg(last)), rows, median(gLast), median(eLast), sLast);
+    line(qPrintable(QStringLiteral("middle page (%1)").arg(middle)), rows, median(gMiddle), median(eMiddle), sMiddle);
     std::printf("%-9ld %-34s %ld kB (page of %ld rows)\n", rows, "peak memory VmHWM", vmHwmKb(), pageRows);
     std::fflush(stdout);
     delete grid;

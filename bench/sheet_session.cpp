@@ -22,6 +22,9 @@
 //
 //   sheet_session [--sizes 10000,100000,1000000] [--dir <folder>] [--fill 1000]
 //
+// Each line also gives the statements the program sends to the database for
+// the step (the most of any run): on the suite's server each is a round trip.
+//
 // Each size is measured in a child process of its own, so its peak memory is
 // its own. --dir keeps the generated sets between runs.
 
@@ -64,10 +67,10 @@ double median(QList<double> v)
     return v.isEmpty() ? 0.0 : v.at(v.size() / 2);
 }
 
-void line(long rows, const QString& what, double program, double engine)
+void line(long rows, const QString& what, double program, double engine, int statements)
 {
-    std::printf("%-9ld %-30s program %9.1f ms   engine %8.1f ms   ratio %6.2f\n", rows, qPrintable(what), program,
-                engine, engine > 0 ? program / engine : 0.0);
+    std::printf("%-9ld %-30s program %9.1f ms   engine %8.1f ms   ratio %6.2f   statements %4d\n", rows,
+                qPrintable(what), program, engine, engine > 0 ? program / engine : 0.0, statements);
     std::fflush(stdout);
 }
 
@@ -299,25 +302,34 @@ int measure(const QString& folder, int fillRows)
         f();
         return msSince(t);
     };
+    // The statements the program sends while f runs, the most of any run kept.
+    auto counted = [&](int& most, const std::function<void()>& f) {
+        bench::Statements s(db->gCnn->sqliteHandle());
+        f();
+        most = std::max(most, s.count());
+    };
 
     const int reps = qEnvironmentVariableIntValue("SHEET_REPS") > 0 ? qEnvironmentVariableIntValue("SHEET_REPS") : 5;
     QList<double> pLoad, pClick, pNext, pLast, pMiddle, eLoad, eNext, eLast, eMiddle;
     QList<double> pNextPainted, pLastPainted, pMiddlePainted;
     // A page step to its page-loaded event, and the same step until the window has
     // painted the page and is at rest again.
-    auto paso = [&](QList<double>& hasta, QList<double>& pintado, const std::function<void()>& f) {
-        pintado << timed([&] {
-            hasta << hastaCargado(f);
-            enReposo();
+    auto paso = [&](QList<double>& hasta, QList<double>& pintado, int& statements, const std::function<void()>& f) {
+        counted(statements, [&] {
+            pintado << timed([&] {
+                hasta << hastaCargado(f);
+                enReposo();
+            });
         });
     };
+    int sLoad = 0, sNext = 0, sLast = 0, sMiddle = 0, sFill = 0;
     long rows = 0, pageRows = 0;
     int last = 0, middle = 0;
     // Warm the file into the system's cache, as an operator's second load would find it.
     engine.scalar(QStringLiteral("SELECT COUNT(*) FROM V_TA_SEFRINO"));
     for (int r = 0; r < reps; ++r) {
         enReposo();
-        pClick << timed([&] { pLoad << hastaCargado([&] { w->CmdCargar->click(); }); });
+        counted(sLoad, [&] { pClick << timed([&] { pLoad << hastaCargado([&] { w->CmdCargar->click(); }); }); });
         rows = grid->cantidadRegistros();
         long long count = 0;
         Engine::Page first;
@@ -327,31 +339,33 @@ int measure(const QString& folder, int fillRows)
             std::fprintf(stderr, "count differs: program %ld, engine %lld\n", rows, count);
 
         enReposo();
-        paso(pNext, pNextPainted, [&] { grid->cmdSiguiente_Click(); });
+        paso(pNext, pNextPainted, sNext, [&] { grid->cmdSiguiente_Click(); });
         eNext << timed([&] { engine.next(first); });
 
         enReposo();
-        paso(pLast, pLastPainted, [&] { grid->cmdUltimo_Click(); });
+        paso(pLast, pLastPainted, sLast, [&] { grid->cmdUltimo_Click(); });
         last = grid->PaginaActual();
         eLast << timed([&] { engine.last(count); });
 
         middle = (last + 1) / 2;
         enReposo();
-        paso(pMiddle, pMiddlePainted, [&] { grid->CargarPagina(middle); });
+        paso(pMiddle, pMiddlePainted, sMiddle, [&] { grid->CargarPagina(middle); });
         eMiddle << timed([&] { engine.middle(qint64(middle - 1) * kPageSize); });
         QCoreApplication::processEvents();
     }
-    line(rows, QStringLiteral("load to first GridCargado"), median(pLoad), median(eLoad));
+    // Each step's statements are those of the whole step: its click, and until
+    // the window has painted the page.
+    line(rows, QStringLiteral("load to first GridCargado"), median(pLoad), median(eLoad), sLoad);
     // The whole click: the load's last yield (the window painted) and the host's
     // column fitting come after the event.
-    line(rows, QStringLiteral("load, the whole click"), median(pClick), median(eLoad));
-    line(rows, QStringLiteral("next page"), median(pNext), median(eNext));
-    line(rows, QStringLiteral("last page (%1)").arg(last), median(pLast), median(eLast));
-    line(rows, QStringLiteral("middle page (%1)").arg(middle), median(pMiddle), median(eMiddle));
+    line(rows, QStringLiteral("load, the whole click"), median(pClick), median(eLoad), sLoad);
+    line(rows, QStringLiteral("next page"), median(pNext), median(eNext), sNext);
+    line(rows, QStringLiteral("last page (%1)").arg(last), median(pLast), median(eLast), sLast);
+    line(rows, QStringLiteral("middle page (%1)").arg(middle), median(pMiddle), median(eMiddle), sMiddle);
     // The same steps until the window has painted the page (the engine paints nothing).
-    line(rows, QStringLiteral("next page, painted"), median(pNextPainted), median(eNext));
-    line(rows, QStringLiteral("last page, painted"), median(pLastPainted), median(eLast));
-    line(rows, QStringLiteral("middle page, painted"), median(pMiddlePainted), median(eMiddle));
+    line(rows, QStringLiteral("next page, painted"), median(pNextPainted), median(eNext), sNext);
+    line(rows, QStringLiteral("last page, painted"), median(pLastPainted), median(eLast), sLast);
+    line(rows, QStringLiteral("middle page, painted"), median(pMiddlePainted), median(eMiddle), sMiddle);
 
     // Fill-down of the first page's first rows in MINIMO by the program and by
     // the engine, as many rounds as the page steps, the two taking turns going
@@ -378,10 +392,14 @@ int measure(const QString& folder, int fillRows)
         w->Grilla->setRowSel(n);
         prompt.answers.enqueue(platform::vbYes);
         auto program = [&] {
-            return timed([&] {
-                w->CmdCompletar->click();
-                QCoreApplication::processEvents();
+            double ms = 0;
+            counted(sFill, [&] {
+                ms = timed([&] {
+                    w->CmdCompletar->click();
+                    QCoreApplication::processEvents();
+                });
             });
+            return ms;
         };
         auto reference = [&](int v) { return timed([&] { engine.fill(first.keys.mid(0, n), v); }); };
         if (programFirst) {
@@ -393,7 +411,7 @@ int measure(const QString& folder, int fillRows)
         }
     }
     if (!pFill.isEmpty())
-        line(rows, QStringLiteral("fill-down of %1 rows").arg(n), median(pFill), median(eFill));
+        line(rows, QStringLiteral("fill-down of %1 rows").arg(n), median(pFill), median(eFill), sFill);
     std::printf("%-9ld %-30s %ld kB (pages of %ld rows)\n", rows, "peak memory VmHWM", vmHwmKb(), pageRows);
     std::fflush(stdout);
     w.reset();

@@ -43,19 +43,6 @@ QPixmap dibujarFrame(int n)
     return pm;
 }
 
-// The frames are the same for every banner: drawn once, shared by each new
-// window, and let go with the application (a pixmap may not outlive it).
-const QVector<QPixmap>& frames()
-{
-    static QVector<QPixmap> dibujados;
-    if (dibujados.isEmpty()) {
-        for (int i = 1; i <= kFrames; ++i)
-            dibujados.append(dibujarFrame(i));
-        qAddPostRoutine([] { dibujados.clear(); });
-    }
-    return dibujados;
-}
-
 } // namespace
 
 // ===== Lbf_CtrlDisplay ======================================================================
@@ -75,7 +62,8 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(14, 14, kFrameSize, kFrameSize);
-    ImageList1 = frames();
+    for (int i = 1; i <= kFrames; ++i)
+        ImageList1.append(dibujarFrame(i));
 
     for (int i = 0; i < 3; ++i) {
         auto* l = new QLabel(this);

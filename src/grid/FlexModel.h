@@ -8,7 +8,6 @@
 #include <QBrush>
 #include <QFont>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,30 +26,14 @@ public:
     std::vector<quint8> bold = std::vector<quint8>(1, 0);
     QFont boldFont;
     quint64 headerGeneration = 0;  // see MsFlexGrid::headerGeneration
-    // Set: column 0 of every data row r holds the number r + *numeros, made when
-    // it is asked for (see MsFlexGrid::setRowNumbers); text[] there is not used.
-    std::optional<long> numeros;
-
-    bool numerada(int r, int c) const { return c == 0 && r > 0 && numeros.has_value(); }
-    QString numero(int r) const { return QString::number(r + *numeros); }
     // A valid cell's text as it lies (it may refer into the bound block).
-    QString texto(int r, int c) const { return numerada(r, c) ? numero(r) : text[at(r, c)]; }
-    // The row numbers written out into text[], for a change that moves or replaces texts.
-    void escribirNumeros()
-    {
-        if (!numeros)
-            return;
-        for (int r = 1; r < rows; ++r)
-            text[at(r, 0)] = numero(r);
-        numeros.reset();
-    }
+    const QString& texto(int r, int c) const { return text[at(r, c)]; }
 
     size_t at(int r, int c) const { return size_t(r) * size_t(cols) + size_t(c); }
     bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < rows && c < cols; }
 
     void resize(int newRows, int newCols)
     {
-        escribirNumeros();
         newRows = qMax(newRows, 1);
         newCols = qMax(newCols, 1);
         std::vector<QString> t(size_t(newRows) * size_t(newCols));

@@ -1,10 +1,7 @@
 #include "grid/MsFlexGrid.h"
 
-#include "grid/CellDelegate.h"
 #include "grid/FlexModel.h"
 #include "grid/KeyRelay.h"
-#include "grid/RestingScrollBar.h"
-#include "grid/RowNumberHeader.h"
 #include "platform/ado/TextMatrix.h"
 
 #include <QAbstractTableModel>
@@ -17,7 +14,6 @@
 #include <QPalette>
 #include <QScrollBar>
 
-#include <optional>
 #include <utility>
 
 namespace grid {
@@ -25,10 +21,6 @@ namespace grid {
 MsFlexGrid::MsFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexModel)
 {
     setObjectName(QStringLiteral("MSFlexGrid1"));
-    setVerticalScrollBar(new RestingScrollBar(Qt::Vertical, this));
-    setHorizontalScrollBar(new RestingScrollBar(Qt::Horizontal, this));
-    setVerticalHeader(new RowNumberHeader(this));
-    setItemDelegate(new CellDelegate(this));
     m_model->setParent(this);
     QFont f = font();
     f.setBold(true);
@@ -86,7 +78,6 @@ void MsFlexGrid::setCols(int cols)
 void MsFlexGrid::Clear()
 {
     m_model->resetBegin();
-    m_model->numeros.reset();
     for (QString& s : m_model->text)
         s.clear();
     std::fill(m_model->back.begin(), m_model->back.end(), 0);
@@ -135,7 +126,6 @@ void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts, QS
     m_model->rows = rows;
     m_model->cols = cols;
     m_model->text = std::move(texts);
-    m_model->numeros.reset();
     m_model->bloque = std::move(bloque);
     m_model->back.assign(m_model->text.size(), 0);
     m_model->bold.assign(m_model->text.size(), 0);
@@ -260,25 +250,8 @@ QString MsFlexGrid::textoEnBloque(int row, int col) const
 
 QString MsFlexGrid::bloqueDeTextos() const { return m_model->bloque; }
 
-int MsFlexGrid::textLength(int row, int col) const
-{
-    return m_model->valid(row, col) ? int(m_model->texto(row, col).size()) : 0;
-}
-
-int MsFlexGrid::longestText(int col) const
-{
-    if (col < 0 || col >= m_model->cols)
-        return 0;
-    qsizetype n = 0;
-    for (int r = 0; r < m_model->rows; ++r)
-        n = qMax(n, m_model->numerada(r, col) ? m_model->numero(r).size() : m_model->text[m_model->at(r, col)].size());
-    return int(n);
-}
-
 void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (m_model->numerada(row, col))
-        m_model->escribirNumeros();
     // A write that changes nothing is not announced: the views have nothing to redo.
     if (!m_model->valid(row, col) || m_model->text[m_model->at(row, col)] == text)
         return;
@@ -286,24 +259,6 @@ void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (row == 0)
         ++m_model->headerGeneration;
     m_model->cellChanged(row, col);
-}
-
-void MsFlexGrid::setRowNumbers(long base)
-{
-    FlexModel& m = *m_model;
-    if (m.numeros == base)
-        return;
-    // Announced as writing each number would be: not when every row shows it already.
-    bool iguales = true;
-    for (int r = 1; r < m.rows && iguales; ++r)
-        iguales = m.texto(r, 0) == QString::number(r + base);
-    m.numeros = base;
-    if (iguales)
-        return;
-    if (m.bulk)
-        m.bulkVertical = true;
-    else
-        emit m.headerDataChanged(Qt::Vertical, 0, m.rows - 2);
 }
 
 quint64 MsFlexGrid::headerGeneration() const { return m_model->headerGeneration; }
@@ -419,19 +374,7 @@ void MsFlexGrid::applyColWidth(int col)
             verticalHeader()->setMinimumWidth(0);
             verticalHeader()->setMaximumWidth(QWIDGETSIZE_MAX);
         } else {
-            // Fixed without passing through a range: widening moves the maximum
-            // first, narrowing the minimum, so the header is resized only once both
-            // bounds are the new width (in a range the view would measure every
-            // row number for nothing, see RowNumberHeader).
-            QHeaderView* h = verticalHeader();
-            const int px = tw <= 20 ? 0 : (tw + TwipsPerPixel / 2) / TwipsPerPixel;
-            if (px > h->maximumWidth()) {
-                h->setMaximumWidth(px);
-                h->setMinimumWidth(px);
-            } else {
-                h->setMinimumWidth(px);
-                h->setMaximumWidth(px);
-            }
+            verticalHeader()->setFixedWidth(tw <= 20 ? 0 : (tw + TwipsPerPixel / 2) / TwipsPerPixel);
         }
         return;
     }

@@ -99,18 +99,8 @@ public:
     // into the bound block, so it is valid only while a copy of bloqueDeTextos()
     // taken before it is held (whatever the grid binds meanwhile).
     QString textoEnBloque(int row, int col) const;
-    // The length of a cell's text, without copying it (0 outside the grid).
-    int textLength(int row, int col) const;
-    // The length of the longest text in a column, the field name's row included
-    // (0 outside the grid): a page's column read in one pass.
-    int longestText(int col) const;
     QString bloqueDeTextos() const;
     void setTextMatrix(int row, int col, const QString& text);
-    // Column 0 of every data row r shows r + base, as setTextMatrix(r, 0, number)
-    // for each row would (announced only when a number changes); the texts are
-    // made when asked for, and written out when a row's text there is set or
-    // the grid's shape changes. A bind or Clear replaces them.
-    void setRowNumbers(long base);
     // Counts the changes of the header row (row 0) and of the matrix's shape: what
     // a host found in the headers holds while this number stays the same.
     quint64 headerGeneration() const;

@@ -2,7 +2,6 @@
 
 #include "data/Globals.h"
 #include "grid/PageLoader.h"
-#include "grid/ProgressAtPaint.h"
 #include "platform/ui/VirtualKey.h"
 
 #include <QApplication>
@@ -11,7 +10,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -179,13 +177,6 @@ void QvDbGrid::flexKeyDown(int& KeyCode, int& Shift)
 void QvDbGrid::yieldUi()
 {
     QCoreApplication::processEvents();
-}
-
-void QvDbGrid::setProgress(int value)
-{
-    // The bar is painted with the rest of the window, never by itself, and only
-    // when the value it shows changed. Inside a page load nobody hears it.
-    m_progreso->setValue(value, m_enCarga);
 }
 
 int QvDbGrid::anchoTexto(int n) const

@@ -91,7 +91,6 @@ class QToolButton;
 
 namespace grid {
 class PageLoader;
-class ProgressAtPaint;
 struct StoredProperty;
 }
 
@@ -284,7 +283,6 @@ private:
     // Header-only grid from field names (no rows).
     void mostrarSoloEncabezados(const QStringList& names, bool fijarColumnas);
     void yieldUi();
-    void setProgress(int value);
 
     DB_Dll* m_db = nullptr;
 
@@ -314,14 +312,12 @@ private:
     bool m_CancelarCarga = false;
     bool m_ActualizandoControles = false;
     QString m_UltimaConsulta;
-    bool m_enCarga = false;
     int m_downCount = 0;
     int m_upCount = 0;
 
     // constituent controls
     QPushButton* m_CmdCancel = nullptr;
     QProgressBar* m_Pbar = nullptr;
-    grid::ProgressAtPaint* m_progreso = nullptr;  // the bar's value, put on it when the window paints
     QStatusBar* m_StatusBar1 = nullptr;
     QLabel* m_StatusOrden = nullptr;
     QFrame* m_FrmFiltros = nullptr;

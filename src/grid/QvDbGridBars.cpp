@@ -2,7 +2,6 @@
 // grid, the command bar and the status bar with the progress bar, in Qt layouts.
 
 #include "grid/QvDbGrid.h"
-#include "grid/ProgressAtPaint.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -245,7 +244,6 @@ QWidget* QvDbGrid::buildProgressRow()
     m_Pbar->setValue(0);
     m_Pbar->setTextVisible(false);
     m_Pbar->setFixedSize(1500 / grid::MsFlexGrid::TwipsPerPixel, 225 / grid::MsFlexGrid::TwipsPerPixel);
-    m_progreso = new grid::ProgressAtPaint(m_Pbar);
     row->addWidget(m_CmdCancel, 0, Qt::AlignTop);
     row->addWidget(m_Pbar, 0, Qt::AlignTop);
     return holder;

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -134,9 +135,9 @@ void QvDbGrid::CargarPaginas()
 {
     // A close of the window meanwhile ends the load as its cancel button does.
     const core::TareaLarga tarea([this] { CmdCancel_Click(); });
-    setProgress(0);
+    m_Pbar->setValue(0);
     yieldUi();
-    setProgress(30);
+    m_Pbar->setValue(30);
     m_CmdCancel->show();
     if (m_CancelarCarga)
         return;
@@ -181,7 +182,7 @@ void QvDbGrid::CargarPaginas()
         }
     }
 
-    setProgress(70);
+    m_Pbar->setValue(70);
     const long paginas = m_CantidadRegistros == 0 ? 0 : pageCount(m_CantidadRegistros, m_query.pageSize);
     {
         QSignalBlocker block(m_cboPagSelect);
@@ -193,7 +194,7 @@ void QvDbGrid::CargarPaginas()
         m_cboPagSelect->addItems(entradas);
         m_cboPagSelect->setCurrentIndex(-1);
     }
-    setProgress(90);
+    m_Pbar->setValue(90);
     if (m_PaginaActual > paginas)
         m_PaginaActual = int(paginas);
     m_UltimaPagina = int(paginas);
@@ -203,7 +204,7 @@ void QvDbGrid::CargarPaginas()
         m_cboPagSelect->setCurrentIndex(-1);
     }
     yieldUi();
-    setProgress(100);
+    m_Pbar->setValue(100);
     MostrarPagina();
     yieldUi();
     m_CmdCancel->hide();
@@ -277,22 +278,15 @@ void QvDbGrid::CargarPagina(int Cual)
 void QvDbGrid::CargarGrid()
 {
     platform::Steps steps(QString(), trataError);
-    m_enCarga = true;
-    setProgress(10);
     m_query.dialect = database()->gCnn->dialect();
     if (!steps.run([&] {
             m_ColumnaOrden = MsFlexGrid->Col();
             m_query.ordenar(MsFlexGrid->TextMatrix(0, m_ColumnaOrden));
             m_StatusOrden->setText(QStringLiteral(" Orden: ") + m_query.orderBy);
-        })) {
-        m_enCarga = false;
+        }))
         return;
-    }
-    setProgress(20);
     m_query.armarWhere();
-    setProgress(30);
     m_query.separarCampos();
-    setProgress(40);
     if (m_query.primaryKey.isEmpty() && !sinPaginacion(m_query.sql))
         m_query.primaryKey = QStringLiteral("ID");
     // On the embedded engine a page of the query's own order is sought from a key
@@ -323,7 +317,6 @@ void QvDbGrid::CargarGrid()
     m_UltimaConsulta = q;
 
     // From here a failing step is skipped and the load goes on.
-    setProgress(50);
     Page page;
     if (m_conteoVacio) {
         // The count found no row: the grid keeps the headers it shows. Reading a
@@ -340,7 +333,6 @@ void QvDbGrid::CargarGrid()
     m_anexas = {};
     if (conAnexas && page.hasRows)
         m_anexas = separarAnexas(page.matrix, m_query.anexas);
-    setProgress(60);
     if (porClave && page.hasRows)
         m_pager.recordar(*porClave, pagina, clavesDeFila(page.matrix, porClave->orden, 1),
                          clavesDeFila(page.matrix, porClave->orden, page.matrix.rows - 1));
@@ -360,18 +352,16 @@ void QvDbGrid::CargarGrid()
 
 void QvDbGrid::terminarCarga()
 {
-    setProgress(70);
     if (!m_AnchoColFijo)
         AjustarColumnas();
-    setProgress(80);
     ActualizarControles();
-    setProgress(90);
     AsignarOrdinal();
-    setProgress(100);
     m_CancelarCarga = false;
-    m_enCarga = false;
     emit GridCargado(m_PaginaActual);
-    setProgress(0);
+    // A page load runs to its end without yielding, so no frame would show a value
+    // between: the bar only goes back to empty (a value set repaints the window
+    // there and then).
+    m_Pbar->setValue(0);
 }
 
 void QvDbGrid::ActualizarControles()
@@ -409,12 +399,13 @@ void QvDbGrid::AsignarOrdinal()
     const int rows = MsFlexGrid->Rows();
     const int cols = MsFlexGrid->Cols();
     MsFlexGrid->beginBulk();
-    MsFlexGrid->setRowNumbers(base);
-    // Every second row of the page, starting with its second.
-    if (pColorIntercalado)
-        for (int r = 2; r < rows; r += 2)
+    for (int r = 1; r < rows; ++r) {
+        MsFlexGrid->setTextMatrix(r, 0, QString::number(r + base));
+        // Every second row of the page, starting with its second.
+        if (pColorIntercalado && r % 2 == 0)
             for (int c = 1; c < cols; ++c)
                 MsFlexGrid->setCellBackColorAt(r, c, kButtonFace);
+    }
     MsFlexGrid->endBulk();
     MsFlexGrid->setColWidth(0, anchoTexto(int(QString::number(rows + base).size()) + 1));
     if (MsFlexGrid->Row() == 0)
@@ -425,7 +416,9 @@ void QvDbGrid::AsignarOrdinal()
 void QvDbGrid::AjustarColumnas()
 {
     for (int c = 1; c < MsFlexGrid->Cols(); ++c) {
-        const int n = MsFlexGrid->longestText(c);
+        int n = 0;
+        for (int r = 0; r < MsFlexGrid->Rows(); ++r)
+            n = qMax(n, int(MsFlexGrid->TextMatrix(r, c).size()));
         const int w = anchoTexto(n);
         MsFlexGrid->setColWidth(c, n >= 20 ? w - 600 : w + 500);
     }

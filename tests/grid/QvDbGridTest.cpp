@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -78,6 +79,16 @@ protected:
 };
 
 } // namespace
+
+// The load progress bar is empty once a load or a page step is over.
+TEST_F(GridHost, ProgressBarIsEmptyOnceTheLoadIsOver)
+{
+    const auto* bar = child<QProgressBar>("Pbar");
+    load(kSql, 400);
+    EXPECT_EQ(bar->value(), 0);
+    grid->cmdSiguiente_Click();
+    EXPECT_EQ(bar->value(), 0);
+}
 
 TEST_F(GridHost, PagesComeInOrderAndButtonsMoveBetweenThem)
 {
