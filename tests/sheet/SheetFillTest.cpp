@@ -186,7 +186,7 @@ TEST_F(SheetFillTest, AnsweredNoChangesNothing)
         EXPECT_EQ(celda(i, "MINIMO"), celdas.at(i - r));
 }
 
-TEST_F(SheetFillTest, RefusedValueIsRefusedOnEveryRowAndUpwardSelectionCopiesNothing)
+TEST_F(SheetFillTest, RefusedValueIsRefusedOnceAndUpwardSelectionCopiesNothing)
 {
     const auto antes = db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO");
     seleccionar(2, 4, "MAXIMO");
@@ -195,7 +195,9 @@ TEST_F(SheetFillTest, RefusedValueIsRefusedOnEveryRowAndUpwardSelectionCopiesNot
     prompt.answers.enqueue(platform::vbYes);
     w->CmdCompletar->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(prompt.messages().count("Debe ingresar un valor numérico."), 3);
+    // Every row would refuse the same value: it is refused once, before any row.
+    EXPECT_EQ(prompt.messages().count("Debe ingresar un valor numérico."), 1);
+    EXPECT_EQ(prompt.count("msgbox"), 2);
     EXPECT_EQ(db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO"), antes);
     // Nothing was stored, so the rows below keep showing what the table holds.
     EXPECT_EQ(celda(3, "MAXIMO"), tercera);
