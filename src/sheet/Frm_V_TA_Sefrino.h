@@ -24,11 +24,9 @@
 #include "sheet/SheetWriteBack.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -122,8 +120,6 @@ public:
 
     // The year the day/month values are checked against (the computer's clock unless set).
     void setAnioActual(int year);
-    // How long a fill-down goes between letting events run (100 ms; 0: at every chance).
-    void setPausaRelleno(int ms) { m_pausaRelleno = ms; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -217,7 +213,6 @@ private:
     // Lets pending events run: at once, or while a fill-down runs at most every 100 ms.
     void cederEventos();
     QElapsedTimer m_ritmo;          // since the fill-down last let events run
-    int m_pausaRelleno = 100;
     bool m_cargado = false;
     bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped
     bool m_pintando = false;        // the page painting is running

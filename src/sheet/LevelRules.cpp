@@ -62,7 +62,7 @@ QString tagDeColumna(const QString& encabezado)
     return {};
 }
 
-std::optional<double> numeroNivel(const QString& texto, const QLocale& locale)
+std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale)
 {
     QString t = texto.trimmed();
     if (t.isEmpty())
@@ -74,15 +74,60 @@ std::optional<double> numeroNivel(const QString& texto, const QLocale& locale)
     estricto.setNumberOptions(QLocale::RejectGroupSeparator);
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
-    // "inf" and "nan" read as numbers but are no level: they would not even make a valid statement.
     bool ok = false;
-    const double value = estricto.toDouble(t, &ok);
-    if (ok)
-        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-    const double cValue = c.toDouble(t, &ok);
-    if (ok && std::isfinite(cValue))
-        return cValue;
-    return std::nullopt;
+    const QLocale* lector = &estricto;
+    double valor = estricto.toDouble(t, &ok);
+    if (!ok) {
+        lector = &c;
+        valor = c.toDouble(t, &ok);
+    }
+    // "inf" and "nan" read as numbers but are no level: they would not even make a valid statement.
+    if (!ok || !std::isfinite(valor))
+        return std::nullopt;
+
+    // The digits as typed: a double holds only 15 or 16 of them, and the column 18.
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    QString cuerpo = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    QString entero = cuerpo, fraccion;
+    if (const qsizetype punto = cuerpo.indexOf(lector->decimalPoint()); punto >= 0) {
+        entero = cuerpo.left(punto);
+        fraccion = cuerpo.mid(punto + lector->decimalPoint().size());
+    }
+    if ((!entero.isEmpty() && !allDigits(entero)) || (!fraccion.isEmpty() && !allDigits(fraccion))) {
+        // An exponent, or digits of another script: the number the locale read.
+        const QString f = QString::number(std::abs(valor), 'f', kDecimalesNivel);
+        entero = f.section(QLatin1Char('.'), 0, 0);
+        fraccion = f.section(QLatin1Char('.'), 1, 1);
+    }
+    // Rounded to the column's decimals, half away from zero, as the server stores it.
+    fraccion = fraccion.leftJustified(kDecimalesNivel + 1, QLatin1Char('0'));
+    const bool sube = fraccion.at(kDecimalesNivel) >= QLatin1Char('5');
+    QString digitos = entero + fraccion.left(kDecimalesNivel);
+    for (qsizetype i = digitos.size() - 1; sube && i >= 0; --i) {
+        if (digitos.at(i) != QLatin1Char('9')) {
+            digitos[i] = QChar(digitos.at(i).unicode() + 1);
+            break;
+        }
+        digitos[i] = QLatin1Char('0');
+        if (i == 0)
+            digitos.prepend(QLatin1Char('1'));
+    }
+    entero = digitos.left(digitos.size() - kDecimalesNivel);
+    fraccion = digitos.right(kDecimalesNivel);
+    while (entero.size() > 1 && entero.startsWith(QLatin1Char('0')))
+        entero.remove(0, 1);
+    if (entero.isEmpty())
+        entero = QStringLiteral("0");
+    while (fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+    if (entero.size() > kEnterosNivel)
+        return std::nullopt;
+    QString out = entero;
+    if (!fraccion.isEmpty())
+        out += QLatin1Char('.') + fraccion;
+    if (negativo && out != QLatin1String("0"))
+        out.prepend(QLatin1Char('-'));
+    return out;
 }
 
 QString formatoDiaMes(const QString& texto)

@@ -129,7 +129,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
 void Frm_V_TA_Sefrino::cederEventos()
 {
     // A fill-down lets events run (and the window repaint) at most every 100 ms.
-    if (m_completando && m_ritmo.isValid() && m_ritmo.elapsed() < m_pausaRelleno)
+    if (m_completando && m_ritmo.isValid() && m_ritmo.elapsed() < 100)
         return;
     platform::prompt().DoEvents();
     m_ritmo.restart();
