@@ -26,7 +26,6 @@ public:
     std::vector<quint32> back = std::vector<quint32>(1, 0);  // colour number, 0 = default
     std::vector<quint8> bold = std::vector<quint8>(1, 0);
     QFont boldFont;
-    quint64 headerGeneration = 0;  // see MsFlexGrid::headerGeneration
     // Set: column 0 of every data row r holds the number r + *numeros, made when
     // it is asked for (see MsFlexGrid::setRowNumbers); text[] there is not used.
     std::optional<long> numeros;
@@ -65,7 +64,6 @@ public:
                 f[to] = bold[from];
             }
         beginResetModel();
-        ++headerGeneration;
         rows = newRows;
         cols = newCols;
         text = std::move(t);
@@ -148,7 +146,6 @@ public:
     void resetBegin()
     {
         beginResetModel();
-        ++headerGeneration;
     }
     void resetEnd() { endResetModel(); }
 };

@@ -163,12 +163,7 @@ void MsFlexGrid::moveCurrent(int row, int col)
     emit LeaveCell();
     m_row = m_rowSel = row;
     m_col = m_colSel = col;
-    if (m_viewCurrentLater) {
-        m_viewCurrentPending = true;
-        showSelection();
-    } else {
-        syncView();
-    }
+    syncView();
     emit EnterCell();
     emit RowColChange();
 }
@@ -188,16 +183,8 @@ void MsFlexGrid::setColSel(int col)
     showSelection();
 }
 
-void MsFlexGrid::setViewCurrentLater(bool on)
-{
-    m_viewCurrentLater = on;
-    if (!on && std::exchange(m_viewCurrentPending, false))
-        syncView();
-}
-
 void MsFlexGrid::syncView()
 {
-    m_viewCurrentPending = false;
     m_syncing = true;
     if (m_row >= 1 && m_col >= 1 && m_row < m_model->rows && m_col < m_model->cols)
         selectionModel()->setCurrentIndex(m_model->index(m_row - 1, m_col - 1), QItemSelectionModel::NoUpdate);
@@ -283,8 +270,6 @@ void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (!m_model->valid(row, col) || m_model->text[m_model->at(row, col)] == text)
         return;
     m_model->text[m_model->at(row, col)] = text;
-    if (row == 0)
-        ++m_model->headerGeneration;
     m_model->cellChanged(row, col);
 }
 
@@ -306,7 +291,6 @@ void MsFlexGrid::setRowNumbers(long base)
         emit m.headerDataChanged(Qt::Vertical, 0, m.rows - 2);
 }
 
-quint64 MsFlexGrid::headerGeneration() const { return m_model->headerGeneration; }
 
 QString MsFlexGrid::TextArray(int index) const
 {
