@@ -143,10 +143,7 @@ public:
         return o == Qt::Horizontal ? cellRole(0, section + 1, role) : cellRole(section + 1, 0, role);
     }
     Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
-    void resetBegin()
-    {
-        beginResetModel();
-    }
+    void resetBegin() { beginResetModel(); }
     void resetEnd() { endResetModel(); }
 };
 

@@ -291,7 +291,6 @@ void MsFlexGrid::setRowNumbers(long base)
         emit m.headerDataChanged(Qt::Vertical, 0, m.rows - 2);
 }
 
-
 QString MsFlexGrid::TextArray(int index) const
 {
     return index < 0 ? QString() : TextMatrix(index / m_model->cols, index % m_model->cols);

@@ -201,6 +201,8 @@ private:
         int maximoDdmm = -1;
     } m_col;
     void hallarColumnas();
+    // True when the grid has the warehouse and article columns; otherwise the operator is told.
+    bool conColumnasClave();
 
     // The control that last took part in editing: the editor or a filter box.
     QPointer<QWidget> ControlActual;

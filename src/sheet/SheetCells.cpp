@@ -60,12 +60,8 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
         return true;
     };
     if (sheet::esNombreEditable(celda.columna)) {
-        if (m_col.deposito < 0 || m_col.articulo < 0) {
-            platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nPosiblemente falte la columna "
-                                                     "Depósito, deberá agregarla para continuar."),
-                                      64, QStringLiteral("AVISO AL USUARIO"));
+        if (!conColumnasClave())
             return noGrabado();
-        }
         const int fila = Grilla->Row();
         celda.deposito = Grilla->TextMatrix(fila, m_col.deposito);
         celda.articulo = Grilla->TextMatrix(fila, m_col.articulo);
@@ -89,6 +85,16 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
     case sheet::SheetWriteBack::Resultado::Fallido:
         break;
     }
+    return false;
+}
+
+bool Frm_V_TA_Sefrino::conColumnasClave()
+{
+    if (m_col.deposito >= 0 && m_col.articulo >= 0)
+        return true;
+    platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nPosiblemente falte la columna "
+                                             "Depósito, deberá agregarla para continuar."),
+                              64, QStringLiteral("AVISO AL USUARIO"));
     return false;
 }
 

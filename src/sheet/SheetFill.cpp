@@ -9,6 +9,8 @@
 #include "platform/Steps.h"
 #include "sheet/LevelRules.h"
 
+#include <QScopeGuard>
+
 int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
 {
     if (!Grilla)
@@ -43,10 +45,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     if (respuesta != platform::vbYes)
         return;
     m_completando = true;
-    struct AlTerminar {
-        bool& completando;
-        ~AlTerminar() { completando = false; }
-    } alTerminar{m_completando};
+    const auto alTerminar = qScopeGuard([this] { m_completando = false; });
 
     platform::Steps pasos(QStringLiteral("Aviso al operador"), tratarError);
     sheet::CeldaConfirmada celda;
@@ -67,12 +66,8 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     if (!validado.aceptado)
         return;
     celda.texto = validado.texto;
-    if (sheet::esNombreEditable(celda.columna) && (m_col.deposito < 0 || m_col.articulo < 0)) {
-        platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nPosiblemente falte la columna "
-                                                 "Depósito, deberá agregarla para continuar."),
-                                  64, QStringLiteral("AVISO AL USUARIO"));
+    if (sheet::esNombreEditable(celda.columna) && !conColumnasClave())
         return;
-    }
     if (sheet::esColumnaNivel(celda.columna))
         celda.campoMarca = columna == m_col.minimo   ? QStringLiteral("minvisto")
                            : columna == m_col.maximo ? QStringLiteral("maxvisto")
@@ -95,11 +90,13 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             celda.deposito = Grilla->TextMatrix(i, m_col.deposito);
             celda.articulo = Grilla->TextMatrix(i, m_col.articulo);
             const auto escrito = m_escritura->escribir(celda);
+            // Events ran after the write: the row is shown only where it still is.
+            if (m_cerrando || generacion != m_generacionGrilla)
+                return;
             switch (escrito.resultado) {
             case sheet::SheetWriteBack::Resultado::Escrito:
                 Grilla->setTextMatrix(i, columna, celda.texto);
-                Grilla->setCellFontBold(false);
-                Grilla->setCellBackColor(escrito.color != 0 ? escrito.color : ColorSinMarca);
+                Grilla->setCellBackColorAt(i, columna, escrito.color != 0 ? escrito.color : ColorSinMarca);
                 ultimaGrabada = true;
                 break;
             case sheet::SheetWriteBack::Resultado::SinDestino:

@@ -29,11 +29,8 @@ QString condicionFila(const QString& deposito, const QString& articulo)
 // The row's warehouse and article, bound after any value the statement sets.
 constexpr QLatin1String kCondicionLigada(" WHERE iddeposito = ? and idarticulo = ?");
 
-bool enBlanco(QStringView t)
+bool enBlanco(const QString& t)
 {
-    // Codes are padded on the left: one that ends in something else is not blank.
-    if (!t.isEmpty() && !t.back().isSpace())
-        return false;
     return t.trimmed().isEmpty();
 }
 
@@ -367,8 +364,9 @@ std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(cons
                              rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
         return std::nullopt;
     for (; !rs.EOF(); rs.MoveNext()) {
-        const auto it = filasDeClave.constFind(claveNivel(platform::LibUtilidades::ValorTexto(rs.value(QStringLiteral("IDDEPOSITO"))),
-                                                          platform::LibUtilidades::ValorTexto(rs.value(QStringLiteral("IDARTICULO")))));
+        const QString deposito = platform::LibUtilidades::ValorTexto(rs.value(QStringLiteral("IDDEPOSITO")));
+        const QString articulo = platform::LibUtilidades::ValorTexto(rs.value(QStringLiteral("IDARTICULO")));
+        const auto it = filasDeClave.constFind(claveNivel(deposito, articulo));
         if (it == filasDeClave.cend())
             continue;
         const Marcas m{esSi(rs.value(QStringLiteral("minvisto"))), esSi(rs.value(QStringLiteral("maxvisto"))), true};
