@@ -36,7 +36,7 @@ bool enBlanco(const QString& t)
 
 bool esSi(const QString& texto)
 {
-    return texto.size() == 2 && texto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    return texto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 bool esSi(const QVariant& v)
