@@ -25,7 +25,6 @@ public:
     std::vector<quint32> back = std::vector<quint32>(1, 0);  // colour number, 0 = default
     std::vector<quint8> bold = std::vector<quint8>(1, 0);
     QFont boldFont;
-    quint64 headerGeneration = 0;  // see MsFlexGrid::headerGeneration
     // A valid cell's text as it lies (it may refer into the bound block).
     const QString& texto(int r, int c) const { return text[at(r, c)]; }
 
@@ -48,7 +47,6 @@ public:
                 f[to] = bold[from];
             }
         beginResetModel();
-        ++headerGeneration;
         rows = newRows;
         cols = newCols;
         text = std::move(t);
@@ -128,11 +126,7 @@ public:
         return o == Qt::Horizontal ? cellRole(0, section + 1, role) : cellRole(section + 1, 0, role);
     }
     Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
-    void resetBegin()
-    {
-        beginResetModel();
-        ++headerGeneration;
-    }
+    void resetBegin() { beginResetModel(); }
     void resetEnd() { endResetModel(); }
 };
 

@@ -153,12 +153,7 @@ void MsFlexGrid::moveCurrent(int row, int col)
     emit LeaveCell();
     m_row = m_rowSel = row;
     m_col = m_colSel = col;
-    if (m_viewCurrentLater) {
-        m_viewCurrentPending = true;
-        showSelection();
-    } else {
-        syncView();
-    }
+    syncView();
     emit EnterCell();
     emit RowColChange();
 }
@@ -178,16 +173,8 @@ void MsFlexGrid::setColSel(int col)
     showSelection();
 }
 
-void MsFlexGrid::setViewCurrentLater(bool on)
-{
-    m_viewCurrentLater = on;
-    if (!on && std::exchange(m_viewCurrentPending, false))
-        syncView();
-}
-
 void MsFlexGrid::syncView()
 {
-    m_viewCurrentPending = false;
     m_syncing = true;
     if (m_row >= 1 && m_col >= 1 && m_row < m_model->rows && m_col < m_model->cols)
         selectionModel()->setCurrentIndex(m_model->index(m_row - 1, m_col - 1), QItemSelectionModel::NoUpdate);
@@ -256,12 +243,8 @@ void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
     if (!m_model->valid(row, col) || m_model->text[m_model->at(row, col)] == text)
         return;
     m_model->text[m_model->at(row, col)] = text;
-    if (row == 0)
-        ++m_model->headerGeneration;
     m_model->cellChanged(row, col);
 }
-
-quint64 MsFlexGrid::headerGeneration() const { return m_model->headerGeneration; }
 
 QString MsFlexGrid::TextArray(int index) const
 {

@@ -73,11 +73,6 @@ public:
     // Many cell changes in one step: views refresh once at endBulk().
     void beginBulk();
     void endBulk();
-    // While on, moving the current cell leaves the view's own current index where it
-    // was (the cell events run as always; the view does not scroll to it); turning it
-    // off brings the view's current index to the current cell. For a host that moves
-    // the cursor many times while the grid is neither painted nor takes input.
-    void setViewCurrentLater(bool on);
 
     // ---- current cell, selection, scrolling ----
     int Row() const { return m_row; }
@@ -101,9 +96,6 @@ public:
     QString textoEnBloque(int row, int col) const;
     QString bloqueDeTextos() const;
     void setTextMatrix(int row, int col, const QString& text);
-    // Counts the changes of the header row (row 0) and of the matrix's shape: what
-    // a host found in the headers holds while this number stays the same.
-    quint64 headerGeneration() const;
     // Cell index = row * Cols() + col.
     QString TextArray(int index) const;
     void setTextArray(int index, const QString& text);
@@ -182,8 +174,6 @@ private:
     int m_colSel = 0;
     int m_fixedCols = 1;
     bool m_syncing = false;
-    bool m_viewCurrentLater = false;
-    bool m_viewCurrentPending = false;
     FocusRelay m_focus;
     bool m_dragging = false;
     bool m_releaseOfDblClick = false;

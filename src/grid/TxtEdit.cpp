@@ -3,13 +3,13 @@
 #include "grid/KeyRelay.h"
 #include "grid/MsFlexGrid.h"
 
-#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 
 #include <utility>
+
 
 namespace grid {
 
@@ -28,15 +28,6 @@ void TxtEdit::setSelStart(int pos)
     setCursorPosition(qBound(0, pos, int(text().size())));
 }
 
-void TxtEdit::setTextUnseen(const QString& t)
-{
-    const bool igual = !t.isEmpty() && !isVisible() && !hasFocus() && !QAccessible::isActive()
-                       && inputMask().isEmpty() && !isUndoAvailable() && !isRedoAvailable() && !isModified()
-                       && !hasSelectedText() && cursorPosition() == t.size() && text() == t;
-    if (!igual)
-        setText(t);
-}
-
 void TxtEdit::Move(int left, int top, int width, int height)
 {
     QPoint p(left, top);
@@ -49,11 +40,7 @@ void TxtEdit::Move(int left, int top, int width, int height)
 void TxtEdit::SetFocus()
 {
     setFocus(Qt::OtherFocusReason);
-    noteFocusEntered();
-}
-
-void TxtEdit::noteFocusEntered()
-{
+    // Raised here as well: focus events do not arrive while the window is inactive.
     m_focus.enter([this] { emit GotFocus(); });
 }
 
@@ -65,51 +52,23 @@ void TxtEdit::noteFocusLeft()
 void TxtEdit::setBackColor(long color)
 {
     m_backColor = color;
-    lookChanged();
+    QColor c = MsFlexGrid::oleColor(color);
+    if (!c.isValid())
+        c = Qt::black;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, c);
+    setPalette(pal);
+    // A skin's style sheet on the window paints line edits itself and would hide
+    // the palette; the editor's own rule outranks every inherited one.
+    setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
 }
 
 void TxtEdit::setFontBold(bool bold)
 {
     m_bold = bold;
-    lookChanged();
-}
-
-void TxtEdit::lookChanged()
-{
-    if (updatesEnabled()) {
-        applyLook();
-        return;
-    }
-    if (std::exchange(m_lookPosted, true))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_lookPosted = false;
-            applyLook();
-        },
-        Qt::QueuedConnection);
-}
-
-void TxtEdit::applyLook()
-{
-    if (m_shownColor != m_backColor) {
-        m_shownColor = m_backColor;
-        QColor c = MsFlexGrid::oleColor(m_backColor);
-        if (!c.isValid())
-            c = Qt::black;
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, c);
-        setPalette(pal);
-        // A skin's style sheet on the window paints line edits itself and would hide
-        // the palette; the editor's own rule outranks every inherited one.
-        setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
-    }
-    if (font().bold() != m_bold) {
-        QFont f = font();
-        f.setBold(m_bold);
-        setFont(f);
-    }
+    QFont f = font();
+    f.setBold(bold);
+    setFont(f);
 }
 
 bool TxtEdit::event(QEvent* e)

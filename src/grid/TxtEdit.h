@@ -32,11 +32,6 @@ public:
     // Cursor position; beyond the end it goes to the end.
     int SelStart() const { return cursorPosition(); }
     void setSelStart(int pos);
-    // setText() for the editor while it is neither shown nor focused: a text it
-    // already holds, with nothing to undo or redo, not modified, nothing selected,
-    // the caret at its end, no mask and no assistive technology listening, is left
-    // as it is (setText would leave the very same state and raise no signal).
-    void setTextUnseen(const QString& text);
     // The editor's own visibility flag, whatever its parents show.
     bool Visible() const { return !isHidden(); }
     void Move(int left, int top, int width = -1, int height = -1);
@@ -47,22 +42,13 @@ public:
     void setTag(const QVariant& t) { m_tag = t; }
     QString Name() const { return objectName(); }
 
-    // Colour number (Windows RGB) and weight of the editor's text. While the
-    // editor cannot be painted (its window's updates are off) they are only
-    // recorded, and put on the widget once when events next run or applyLook()
-    // is called: a run of rows that opens and leaves the editor many times
-    // between two paints does not restyle it each time. The getters answer the
-    // recorded values at once.
+    // Colour number (Windows RGB) and weight of the editor's text.
     void setBackColor(long color);
     long BackColor() const { return m_backColor; }
     void setFontBold(bool bold);
     bool FontBold() const { return m_bold; }
-    void applyLook();
 
     void noteFocusLeft();
-    // The host treats the editor as focused without the focus moving to it (its
-    // window is not painted meanwhile): GotFocus is raised as SetFocus raises it.
-    void noteFocusEntered();
 
 signals:
     void Change();
@@ -89,9 +75,6 @@ private:
     QVariant m_tag;
     long m_backColor = 0xFFFFFF;
     bool m_bold = false;
-    long m_shownColor = -1;  // the colour on the widget; -1 before the first one
-    bool m_lookPosted = false;
-    void lookChanged();
     FocusRelay m_focus;
     bool m_releaseOfDblClick = false;
 };

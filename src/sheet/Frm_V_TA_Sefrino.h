@@ -24,11 +24,9 @@
 #include "sheet/SheetWriteBack.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -122,12 +120,6 @@ public:
 
     // The year the day/month values are checked against (the computer's clock unless set).
     void setAnioActual(int year);
-    // False: every row of a fill-down shows the editor and moves the focus to it and
-    // back, as a typed cell does, and the view's current cell follows every row (by
-    // default only where the window can show it).
-    void setRellenoSinMostrar(bool on) { m_rellenoSinMostrar = on; }
-    // How long a fill-down goes between letting events run (100 ms; 0: at every chance).
-    void setPausaRelleno(int ms) { m_pausaRelleno = ms; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -190,43 +182,27 @@ private:
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
     // Hides the editor; its text goes into the cell only when it was confirmed.
     void cerrarEditor();
-    // The editor is open over the current cell: shown, or open unseen (below).
     bool editorAbierto() const;
-    // Closes the editor, shown or unseen, without its text going anywhere.
+    // Hides the editor without its text going anywhere.
     void ocultarEditor();
-    // An editor open unseen is put where a shown one would be: over its cell, shown
-    // and focused. Done before anything the operator could see or answer.
-    void mostrarEditor();
     void pedirCierre();
     // The window's error box for a failed step of `rutina` (abort, retry, ignore).
     static int tratarError(const platform::ErrorInfo& e, const QString& rutina);
 
-    // The header and tag TextPropiedades last gave the editor, and for which column.
-    struct ColumnaEditor {
-        quint64 generacion = ~quint64(0);
-        int columna = -1;
-        QString encabezado;
-        QVariant tag;
-    } m_columnaEditor;
-    // The name TextPropiedades last checked, held so that its characters stay where
-    // they are: the same control with its name unchanged is not compared again.
-    struct NombreVisto {
-        const QWidget* control = nullptr;
-        QString nombre;
-        bool esEditor = false;
-    } m_nombreVisto;
-    // ColId's answers while the grid's headers stay as they were.
-    mutable QHash<QString, int> m_columnas;
-    mutable quint64 m_columnasDe = ~quint64(0);  // the headers' generation they were found in
-    // The names asked for, by where their characters are, each held so that its
-    // characters stay there: a name passed in those very characters (a literal, a
-    // name kept by the caller) is answered without reading it.
-    struct ColumnaVista {
-        QString nombre;
-        int columna = -1;
-    };
-    mutable QHash<quintptr, ColumnaVista> m_columnasVistas;
-    static constexpr qsizetype kColumnasVistas = 64;
+    // The sheet's columns, found when a page's headers are bound (-1: not in the grid).
+    struct Columnas {
+        int deposito = -1;
+        int articulo = -1;
+        int minimo = -1;
+        int maximo = -1;
+        int ddmmDesde = -1;
+        int ddmmHasta = -1;
+        int minimoDdmm = -1;
+        int maximoDdmm = -1;
+    } m_col;
+    void hallarColumnas();
+    // True when the grid has the warehouse and article columns; otherwise the operator is told.
+    bool conColumnasClave();
 
     // The control that last took part in editing: the editor or a filter box.
     QPointer<QWidget> ControlActual;
@@ -236,35 +212,15 @@ private:
     // Validation and write-back of confirmed cells, on the main database object.
     std::unique_ptr<sheet::SheetWriteBack> m_escritura;
     int m_anioActual = 0;
-    // Lets pending events run: at once, or while a fill-down runs at most every
-    // 100 ms, the window being repainted only then.
+    // Lets pending events run: at once, or while a fill-down runs at most every 100 ms.
     void cederEventos();
-    // The grid's table stops painting (true) or paints again (false) during a
-    // fill-down; its cells' changes reach the view in one step when it paints again.
-    void tablaEnPausa(bool pausa);
-    bool m_tablaEnPausa = false;
     QElapsedTimer m_ritmo;          // since the fill-down last let events run
-    int m_pausaRelleno = 100;
-    bool m_ultimaFilaRelleno = false; // the fill-down is on its last row: its move is posted
-    // The fill-down's rows before the last: the view does not scroll to each one;
-    // it follows the cursor at each yield and from the last row on.
-    bool m_scrollDiferido = false;
-    int m_ultimaRespuesta = 0;      // the operator's answer to the last failed write (Abort, Ignore)
     bool m_cargado = false;
     bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped
     bool m_pintando = false;        // the page painting is running
     bool m_repintar = false;        // a page was loaded while painting: start over
     bool m_completando = false;     // the fill-down is running
     bool m_editorConfirmado = false; // the editor's value was validated and stored just now
-    // A fill-down's rows between its first and its last, while the grid is not
-    // painted and the focus is on it: the editor is opened over the cell unseen
-    // (its text and column set, its focus handlers run) and closed again from the
-    // grid's focus handler, the focus never leaving the grid. mostrarEditor() puts
-    // it on screen when a row is about to show a box or let events run.
-    bool m_rellenoSinMostrar = true; // allowed (tests compare both ways)
-    bool m_abrirSinMostrar = false;  // the next opening of the editor is unseen
-    bool m_editorSinMostrar = false; // the editor is open unseen
-    QRect m_lugarEditor;             // where it was opened, in the grid control's coordinates
     QEvent* m_teclaReenviada = nullptr; // the key the preview is handing on to its control
     int m_generacionGrilla = 0;     // counts page loads, so a loop notices the grid changed under it
 };

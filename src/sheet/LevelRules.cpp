@@ -7,40 +7,16 @@
 
 namespace sheet {
 
-namespace {
-// The name without spaces around it; most names have none.
-QStringView recortado(QStringView s)
-{
-    if (s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()))
-        return s;
-    return s.trimmed();
-}
-} // namespace
-
 bool mismoNombre(QStringView nombre, QLatin1String buscado)
 {
-    const QStringView n = recortado(nombre);
-    if (n.size() != buscado.size())
-        return false;
-    // Names differing at most in the case of ASCII letters are told here letter by
-    // letter; any other difference is left to the general comparison, which folds
-    // every letter (some beyond ASCII fold to ASCII ones) and keeps the length.
-    auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        const char16_t a = n[i].unicode();
-        const char16_t b = buscado[i].unicode();
-        if (a != b && (a >= 0x80 || b >= 0x80 || minuscula(a) != minuscula(b)))
-            return n.compare(buscado, Qt::CaseInsensitive) == 0;
-    }
-    return true;
+    return nombre.trimmed().compare(buscado, Qt::CaseInsensitive) == 0;
 }
 
 namespace {
 bool in(const QString& name, std::initializer_list<QLatin1String> list)
 {
-    const QStringView n = recortado(name);
     for (QLatin1String c : list)
-        if (n.size() == c.size() && mismoNombre(n, c))
+        if (mismoNombre(name, c))
             return true;
     return false;
 }
@@ -58,21 +34,8 @@ bool allDigits(const QString& s)
 
 bool esColumnaNivel(const QString& columna)
 {
-    // A cell's column is asked about several times while it is checked and written,
-    // each time in the same characters (the editor's field): the last answer is kept
-    // with the name, held so that those characters cannot change under it.
-    struct Ultima {
-        QString nombre;
-        bool nivel = false;
-    };
-    thread_local Ultima ultima;
-    if (!ultima.nombre.isEmpty() && ultima.nombre.constData() == columna.constData()
-        && ultima.nombre.size() == columna.size())
-        return ultima.nivel;
-    const bool nivel = in(columna, {QLatin1String("MINIMO"), QLatin1String("MAXIMO"), QLatin1String("MINIMO_DDMM"),
-                                    QLatin1String("MAXIMO_DDMM")});
-    ultima = {columna, nivel};
-    return nivel;
+    return in(columna, {QLatin1String("MINIMO"), QLatin1String("MAXIMO"), QLatin1String("MINIMO_DDMM"),
+                        QLatin1String("MAXIMO_DDMM")});
 }
 
 bool esColumnaDiaMes(const QString& columna)
@@ -99,7 +62,7 @@ QString tagDeColumna(const QString& encabezado)
     return {};
 }
 
-std::optional<double> numeroNivel(const QString& texto, const QLocale& locale)
+std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale)
 {
     QString t = texto.trimmed();
     if (t.isEmpty())
@@ -107,28 +70,64 @@ std::optional<double> numeroNivel(const QString& texto, const QLocale& locale)
     // A sign may stand apart from the digits ("- 5"), as the platform's numeric test allowed.
     if ((t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) && t.size() > 1)
         t = t.left(1) + t.mid(1).trimmed();
-    // The strict readers of the locale last asked for and of the C form, kept: making
-    // them costs more than reading a number, and a fill-down reads one on every row.
-    struct Lectores {
-        QLocale pedido;
-        QLocale estricto;
-        QLocale c;
-    };
-    static thread_local std::optional<Lectores> lectores;
-    if (!lectores || lectores->pedido != locale) {
-        lectores.emplace(Lectores{locale, locale, QLocale::c()});
-        lectores->estricto.setNumberOptions(QLocale::RejectGroupSeparator);
-        lectores->c.setNumberOptions(QLocale::RejectGroupSeparator);
+    QLocale estricto = locale;
+    estricto.setNumberOptions(QLocale::RejectGroupSeparator);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const QLocale* lector = &estricto;
+    double valor = estricto.toDouble(t, &ok);
+    if (!ok) {
+        lector = &c;
+        valor = c.toDouble(t, &ok);
     }
     // "inf" and "nan" read as numbers but are no level: they would not even make a valid statement.
-    bool ok = false;
-    const double value = lectores->estricto.toDouble(t, &ok);
-    if (ok)
-        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-    const double cValue = lectores->c.toDouble(t, &ok);
-    if (ok && std::isfinite(cValue))
-        return cValue;
-    return std::nullopt;
+    if (!ok || !std::isfinite(valor))
+        return std::nullopt;
+
+    // The digits as typed: a double holds only 15 or 16 of them, and the column 18.
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    QString cuerpo = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    QString entero = cuerpo, fraccion;
+    if (const qsizetype punto = cuerpo.indexOf(lector->decimalPoint()); punto >= 0) {
+        entero = cuerpo.left(punto);
+        fraccion = cuerpo.mid(punto + lector->decimalPoint().size());
+    }
+    if ((!entero.isEmpty() && !allDigits(entero)) || (!fraccion.isEmpty() && !allDigits(fraccion))) {
+        // An exponent, or digits of another script: the number the locale read.
+        const QString f = QString::number(std::abs(valor), 'f', kDecimalesNivel);
+        entero = f.section(QLatin1Char('.'), 0, 0);
+        fraccion = f.section(QLatin1Char('.'), 1, 1);
+    }
+    // Rounded to the column's decimals, half away from zero, as the server stores it.
+    fraccion = fraccion.leftJustified(kDecimalesNivel + 1, QLatin1Char('0'));
+    const bool sube = fraccion.at(kDecimalesNivel) >= QLatin1Char('5');
+    QString digitos = entero + fraccion.left(kDecimalesNivel);
+    for (qsizetype i = digitos.size() - 1; sube && i >= 0; --i) {
+        if (digitos.at(i) != QLatin1Char('9')) {
+            digitos[i] = QChar(digitos.at(i).unicode() + 1);
+            break;
+        }
+        digitos[i] = QLatin1Char('0');
+        if (i == 0)
+            digitos.prepend(QLatin1Char('1'));
+    }
+    entero = digitos.left(digitos.size() - kDecimalesNivel);
+    fraccion = digitos.right(kDecimalesNivel);
+    while (entero.size() > 1 && entero.startsWith(QLatin1Char('0')))
+        entero.remove(0, 1);
+    if (entero.isEmpty())
+        entero = QStringLiteral("0");
+    while (fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+    if (entero.size() > kEnterosNivel)
+        return std::nullopt;
+    QString out = entero;
+    if (!fraccion.isEmpty())
+        out += QLatin1Char('.') + fraccion;
+    if (negativo && out != QLatin1String("0"))
+        out.prepend(QLatin1Char('-'));
+    return out;
 }
 
 QString formatoDiaMes(const QString& texto)

@@ -24,11 +24,18 @@ bool esColumnaDiaMes(const QString& columna);
 // The lookup key of a column by its header ("" when it has none).
 QString tagDeColumna(const QString& encabezado);
 
-// The number a level text stands for: the locale's decimal separator, an
-// optional sign and outer blanks accepted, group separators refused (so that
-// "12.00" never reads as 1200). A text in the C form ("12.5") is also read, as
-// the grid shows stored numbers that way. Nothing for an empty or non-numeric text.
-std::optional<double> numeroNivel(const QString& texto, const QLocale& locale = QLocale());
+// The level columns are DECIMAL(18,4): 14 whole digits and 4 decimals.
+constexpr int kEnterosNivel = 14;
+constexpr int kDecimalesNivel = 4;
+
+// The level a text stands for, as the table stores it: rounded to the
+// column's decimals (half away from zero) and written in the C form the
+// statements take ("-12.5", "10"). The locale's decimal separator, an optional
+// sign and outer blanks are accepted, group separators refused (so that
+// "12.00" never reads as 1200); a text in the C form ("12.5") is also read, as
+// the grid shows stored numbers that way. Nothing for an empty or non-numeric
+// text, or a number with more whole digits than the column holds.
+std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale = QLocale());
 
 // The text through the picture "##/##": an all-digit text gets "/" before its
 // last two digits, leading zeros dropped ("1503" -> "15/03", "0503" -> "5/03");

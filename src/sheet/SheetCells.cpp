@@ -46,7 +46,6 @@ void Frm_V_TA_Sefrino::CampoValida(QWidget* Texto)
 
 bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
 {
-    m_ultimaRespuesta = 0;
     if (!m_escritura)
         return false;
     sheet::CeldaConfirmada celda;
@@ -61,22 +60,16 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
         return true;
     };
     if (sheet::esNombreEditable(celda.columna)) {
-        const int colDeposito = ColId(QStringLiteral("deposito"));
-        const int colArticulo = ColId(QStringLiteral("idarticulo"));
-        if (colDeposito < 0 || colArticulo < 0) {
-            platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nPosiblemente falte la columna "
-                                                     "Depósito, deberá agregarla para continuar."),
-                                      64, QStringLiteral("AVISO AL USUARIO"));
+        if (!conColumnasClave())
             return noGrabado();
-        }
         const int fila = Grilla->Row();
-        celda.deposito = Grilla->TextMatrix(fila, colDeposito);
-        celda.articulo = Grilla->TextMatrix(fila, colArticulo);
+        celda.deposito = Grilla->TextMatrix(fila, m_col.deposito);
+        celda.articulo = Grilla->TextMatrix(fila, m_col.articulo);
         // The mark follows the column the cursor is on: the minimum's or the maximum's.
         if (sheet::esColumnaNivel(celda.columna)) {
-            if (Grilla->Col() == ColId(QStringLiteral("MINIMO")))
+            if (Grilla->Col() == m_col.minimo)
                 celda.campoMarca = QStringLiteral("minvisto");
-            else if (Grilla->Col() == ColId(QStringLiteral("MAXIMO")))
+            else if (Grilla->Col() == m_col.maximo)
                 celda.campoMarca = QStringLiteral("maxvisto");
         }
         celda.color = Grilla->CellBackColor();
@@ -92,7 +85,16 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
     case sheet::SheetWriteBack::Resultado::Fallido:
         break;
     }
-    m_ultimaRespuesta = escrito.respuesta;
+    return false;
+}
+
+bool Frm_V_TA_Sefrino::conColumnasClave()
+{
+    if (m_col.deposito >= 0 && m_col.articulo >= 0)
+        return true;
+    platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nPosiblemente falte la columna "
+                                             "Depósito, deberá agregarla para continuar."),
+                              64, QStringLiteral("AVISO AL USUARIO"));
     return false;
 }
 
@@ -101,6 +103,7 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
 void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
 {
     ++m_generacionGrilla;
+    hallarColumnas();
     // A page loaded while the marks are painted (a message box of the read runs
     // events): the running pass starts over on the new page instead of a second
     // pass inside it.
@@ -125,11 +128,8 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
     do {
         m_repintar = false;
         // Only a page load moves the columns, and a page load restarts this pass.
-        const int colDeposito = ColId(QStringLiteral("deposito"));
-        const int colArticulo = ColId(QStringLiteral("idarticulo"));
-        const int colMinimo = ColId(QStringLiteral("MINIMO"));
-        const int colMaximo = ColId(QStringLiteral("MAXIMO"));
-        if (colDeposito < 0 || colArticulo < 0)
+        const Columnas col = m_col;
+        if (col.deposito < 0 || col.articulo < 0)
             break;
         // The marks of the whole page come with the page itself, else in one short
         // read, and are painted without yielding: pending events run when the
@@ -139,14 +139,10 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         if (conLaPagina.rows == Grilla->Rows() && conLaPagina.cols == 2) {
             marcas = sheet::SheetWriteBack::marcasDeColumnas(conLaPagina);
         } else {
-            // The keys are taken as they lie in the page's block, which is held
-            // here while the read runs (a message box of a failing one runs
-            // events, and a page bound meanwhile would free it).
-            const QString bloque = Grilla->bloqueDeTextos();
             QList<sheet::SheetWriteBack::FilaClave> filas;
             filas.reserve(Grilla->Rows());
             for (int r = 1; r < Grilla->Rows(); ++r)
-                filas.append({Grilla->textoEnBloque(r, colDeposito), Grilla->textoEnBloque(r, colArticulo)});
+                filas.append({Grilla->TextMatrix(r, col.deposito), Grilla->TextMatrix(r, col.articulo)});
             marcas = m_escritura->marcasDePagina(filas);
         }
         // A page loaded meanwhile is read again even when this read failed: the
@@ -160,10 +156,10 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         Grilla->beginBulk();
         for (int r = 1; r < Grilla->Rows() && r <= marcas->size(); ++r) {
             const sheet::SheetWriteBack::Marcas& m = marcas->at(r - 1);
-            if (m.minimo && colMinimo >= 0)
-                Grilla->setCellBackColorAt(r, colMinimo, ColorMarcado);
-            if (m.maximo && colMaximo >= 0)
-                Grilla->setCellBackColorAt(r, colMaximo, ColorMarcado);
+            if (m.minimo && col.minimo >= 0)
+                Grilla->setCellBackColorAt(r, col.minimo, ColorMarcado);
+            if (m.maximo && col.maximo >= 0)
+                Grilla->setCellBackColorAt(r, col.maximo, ColorMarcado);
         }
         Grilla->endBulk();
     } while (m_repintar && !m_cerrando);

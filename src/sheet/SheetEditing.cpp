@@ -65,36 +65,21 @@ void Frm_V_TA_Sefrino::TextPropiedades(QWidget* Texto, int Columna)
 {
     if (!Texto)
         return;
-    const QString nombre = Texto->objectName();
-    if (m_nombreVisto.control != Texto || m_nombreVisto.nombre.constData() != nombre.constData()
-        || m_nombreVisto.nombre.size() != nombre.size())
-        m_nombreVisto = {Texto, nombre, sheet::mismoNombre(nombre, QLatin1String("TxtEdit1"))};
-    if (!m_nombreVisto.esEditor)
+    if (!sheet::mismoNombre(Texto->objectName(), QLatin1String("TxtEdit1")))
         return;
     auto* editor = qobject_cast<grid::TxtEdit*>(Texto);
     if (!editor || !Grilla)
         return;
-    // The column's header and tag are kept while the headers stay the same: the
-    // editor is set up again on every move and focus change.
-    if (m_columnaEditor.generacion != Grilla->headerGeneration() || m_columnaEditor.columna != Columna) {
-        m_columnaEditor.generacion = Grilla->headerGeneration();
-        m_columnaEditor.columna = Columna;
-        m_columnaEditor.encabezado = Grilla->TextArray(Columna);
-        m_columnaEditor.tag = QVariant(sheet::tagDeColumna(m_columnaEditor.encabezado));
-    }
-    editor->setDataField(m_columnaEditor.encabezado);
-    editor->setTag(m_columnaEditor.tag);
+    const QString encabezado = Grilla->TextArray(Columna);
+    editor->setDataField(encabezado);
+    editor->setTag(sheet::tagDeColumna(encabezado));
 }
 
 bool Frm_V_TA_Sefrino::EsColumnaEditable(int Columna) const
 {
-    static const QString nombres[] = {QStringLiteral("Minimo"),     QStringLiteral("Maximo"),
-                                      QStringLiteral("DDMM_DESDE"), QStringLiteral("DDMM_HASTA"),
-                                      QStringLiteral("Minimo_DDMM"), QStringLiteral("Maximo_DDMM")};
-    for (const QString& nombre : nombres)
-        if (Columna == ColId(nombre))
-            return true;
-    return false;
+    return Columna >= 0
+           && (Columna == m_col.minimo || Columna == m_col.maximo || Columna == m_col.ddmmDesde
+               || Columna == m_col.ddmmHasta || Columna == m_col.minimoDdmm || Columna == m_col.maximoDdmm);
 }
 
 // ---- opening the editor -------------------------------------------------------------------------
@@ -105,29 +90,15 @@ void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit
         avanzar(MsFlexGrid, false);
         return;
     }
-    const bool sinMostrar = std::exchange(m_abrirSinMostrar, false) && Edt == Editor;
     if (KeyAscii >= 0 && KeyAscii <= 32) {
-        if (sinMostrar)
-            Edt->setTextUnseen(MsFlexGrid->Text());
-        else
-            Edt->setText(MsFlexGrid->Text());
+        Edt->setText(MsFlexGrid->Text());
         Edt->setSelStart(1000);
     } else {
         Edt->setText(QString(QChar(KeyAscii)));
         Edt->setSelStart(1);
     }
-    const QRect lugar(MsFlexGrid->Left() + MsFlexGrid->CellLeft(), MsFlexGrid->Top() + MsFlexGrid->CellTop(),
-                      MsFlexGrid->CellWidth(), MsFlexGrid->CellHeight());
-    if (sinMostrar) {
-        // Open unseen: the same steps without showing it or moving the focus.
-        m_lugarEditor = lugar;
-        m_editorSinMostrar = true;
-        TextPropiedades(Edt, MsFlexGrid->Col());
-        desplazar(MsFlexGrid);
-        Edt->noteFocusEntered();
-        return;
-    }
-    Edt->Move(lugar.x(), lugar.y(), lugar.width(), lugar.height());
+    Edt->Move(MsFlexGrid->Left() + MsFlexGrid->CellLeft(), MsFlexGrid->Top() + MsFlexGrid->CellTop(),
+              MsFlexGrid->CellWidth(), MsFlexGrid->CellHeight());
     Edt->setVisible(true);
     Edt->raise();
     TextPropiedades(Edt, MsFlexGrid->Col());
@@ -139,10 +110,6 @@ void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit
 
 void Frm_V_TA_Sefrino::avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor)
 {
-    // The fill-down places the cursor on each row itself: only its last row's
-    // move is posted, so the moves do not pile up while events wait.
-    if (m_completando && !m_ultimaFilaRelleno)
-        return;
     const int filas = Grilla->Rows();
     const int columnas = Grilla->Cols();
     if (ChkAbajo->isChecked()) {
@@ -163,10 +130,6 @@ void Frm_V_TA_Sefrino::avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor)
 
 void Frm_V_TA_Sefrino::desplazar(grid::MsFlexGrid* MsFlexGrid)
 {
-    // A fill-down's rows before the last: the view follows the cursor later (the
-    // cell is then fully shown, where this step does nothing).
-    if (m_scrollDiferido)
-        return;
     if (MsFlexGrid->Height() < MsFlexGrid->CellTop() + MsFlexGrid->CellHeight())
         MsFlexGrid->setTopRow(MsFlexGrid->TopRow() + 1);
 }
@@ -248,6 +211,7 @@ void Frm_V_TA_Sefrino::InicializaGrids()
     if (!pasos.run([&] { Grilla->Clear(); }) || !pasos.run([&] { Grilla->setCols(1); }))
         return;
     pasos.run([&] { Grilla->setRows(2); });
+    hallarColumnas();
 }
 
 // ---- grid events --------------------------------------------------------------------------------
@@ -289,24 +253,12 @@ void Frm_V_TA_Sefrino::cerrarEditor()
 
 bool Frm_V_TA_Sefrino::editorAbierto() const
 {
-    return m_editorSinMostrar || (Editor && Editor->Visible());
+    return Editor && Editor->Visible();
 }
 
 void Frm_V_TA_Sefrino::ocultarEditor()
 {
-    m_editorSinMostrar = false;
     Editor->setVisible(false);
-}
-
-void Frm_V_TA_Sefrino::mostrarEditor()
-{
-    if (!std::exchange(m_editorSinMostrar, false))
-        return;
-    Editor->Move(m_lugarEditor.x(), m_lugarEditor.y(), m_lugarEditor.width(), m_lugarEditor.height());
-    Editor->setVisible(true);
-    Editor->raise();
-    // Its focus handlers ran when it was opened: only the focus itself moves now.
-    Editor->SetFocus();
 }
 
 void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridEnterCell()
@@ -315,8 +267,7 @@ void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridEnterCell()
     TextPropiedades(Editor, Grilla->Col());
     UtilBrim1->setConsultaEnabled(consultaOfrecida(Editor));
     const int col = Grilla->Col();
-    CmdCompletar->setEnabled(EsColumnaEditable(col) && col != ColId(QStringLiteral("DDMM_HASTA"))
-                             && col != ColId(QStringLiteral("DDMM_DESDE")));
+    CmdCompletar->setEnabled(EsColumnaEditable(col) && col != m_col.ddmmHasta && col != m_col.ddmmDesde);
 }
 
 void Frm_V_TA_Sefrino::QvDbGrid1_MSFlexGridKeyDown(int& /*KeyCode*/, int& /*Shift*/)

@@ -1,7 +1,6 @@
 #include "sheet/SheetWriteBack.h"
 
 #include "data/DB_Dll.h"
-#include "grid/PageLoader.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TextMatrix.h"
 #include "platform/ui/Prompt.h"
@@ -12,9 +11,6 @@
 #include <QDate>
 #include <QHash>
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
 
 
 namespace sheet {
@@ -33,17 +29,14 @@ QString condicionFila(const QString& deposito, const QString& articulo)
 // The row's warehouse and article, bound after any value the statement sets.
 constexpr QLatin1String kCondicionLigada(" WHERE iddeposito = ? and idarticulo = ?");
 
-bool enBlanco(QStringView t)
+bool enBlanco(const QString& t)
 {
-    // Codes are padded on the left: one that ends in something else is not blank.
-    if (!t.isEmpty() && !t.back().isSpace())
-        return false;
     return t.trimmed().isEmpty();
 }
 
 bool esSi(const QString& texto)
 {
-    return texto.size() == 2 && texto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    return texto.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 bool esSi(const QVariant& v)
@@ -68,7 +61,7 @@ SheetWriteBack::Validacion SheetWriteBack::validar(const QString& columna, const
     const QString valor = texto.trimmed();
     QString rechazo;
     if (esColumnaNivel(campo)) {
-        if (!valor.isEmpty() && !leerNivel(valor).numero)
+        if (!valor.isEmpty() && !nivelDecimal(valor))
             rechazo = QStringLiteral("Debe ingresar un valor numérico.");
     } else if (esColumnaDiaMes(campo)) {
         if (!valor.isEmpty()) {
@@ -109,15 +102,9 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     const QString texto = celda.texto.trimmed();
     QString valor;
     if (nivel) {
-        if (texto.isEmpty()) {
-            valor = QStringLiteral("0");
-        } else if (const NivelLeido& n = leerNivel(texto); n.numero) {
-            if (n.sql.isEmpty())
-                m_nivelLeido.sql = DB_Dll::SQLValue(*n.numero, QStringLiteral("@"));
-            valor = m_nivelLeido.sql;
-        } else {
-            valor = DB_Dll::SQLValue(texto, QStringLiteral("@"));
-        }
+        // Stored as the server stores it: rounded to the column's decimals.
+        valor = texto.isEmpty() ? QStringLiteral("0")
+                                : nivelDecimal(texto).value_or(DB_Dll::SQLValue(texto, QStringLiteral("@")));
     } else {
         valor = texto.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'") + comillas(texto) + QStringLiteral("'");
     }
@@ -128,20 +115,6 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     else
         platform::prompt().DoEvents();
     return out;
-}
-
-const SheetWriteBack::NivelLeido& SheetWriteBack::leerNivel(const QString& texto) const
-{
-    NivelLeido& n = m_nivelLeido;
-    const QLocale locale;
-    if (!n.valido || n.texto != texto || n.locale != locale) {
-        n.texto = texto;
-        n.locale = locale;
-        n.numero = numeroNivel(texto, locale);
-        n.sql.clear();
-        n.valido = true;
-    }
-    return n;
 }
 
 bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out)
@@ -229,7 +202,7 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
     const QString columna = celda.columna.trimmed();
     const bool nivel = esColumnaNivel(columna);
     // The mark's column is named in the statement: only the two the table has.
-    const QString& marca = nombreMarca(celda.campoMarca);
+    const QString marca = celda.campoMarca.trimmed().toLower();
     if (nivel && !marca.isEmpty() && marca != QLatin1String("minvisto") && marca != QLatin1String("maxvisto"))
         return false;
     const QVariantList claves{celda.deposito, celda.articulo};
@@ -267,14 +240,16 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
         }
     } else if (nivel && !marca.isEmpty()) {
         const bool marcado = celda.color == ColorMarcado;
-        cnn.executePrepared(asignacion(m_asignaMarca, marca, QStringLiteral("?")),
+        cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + marca + QStringLiteral(" = ?") + kCondicionLigada,
                             {marcado ? QStringLiteral("NO") : QStringLiteral("SI"), celda.deposito, celda.articulo});
         colorNuevo = marcado ? ColorSinMarca : ColorMarcado;
     }
     if (nivel) {
         // A level is a number the program wrote out (valorSql), never the typed text:
         // the statement is kept for that number, as a fill-down writes one value on every row.
-        cnn.executePrepared(asignacion(m_asignaNivel, columna, valorSql), claves);
+        cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ") + valorSql
+                                + kCondicionLigada,
+                            claves);
     } else {
         const QString texto = celda.texto.trimmed();
         cnn.executePrepared(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ?")
@@ -282,26 +257,6 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
                             {texto.isEmpty() ? QVariant() : QVariant(texto), celda.deposito, celda.articulo});
     }
     return true;
-}
-
-const QString& SheetWriteBack::asignacion(Asignacion& a, const QString& columna, const QString& valor)
-{
-    if (a.sql.isEmpty() || a.columna != columna || a.valor != valor) {
-        a.columna = columna;
-        a.valor = valor;
-        a.sql = QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ") + valor + kCondicionLigada;
-    }
-    return a.sql;
-}
-
-const QString& SheetWriteBack::nombreMarca(const QString& campo)
-{
-    if (!m_marcaLeida || m_marcaCampo != campo) {
-        m_marcaLeida = true;
-        m_marcaCampo = campo;
-        m_marcaNombre = campo.trimmed().toLower();
-    }
-    return m_marcaNombre;
 }
 
 const SheetWriteBack::Contexto& SheetWriteBack::contexto(platform::Connection& cnn)
@@ -351,86 +306,20 @@ std::optional<SheetWriteBack::Marcas> SheetWriteBack::marcas(const QString& depo
 
 namespace {
 
-// The table's codes compare as the engine's NOCASE does: ASCII letters without
-// regard to case (folded to lower case), everything else by code point, which
-// is the order of UTF-16 units for texts without surrogates.
-char16_t plegada(char16_t c)
+// A warehouse and article as the table's key compares them: letters of the
+// ASCII range without regard to case, every other character as it is.
+QString claveNivel(const QString& deposito, const QString& articulo)
 {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    QString clave = deposito + QChar(0) + articulo;
+    for (QChar& c : clave)
+        if (c.unicode() < 0x80)
+            c = c.toLower();
+    return clave;
 }
 
-// Four units read as one number: codes share long runs (their left padding, a
-// common start), and units that are the same need no folding.
-quint64 cuatro(const QChar* p)
+QString literal(const QString& t)
 {
-    quint64 x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
-}
-
-int compararComoTabla(QStringView a, QStringView b)
-{
-    const qsizetype n = qMin(a.size(), b.size());
-    qsizetype i = 0;
-    while (i + 4 <= n && cuatro(a.data() + i) == cuatro(b.data() + i))
-        i += 4;
-    for (; i < n; ++i) {
-        const char16_t x = plegada(a[i].unicode()), y = plegada(b[i].unicode());
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// A text whose order the comparison above does not give (code points beyond
-// U+FFFF; a lone surrogate is even stored replaced).
-bool tieneSustitutos(QStringView t)
-{
-    for (QChar c : t)
-        if (c.isSurrogate())
-            return true;
-    return false;
-}
-
-// A level row's key (warehouse, article), compared and hashed as the table compares them.
-struct ClaveNivel {
-    QStringView deposito;
-    QStringView articulo;
-    bool operator==(const ClaveNivel& o) const
-    {
-        return deposito.size() == o.deposito.size() && articulo.size() == o.articulo.size()
-               && compararComoTabla(deposito, o.deposito) == 0 && compararComoTabla(articulo, o.articulo) == 0;
-    }
-};
-
-size_t qHash(const ClaveNivel& k, size_t seed = 0)
-{
-    size_t h = seed ^ 0xcbf29ce484222325ULL;
-    for (QStringView t : {k.deposito, k.articulo}) {
-        // Codes are padded on the left: equal keys have the same padding, so
-        // only what follows it is hashed.
-        constexpr quint64 kCuatroBlancos = 0x0020002000200020ULL;
-        qsizetype i = 0;
-        while (i + 4 <= t.size() && cuatro(t.data() + i) == kCuatroBlancos)
-            i += 4;
-        while (i < t.size() && t[i] == u' ')
-            ++i;
-        for (QChar c : t.sliced(i))
-            h = (h ^ plegada(c.unicode())) * 0x100000001b3ULL;
-        h = (h ^ 0x1F) * 0x100000001b3ULL;
-    }
-    return h;
-}
-
-// The same units (the short texts of a page's keys, compared in place).
-bool mismoTexto(QStringView a, QStringView b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0;
-}
-
-QString literal(QStringView t)
-{
-    return QLatin1Char('\'') + comillas(t.toString()) + QLatin1Char('\'');
+    return QLatin1Char('\'') + comillas(t) + QLatin1Char('\'');
 }
 
 } // namespace
@@ -451,101 +340,40 @@ QList<SheetWriteBack::Marcas> SheetWriteBack::marcasDeColumnas(const platform::T
 std::optional<QList<SheetWriteBack::Marcas>> SheetWriteBack::marcasDePagina(const QList<FilaClave>& filas)
 {
     QList<Marcas> out(filas.size());
-    // The page's distinct keys: each row points at the first row with its key.
-    QHash<ClaveNivel, qsizetype> primera;
-    primera.reserve(filas.size());
-    std::vector<qsizetype> deFila(size_t(filas.size()), -1);
-    QHash<ClaveNivel, bool> vistosDep;
-    QStringList depositos;
-    QStringView menor, mayor;
-    // The range's bounds are found in the embedded engine's order of the codes; a
-    // server orders them by its own collation, so there the page's articles are
-    // read by name.
-    bool porRango = m_db.gCnn && m_db.gCnn->isSqlite();
-    // The article of the last row taken: in article order the next rows repeat
-    // it (one per warehouse), and a repeated text moves neither bound.
-    QStringView anterior;
+    // The rows of each key (a key may repeat on a page), and the page's codes.
+    QHash<QString, QList<qsizetype>> filasDeClave;
+    QStringList depositos, articulos;
     for (qsizetype i = 0; i < filas.size(); ++i) {
         const FilaClave& f = filas.at(i);
-        const bool repetido = !anterior.isNull() && mismoTexto(f.articulo, anterior);
-        if (enBlanco(f.deposito) || (!repetido && enBlanco(f.articulo)))
+        if (enBlanco(f.deposito) || enBlanco(f.articulo))
             continue;
-        // One lookup: a new key's slot starts at 0, so rows are kept counted from 1.
-        qsizetype& desde1 = primera[ClaveNivel{f.deposito, f.articulo}];
-        if (desde1 == 0)
-            desde1 = i + 1;
-        deFila[size_t(i)] = desde1 - 1;
-        if (!vistosDep.contains(ClaveNivel{f.deposito, {}})) {
-            vistosDep.insert(ClaveNivel{f.deposito, {}}, true);
-            depositos << literal(f.deposito);
-        }
-        if (repetido)
-            continue;
-        anterior = f.articulo;
-        if (menor.isNull() || compararComoTabla(f.articulo, menor) < 0)
-            menor = f.articulo;
-        if (mayor.isNull() || compararComoTabla(f.articulo, mayor) > 0)
-            mayor = f.articulo;
-        porRango = porRango && !tieneSustitutos(f.articulo);
+        filasDeClave[claveNivel(f.deposito, f.articulo)].append(i);
+        depositos << literal(f.deposito);
+        articulos << literal(f.articulo);
     }
-    if (depositos.isEmpty())
+    if (filasDeClave.isEmpty())
         return out;
-
-    // A page in article order holds every level row of its warehouses between its
-    // first and last article: one range over the table's key (warehouse, article)
-    // reads them. A page whose articles are spread thin (a search, another order)
-    // would read far more than its rows that way: past twice as many rows as the
-    // page has, the range is left for the page's own articles by name.
-    const QString lista = QStringLiteral("IDDEPOSITO,IDARTICULO,MinVISTO,MAXVISTO FROM V_TA_SEFRINO WHERE "
-                                         "iddeposito IN (") + depositos.join(QLatin1Char(',')) + QLatin1Char(')');
-    enum class Lectura { Leida, Abandonada, Fallida };
-    // The page reader's engine path: the rows as texts in one block.
-    auto leer = [&](const QString& sql, qsizetype tope) {
-        const grid::Page p = grid::PageLoader(&m_db).load(sql, sql, long(qMin<qsizetype>(tope, filas.size())));
-        if (!p.opened || p.readFailed)
-            return Lectura::Fallida;
-        if (!p.hasRows)
-            return Lectura::Leida;
-        const platform::TextMatrix& m = p.matrix;
-        if (m.cols < 5)
-            return Lectura::Fallida;
-        if (tope > 0 && m.rows - 1 >= tope)
-            return Lectura::Abandonada;
-        for (int r = 1; r < m.rows; ++r) {
-            const QString* c = &m.cells[size_t(r) * size_t(m.cols)];
-            const auto it = primera.constFind(ClaveNivel{c[1], c[2]});
-            if (it != primera.cend())
-                out[*it - 1] = Marcas{esSi(c[3]), esSi(c[4]), true};
-        }
-        return Lectura::Leida;
-    };
-    Lectura r = Lectura::Abandonada;
-    if (porRango) {
-        const qsizetype tope = 2 * filas.size() + 1;
-        r = leer(QStringLiteral("SELECT TOP %1 ").arg(tope) + lista + QStringLiteral(" and idarticulo >= ")
-                     + literal(menor) + QStringLiteral(" and idarticulo <= ") + literal(mayor),
-                 tope);
-    }
-    if (r == Lectura::Abandonada) {
-        QStringList articulos;
-        QHash<ClaveNivel, bool> vistosArt;
-        for (const FilaClave& f : filas) {
-            if (enBlanco(f.deposito) || enBlanco(f.articulo) || vistosArt.contains(ClaveNivel{{}, f.articulo}))
-                continue;
-            vistosArt.insert(ClaveNivel{{}, f.articulo}, true);
-            articulos << literal(f.articulo);
-        }
-        // Warehouses x articles may pair codes the page does not: those are passed over.
-        r = leer(QStringLiteral("SELECT ") + lista + QStringLiteral(" and idarticulo IN (")
-                     + articulos.join(QLatin1Char(',')) + QLatin1Char(')'),
-                 0);
-    }
-    if (r == Lectura::Fallida)
+    depositos.removeDuplicates();
+    articulos.removeDuplicates();
+    // Warehouses x articles may pair codes the page does not: those are passed over.
+    platform::Recordset rs;
+    if (!m_db.AbrirRecordset(QStringLiteral("SELECT IDDEPOSITO,IDARTICULO,MinVISTO,MAXVISTO FROM V_TA_SEFRINO WHERE "
+                                            "iddeposito IN (")
+                                 + depositos.join(QLatin1Char(',')) + QStringLiteral(") and idarticulo IN (")
+                                 + articulos.join(QLatin1Char(',')) + QLatin1Char(')'),
+                             rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
         return std::nullopt;
-    // Rows that repeat a key take its marks.
-    for (qsizetype i = 0; i < filas.size(); ++i)
-        if (const qsizetype p = deFila[size_t(i)]; p >= 0 && p != i)
-            out[i] = out[p];
+    for (; !rs.EOF(); rs.MoveNext()) {
+        const QString deposito = platform::LibUtilidades::ValorTexto(rs.value(QStringLiteral("IDDEPOSITO")));
+        const QString articulo = platform::LibUtilidades::ValorTexto(rs.value(QStringLiteral("IDARTICULO")));
+        const auto it = filasDeClave.constFind(claveNivel(deposito, articulo));
+        if (it == filasDeClave.cend())
+            continue;
+        const Marcas m{esSi(rs.value(QStringLiteral("minvisto"))), esSi(rs.value(QStringLiteral("maxvisto"))), true};
+        for (const qsizetype i : *it)
+            out[i] = m;
+    }
+    m_db.CierraRecordset(rs);
     return out;
 }
 

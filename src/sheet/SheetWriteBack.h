@@ -6,7 +6,6 @@
 // cell's colour, and paints what it answers.
 
 #include <QList>
-#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -91,7 +90,7 @@ public:
         QString articulo;
     };
     // The marks of each row of a page, in the rows' order, read in one statement
-    // (two when the page's articles lie far apart); a row without a level row,
+    // by the page's warehouses and articles; a row without a level row,
     // or without a warehouse or article, has none. Nothing when the read failed
     // (the data layer told the operator).
     std::optional<QList<Marcas>> marcasDePagina(const QList<FilaClave>& filas);
@@ -101,19 +100,6 @@ public:
     static QList<Marcas> marcasDeColumnas(const platform::TextMatrix& columnas);
 
 private:
-    // The level a text stands for, as numeroNivel reads it in the current locale,
-    // and its SQL number: a cell's text is read when it is checked and again when
-    // it is written, and a fill-down writes one text on every row.
-    struct NivelLeido {
-        QString texto;
-        QLocale locale;
-        std::optional<double> numero;
-        QString sql;  // SQLValue of the number; empty until asked for
-        bool valido = false;
-    };
-    mutable NivelLeido m_nivelLeido;
-    const NivelLeido& leerNivel(const QString& texto) const;
-
     bool escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);
     bool escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda, const QString& valorSql,
                            long& colorNuevo);
@@ -134,22 +120,6 @@ private:
     };
     Contexto m_contexto;
     const Contexto& contexto(platform::Connection& cnn);
-    // The kept UPDATE setting a column to a value ("?" or a number written out), built
-    // again only when the column or the value changes: a fill-down writes the same
-    // column and value on every row.
-    struct Asignacion {
-        QString columna;
-        QString valor;
-        QString sql;
-    };
-    Asignacion m_asignaMarca;
-    Asignacion m_asignaNivel;
-    static const QString& asignacion(Asignacion& a, const QString& columna, const QString& valor);
-    // The mark's column as the statements name it (trimmed, lower case), for the cell's text.
-    QString m_marcaCampo;
-    QString m_marcaNombre;
-    bool m_marcaLeida = false;
-    const QString& nombreMarca(const QString& campo);
 };
 
 } // namespace sheet

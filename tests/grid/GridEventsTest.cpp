@@ -139,7 +139,7 @@ TEST_F(GridEvents, ProgressBarSitsSixtyTwipsBelowTheStatusBarsTop)
     }
 }
 
-TEST_F(GridEvents, EditorLookIsPutOnAtOnceOrWhenTheWindowCanPaintAgain)
+TEST_F(GridEvents, EditorLookFollowsItsFocus)
 {
     grid::TxtEdit* ed = grid->txtEdit;
     auto fondo = [&] { return ed->palette().color(QPalette::Base); };
@@ -147,7 +147,6 @@ TEST_F(GridEvents, EditorLookIsPutOnAtOnceOrWhenTheWindowCanPaintAgain)
     ed->Move(0, 0, 80, 20);
     ed->show();
 
-    // Updates on: the colour and weight are on the widget at once.
     ed->SetFocus();
     EXPECT_EQ(ed->BackColor(), 0xFFFF00);
     EXPECT_TRUE(ed->FontBold());
@@ -155,25 +154,10 @@ TEST_F(GridEvents, EditorLookIsPutOnAtOnceOrWhenTheWindowCanPaintAgain)
     EXPECT_TRUE(ed->font().bold());
     EXPECT_TRUE(ed->styleSheet().contains(cian.name())) << ed->styleSheet().toStdString();
 
-    // Updates off: recorded (the getters answer them), put on once events run.
-    grid->setUpdatesEnabled(false);
     grid->MsFlexGrid->SetFocus();
     EXPECT_EQ(ed->BackColor(), 0xFFFFFF);
     EXPECT_FALSE(ed->FontBold());
-    EXPECT_EQ(fondo(), cian);
-    EXPECT_TRUE(ed->font().bold());
-    ed->SetFocus();
-    grid->MsFlexGrid->SetFocus();
-    QCoreApplication::processEvents();
     EXPECT_EQ(fondo(), blanco);
     EXPECT_FALSE(ed->font().bold());
     EXPECT_TRUE(ed->styleSheet().contains(blanco.name())) << ed->styleSheet().toStdString();
-
-    // Or at once when the host asks, before any event runs.
-    ed->SetFocus();
-    EXPECT_EQ(fondo(), blanco);
-    ed->applyLook();
-    EXPECT_EQ(fondo(), cian);
-    EXPECT_TRUE(ed->font().bold());
-    grid->setUpdatesEnabled(true);
 }

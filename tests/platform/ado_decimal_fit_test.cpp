@@ -1,6 +1,7 @@
 // The checks that refuse a number too large for its DECIMAL column, against
-// their first form: one trigger per table that rounds every decimal column of
-// the new row. Every value must be refused or accepted as that form does.
+// one trigger per table that rounds every decimal column of the new row and
+// compares it with the column's largest value: every value must be refused or
+// accepted as that form does, whichever columns a statement sets.
 
 #include "platform/ado/AdoInternal.h"
 
@@ -37,16 +38,19 @@ QString tableText(const QString& name)
     return sql + QStringLiteral(");");
 }
 
-// The first form of the checks, written as it stood, on the attached schema.
+// The checks in one trigger per table, on the attached schema.
 QString firstFormOn(const QString& table)
 {
     QStringList tests;
     QStringList names;
     for (const Column& c : kColumns) {
-        tests << QStringLiteral("(NEW.%1 IS NOT NULL AND abs(round(NEW.%1, %2)) >= 1e%3)")
+        const int whole = c.precision - c.scale;
+        const QString largest = (whole > 0 ? QString(whole, QLatin1Char('9')) : QStringLiteral("0"))
+                                + (c.scale > 0 ? QLatin1Char('.') + QString(c.scale, QLatin1Char('9')) : QString());
+        tests << QStringLiteral("(NEW.%1 IS NOT NULL AND abs(round(NEW.%1, %2)) > %3)")
                      .arg(QLatin1String(c.name))
                      .arg(c.scale)
-                     .arg(c.precision - c.scale);
+                     .arg(largest);
         names << QLatin1String(c.name);
     }
     const QString when = tests.join(QStringLiteral(" OR "));
@@ -103,7 +107,7 @@ protected:
 
 } // namespace
 
-TEST_F(DecimalFit, EveryValueIsRefusedOrAcceptedAsByTheFirstForm)
+TEST_F(DecimalFit, EveryValueIsRefusedOrAcceptedAsByOneTriggerPerTable)
 {
     const char* values[] = {
         "NULL", "0", "1", "-1", "7", "12.5", "0.1", "0.09999", "0.99999", "0.999994", "0.999995", "-0.999995", "1.0",
@@ -154,4 +158,26 @@ TEST_F(DecimalFit, AnUpdateTestsTheColumnsItSetsAndNothingElse)
     EXPECT_EQ(attempt(QStringLiteral("UPDATE main.t SET b = b WHERE id = 2;")), std::string(detail::kNumericOverflow));
     EXPECT_EQ(attempt(QStringLiteral("UPDATE main.t SET a = 2, b = 5 WHERE id = 2;")), "");
     EXPECT_EQ(attempt(QStringLiteral("UPDATE main.t SET a = 1e20, b = 5 WHERE id = 2;")), std::string(detail::kNumericOverflow));
+}
+
+TEST_F(DecimalFit, TheColumnsLargestValuesFitAndOneMoreDoesNot)
+{
+    struct Caso {
+        const char* value;
+        const char* column;
+        bool fits;
+    };
+    const Caso casos[] = {
+        {"99999999999999.9999", "a", true},   {"-99999999999999.9999", "a", true},
+        {"100000000000000.5", "a", false},    {"-100000000000001", "a", false},
+        {"1e15", "a", false},                 {"99999999.99", "b", true},
+        {"99999999.995", "b", false},         {"-99999999.994", "b", true},
+        {"0.99999", "c", true},               {"0.999995", "c", false},
+        {"999", "e", true},                   {"999.5", "e", false},
+    };
+    for (const Caso& c : casos) {
+        const std::string error = attempt(QStringLiteral("UPDATE main.t SET %1 = %2 WHERE id = 1;")
+                                              .arg(QLatin1String(c.column), QLatin1String(c.value)));
+        EXPECT_EQ(error.empty(), c.fits) << c.value << " into " << c.column << ": " << error;
+    }
 }

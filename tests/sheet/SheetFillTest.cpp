@@ -147,6 +147,35 @@ TEST_F(SheetFillTest, AFailedRowIsRetriedSkippedOrEndsTheFillDownByTheAnswer)
     }
 }
 
+TEST_F(SheetFillTest, TheBoxAboutAFailedRowIsShownWithThatRowCurrent)
+{
+    const int r = tresFilas();
+    ASSERT_GT(r, 0);
+    db.exec(QStringLiteral("CREATE TRIGGER no_escribir BEFORE UPDATE OF MINIMO ON V_TA_SEFRINO WHEN "
+                           "trim(NEW.IDARTICULO) = '%1' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
+                .arg(art(r + 1)));
+    PromptConAccion errores;
+    errores.answers.enqueue(platform::vbYes);
+    errores.answers.enqueue(platform::vbIgnore);
+    int filaAlPreguntar = -1, columnaAlPreguntar = -1;
+    errores.alPreguntar = [&] {
+        if (errores.count("msgbox") == 2) {
+            filaAlPreguntar = grilla()->Row();
+            columnaAlPreguntar = grilla()->Col();
+        }
+    };
+    seleccionar(r, r + 2, "MINIMO");
+    grilla()->setText("6");
+    w->CmdCompletar->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errores.count("msgbox"), 2) << errores.messages().join("|").toStdString();
+    EXPECT_EQ(filaAlPreguntar, r + 1);
+    EXPECT_EQ(columnaAlPreguntar, col("MINIMO"));
+    // The failed row keeps what the table holds; the rows around it are stored.
+    EXPECT_NE(celda(r + 1, "MINIMO"), "6");
+    EXPECT_EQ(nivel(dep(r + 2), art(r + 2), "MINIMO").value(0).toDouble(), 6.0);
+}
+
 TEST_F(SheetFillTest, FillingMarkedCellsAgainKeepsThemMarked)
 {
     // Every copy goes through the editor, which whitens its cell when it takes the
@@ -186,7 +215,7 @@ TEST_F(SheetFillTest, AnsweredNoChangesNothing)
         EXPECT_EQ(celda(i, "MINIMO"), celdas.at(i - r));
 }
 
-TEST_F(SheetFillTest, RefusedValueIsRefusedOnEveryRowAndUpwardSelectionCopiesNothing)
+TEST_F(SheetFillTest, RefusedValueIsRefusedOnceAndUpwardSelectionCopiesNothing)
 {
     const auto antes = db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO");
     seleccionar(2, 4, "MAXIMO");
@@ -195,7 +224,9 @@ TEST_F(SheetFillTest, RefusedValueIsRefusedOnEveryRowAndUpwardSelectionCopiesNot
     prompt.answers.enqueue(platform::vbYes);
     w->CmdCompletar->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(prompt.messages().count("Debe ingresar un valor numérico."), 3);
+    // Every row would refuse the same value: it is refused once, before any row.
+    EXPECT_EQ(prompt.messages().count("Debe ingresar un valor numérico."), 1);
+    EXPECT_EQ(prompt.count("msgbox"), 2);
     EXPECT_EQ(db.rows("SELECT * FROM V_TA_SEFRINO ORDER BY IDDEPOSITO, IDARTICULO"), antes);
     // Nothing was stored, so the rows below keep showing what the table holds.
     EXPECT_EQ(celda(3, "MAXIMO"), tercera);
@@ -324,48 +355,6 @@ TEST_F(SheetFillTest, ColumnFinderFollowsEveryChangeOfTheHeaders)
     }
     EXPECT_EQ(w->ColId("MINIMO"), m);
     EXPECT_EQ(w->ColId("NoExiste"), -1);
-}
-
-TEST_F(SheetFillTest, ColumnFinderAnswersEachNameByItsTextWhereverItIsHeld)
-{
-    const QString literal = QStringLiteral("MAXIMO");
-    const QString copia = QStringLiteral("max") + QStringLiteral("imo");
-    // "MINIMO_DDMM" read in place up to "MINIMO", and a name changed after it was asked.
-    const QString largo = QStringLiteral("MINIMO_DDMM");
-    const QString prefijo = QString::fromRawData(largo.constData(), 6);
-    // (built on the heap, so that it can change in place)
-    QString cambiado = QStringLiteral("minim") + QLatin1Char('o');
-    struct Caso {
-        const char* que;
-        std::function<QString()> nombre;
-    };
-    const Caso casos[] = {
-        {"a literal", [&] { return literal; }},
-        {"the literal again", [&] { return literal; }},
-        {"the same text held elsewhere", [&] { return copia; }},
-        {"a longer name", [&] { return largo; }},
-        {"its beginning read in place", [&] { return prefijo; }},
-        {"a name", [&] { return cambiado; }},
-        {"that name changed where it is", [&] { cambiado[0] = QLatin1Char('X'); return cambiado; }},
-        {"a name that is no column", [&] { return QStringLiteral("NoExiste"); }},
-        {"the literal after it", [&] { return literal; }},
-    };
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        for (const Caso& c : casos) {
-            const QString n = c.nombre();
-            EXPECT_EQ(w->ColId(n), buscarColumna(n)) << c.que << " " << n.toStdString() << " round " << vuelta;
-        }
-        // Many names built anew each time, then the first ones again; then new headers.
-        for (int i = 0; i < 200; ++i) {
-            const QString n = i % 2 ? QStringLiteral("col%1").arg(i) : QStringLiteral("MINIM") + QLatin1Char('O');
-            EXPECT_EQ(w->ColId(n), buscarColumna(n)) << n.toStdString();
-        }
-        cambiado = QStringLiteral("minim") + QLatin1Char('o');
-        grilla()->setTextArray(col("MAXIMO"), QStringLiteral("OTRA"));
-        grilla()->setTextArray(1, QStringLiteral("Maximo"));
-    }
-    EXPECT_EQ(w->ColId(literal), 1);
-    EXPECT_EQ(w->ColId(prefijo), buscarColumna(QStringLiteral("MINIMO")));
 }
 
 TEST_F(SheetFillTest, TheEditorIsToldItsColumnOnlyWhileItHasItsName)

@@ -118,8 +118,7 @@ TEST_F(SheetMarksTest, EveryPageOfTheDemoSheetInOneStatementEach)
 TEST_F(SheetMarksTest, PageShapesGiveTheRowByRowMarks)
 {
     // Level rows of two warehouses no other row uses, over codes that the table
-    // orders without case: ASCII folded to lower case ("_" before letters), other
-    // letters by code point and never folded.
+    // compares without case: ASCII letters folded, other letters never.
     QStringList codigos;
     for (int i = 0; i < 200; ++i)
         codigos << QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -148,19 +147,18 @@ TEST_F(SheetMarksTest, PageShapesGiveTheRowByRowMarks)
     struct Caso {
         const char* nombre;
         QStringList articulos;
-        int lecturas;  // statements on the table
     };
     const QList<Caso> casos = {
-        {"dense, in order", densos, 1},
-        {"dense, reversed", invertidos, 1},
-        {"spread thin: the range is left", ralos, 2},
-        {"underscore sorts before letters", {"b", "_X"}, 1},
-        {"letters beyond ASCII are not folded", {"é1", "é2", "É1", "É2", "z"}, 1},
-        {"a code outside the basic plane", {codigos.at(205), codigos.at(206), "K010"}, 1},
+        {"dense, in order", densos},
+        {"dense, reversed", invertidos},
+        {"spread thin", ralos},
+        {"underscore and letters", {"b", "_X"}},
+        {"letters beyond ASCII are not folded", {"é1", "é2", "É1", "É2", "z"}},
+        {"a code outside the basic plane", {codigos.at(205), codigos.at(206), "K010"}},
     };
     for (const Caso& c : casos) {
         const QList<Fila> filas = filasDe(c.articulos);
-        EXPECT_EQ(statements([&] { escritura->marcasDePagina(filas); }), c.lecturas) << c.nombre;
+        EXPECT_EQ(statements([&] { escritura->marcasDePagina(filas); }), 1) << c.nombre;
         expectSameAsRowByRow(filas, c.nombre);
     }
 }

@@ -146,8 +146,10 @@ TEST_F(SheetPageMarksTest, APageLoadedWhileTheMarksReadFailsIsPaintedWithItsOwn)
     QCoreApplication::processEvents();
     ASSERT_GT(revisarPagina(marcas, "page 1"), 0);
     PromptConPasos avisos;
-    avisos.pasos = {[&] { w->QvDbGrid1->cmdSiguiente_Click(); },
-                    [&] { db.exec("ALTER TABLE V_TA_SEFRINO RENAME COLUMN minvisto_ TO minvisto"); }};
+    avisos.pasos = {[&] {
+        w->QvDbGrid1->cmdSiguiente_Click();
+        db.exec("ALTER TABLE V_TA_SEFRINO RENAME COLUMN minvisto_ TO minvisto");
+    }};
     db.exec("ALTER TABLE V_TA_SEFRINO RENAME COLUMN minvisto TO minvisto_");
     w->QvDbGrid1->cmdSiguiente_Click();
     QCoreApplication::processEvents();

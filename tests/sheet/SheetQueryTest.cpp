@@ -101,22 +101,33 @@ TEST(LevelRules, NumbersAndDayMonth)
 {
     const QLocale c = QLocale::c();
     const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    // The level as the table stores it (rounded to four decimals), nullptr when refused.
     struct Num {
         const char* text;
         const QLocale* locale;
-        bool ok;
-        double value;
+        const char* nivel;
     } nums[] = {
-        {"12", &c, true, 12},       {" 12.5 ", &c, true, 12.5}, {"-3", &c, true, -3},     {"- 3", &c, true, -3},
-        {"abc", &c, false, 0},      {"1,5", &c, false, 0},      {"1,5", &es, true, 1.5},  {"12.00", &es, true, 12},
-        {"1.000,5", &es, false, 0}, {"", &c, false, 0},         {"12a", &c, false, 0},
-        {"inf", &c, false, 0},      {"-inf", &es, false, 0},    {"nan", &c, false, 0},    {"1e400", &c, false, 0},
+        {"12", &c, "12"},       {" 12.5 ", &c, "12.5"},  {"-3", &c, "-3"},           {"- 3", &c, "-3"},
+        {"abc", &c, nullptr},   {"1,5", &c, nullptr},    {"1,5", &es, "1.5"},        {"12.00", &es, "12"},
+        {"1.000,5", &es, nullptr}, {"", &c, nullptr},    {"12a", &c, nullptr},       {"inf", &c, nullptr},
+        {"-inf", &es, nullptr}, {"nan", &c, nullptr},    {"1e400", &c, nullptr},     {"1e5", &c, "100000"},
+        {"007.50", &c, "7.5"},  {".5", &c, "0.5"},       {"-0.00004", &c, "0"},
+        // the column's limits: 14 whole digits and 4 decimals, rounded half away from zero
+        {"99999999999999.9999", &c, "99999999999999.9999"},
+        {"-99999999999999.9999", &c, "-99999999999999.9999"},
+        {"99999999999999,9999", &es, "99999999999999.9999"},
+        {"-99999999999999,9999", &de, "-99999999999999.9999"},
+        {"99999999999999.99994", &c, "99999999999999.9999"},
+        {"99999999999999.99995", &c, nullptr},   {"100000000000000", &c, nullptr},
+        {"-100000000000000", &es, nullptr},      {"1e14", &c, nullptr},
+        {"10.00004", &c, "10"},  {"10,00005", &es, "10.0001"}, {"-2.99995", &c, "-3"},
     };
     for (const Num& n : nums) {
-        const auto r = numeroNivel(QString::fromLatin1(n.text), *n.locale);
-        EXPECT_EQ(r.has_value(), n.ok) << n.text;
-        if (r && n.ok)
-            EXPECT_DOUBLE_EQ(*r, n.value) << n.text;
+        const auto r = nivelDecimal(QString::fromLatin1(n.text), *n.locale);
+        EXPECT_EQ(r.has_value(), n.nivel != nullptr) << n.text;
+        if (r && n.nivel)
+            EXPECT_EQ(*r, QString::fromLatin1(n.nivel)) << n.text;
     }
     EXPECT_EQ(formatoDiaMes("1503"), "15/03");
     EXPECT_EQ(formatoDiaMes("503"), "5/03");

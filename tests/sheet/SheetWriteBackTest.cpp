@@ -258,3 +258,52 @@ TEST_F(SheetWriteBackTest, MarksOfARow)
         }
     }
 }
+
+TEST_F(SheetWriteBackTest, LevelsAreStoredAsTheColumnHoldsThemAndOnesThatDoNotFitAreRefused)
+{
+    // The level columns are DECIMAL(18,4): 14 whole digits, rounded to 4 decimals.
+    struct Caso {
+        const char* locale;
+        const char* texto;
+        const char* guardado;  // the stored level as the engine reads it back; nullptr: refused
+    };
+    const Caso casos[] = {
+        {"C", "99999999999999.9999", "100000000000000"},  // the nearest double is all the engine holds
+        {"C", "-99999999999999.9999", "-100000000000000"},
+        {"es_AR", "99999999999999,9999", "100000000000000"},
+        {"C", "10.00004", "10"},
+        {"de_DE", "10,00005", "10.0001"},
+        {"C", "100000000000000", nullptr},
+        {"es_AR", "-100000000000000", nullptr},
+        {"C", "99999999999999.99995", nullptr},
+    };
+    for (const SheetWriteBack::Via via : {SheetWriteBack::Via::Automatica, SheetWriteBack::Via::General}) {
+        escritura->setVia(via);
+        for (const Caso& c : casos) {
+            const std::string caso = std::string(c.locale) + " " + c.texto + " via " + std::to_string(int(via));
+            QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+            db.exec("DELETE FROM V_TA_SEFRINO WHERE IDDEPOSITO = '   1' AND IDARTICULO = 'A1'");
+            db.exec("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO, MINIMO) VALUES ('   1', 'A1', 5)");
+            prompt.seen.clear();
+            const auto v = escritura->validar(QStringLiteral("MINIMO"), QString::fromLatin1(c.texto));
+            if (!c.guardado) {
+                EXPECT_FALSE(v.aceptado) << caso;
+                EXPECT_EQ(prompt.messages(), QStringList{"Debe ingresar un valor numérico."}) << caso;
+                EXPECT_EQ(fila("MINIMO").value(0).toString(), "5") << caso;
+                continue;
+            }
+            ASSERT_TRUE(v.aceptado) << caso;
+            const auto escrito = escritura->escribir(celda(QStringLiteral("MINIMO"), v.texto));
+            EXPECT_EQ(escrito.resultado, Resultado::Escrito) << caso << prompt.messages().join("|").toStdString();
+            EXPECT_EQ(prompt.count("msgbox"), 0) << caso << prompt.messages().join("|").toStdString();
+            EXPECT_EQ(db.rows("SELECT CAST(MINIMO AS TEXT) FROM V_TA_SEFRINO WHERE IDDEPOSITO = '   1' AND "
+                              "IDARTICULO = 'A1'")
+                          .value(0)
+                          .value(0)
+                          .toString(),
+                      QString::fromLatin1(c.guardado))
+                << caso;
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+}

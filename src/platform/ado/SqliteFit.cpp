@@ -11,8 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
-
 namespace platform::detail {
 
 namespace {
@@ -45,20 +43,17 @@ QList<DecimalColumn> decimalColumns(sqlite3* db, const QString& table)
     return out;
 }
 
-// Whether NEW.<col> has more whole digits than the column holds, rounded to
-// the scale first as the server converts before it checks. round() formats
-// the number as text, so a comparison keeps it to the numbers that could be
-// that large: rounding moves a number by far less than nine tenths of the
-// limit, so one below a tenth of it always fits. A text or a blob compares
-// above every number, so it always reaches round() as before; NULL never does.
+// Whether NEW.<col>, rounded to the scale as the server converts before it
+// checks, lies beyond the column's largest value (all nines). The largest value
+// is compared as the engine reads it: DECIMAL(18,4)'s 99999999999999.9999 is
+// the nearest double, 1e14, which the engine stores for it.
 QString fitTest(const QString& col, const DecimalColumn& c)
 {
     const int whole = c.precision - c.scale;
-    return QStringLiteral("((NEW.%1 >= 1e%2 OR NEW.%1 <= -1e%2) AND abs(round(NEW.%1, %3)) >= 1e%4)")
-        .arg(col)
-        .arg(whole - 1)
-        .arg(c.scale)
-        .arg(whole);
+    QString largest = whole > 0 ? QString(whole, QLatin1Char('9')) : QStringLiteral("0");
+    if (c.scale > 0)
+        largest += QLatin1Char('.') + QString(c.scale, QLatin1Char('9'));
+    return QStringLiteral("abs(round(NEW.%1, %2)) > %3").arg(col).arg(c.scale).arg(largest);
 }
 
 } // namespace
