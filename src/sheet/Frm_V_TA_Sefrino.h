@@ -216,6 +216,7 @@ private:
     void cederEventos();
     QElapsedTimer m_ritmo;          // since the fill-down last let events run
     bool m_cargado = false;
+    QSet<QString> m_vistasHalladas; // the views a load found in this database
     bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped
     bool m_pintando = false;        // the page painting is running
     bool m_repintar = false;        // a page was loaded while painting: start over

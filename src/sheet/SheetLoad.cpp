@@ -23,21 +23,23 @@
 
 namespace {
 
-// The view the sheet's SELECT reads, when the database has no such view (one
-// statement that reads no row); "" when it is there, or when the read fails for
-// another reason, which the grid's own load then reports.
-QString vistaQueFalta(DB_Dll& db, const QString& sql)
+enum class Vista { Hallada, Falta, Desconocida };
+
+// Whether the database has the view the sheet reads (one statement that reads no
+// row). Desconocida when the read fails for another reason, which the grid's own
+// load then reports.
+Vista buscarVista(DB_Dll& db, const QString& vista)
 {
     if (!db.gOpenFlag || !db.gCnn)
-        return {};
-    const QString vista = grid::tablaConsulta(sql);
+        return Vista::Desconocida;
     try {
         db.gCnn->Execute(db.SS_TSinonimos(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" WHERE 1 = 0")));
-        return {};
+        return Vista::Hallada;
     } catch (const std::exception& e) {
         // Only asked here: the provider's error must not be read later as a lost connection.
         db.gCnn->errors().Clear();
-        return platform::errorInfoOf(e).Number == platform::adoerr::MissingObject ? vista : QString();
+        return platform::errorInfoOf(e).Number == platform::adoerr::MissingObject ? Vista::Falta
+                                                                                 : Vista::Desconocida;
     }
 }
 
@@ -81,11 +83,16 @@ void Frm_V_TA_Sefrino::CmdCargar_Click()
     const QString sql = sheet::armarConsultaPlanilla(filtros, depositos, chkStockMinimo->isChecked(),
                                                      chkMuestraStock->isChecked());
     // A database without the sheet's view: one box that says so, not the grid's
-    // boxes about a query it cannot read. The grid keeps what it shows.
-    const QString falta = vistaQueFalta(*g_DB_Dll(), sql);
-    if (!falta.isEmpty()) {
+    // boxes about a query it cannot read. The grid keeps what it shows. A view
+    // found once is not asked for again, so a load sends no more statements
+    // than the grid's own.
+    const QString vista = grid::tablaConsulta(sql);
+    const Vista hallada = m_vistasHalladas.contains(vista) ? Vista::Hallada : buscarVista(*g_DB_Dll(), vista);
+    if (hallada == Vista::Hallada)
+        m_vistasHalladas.insert(vista);
+    if (hallada == Vista::Falta) {
         platform::prompt().MsgBox(QStringLiteral("La base de datos ") + g_DB_Dll()->gDBName +
-                                      QStringLiteral(" no tiene la vista ") + falta +
+                                      QStringLiteral(" no tiene la vista ") + vista +
                                       QStringLiteral(": la planilla no se puede cargar.\r\n"
                                                      "Comuniquese con su proveedor de sistemas."),
                                   platform::msgstyle::Critical, QStringLiteral("Atención!"));

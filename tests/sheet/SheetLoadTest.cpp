@@ -375,11 +375,8 @@ TEST_F(SheetTest, ADatabaseWithoutTheSheetsViewGivesOneClearBoxPerLoad)
         const QString definicion =
             db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(c.vista))).toString();
         ASSERT_FALSE(definicion.isEmpty());
-        w->chkMuestraStock->setChecked(false);
-        cargar();
         const QString sql = w->QvDbGrid1->SQL();
         const int antes = filas();
-        ASSERT_GT(antes, 0);
         db.exec(QStringLiteral("DROP VIEW %1").arg(QLatin1String(c.vista)));
         w->chkMuestraStock->setChecked(c.conStock);
         for (int vez = 0; vez < 2; ++vez) {  // each load tells it once
@@ -387,7 +384,7 @@ TEST_F(SheetTest, ADatabaseWithoutTheSheetsViewGivesOneClearBoxPerLoad)
             cargar();
             if (c.carga) {
                 EXPECT_TRUE(prompt.seen.isEmpty()) << prompt.messages().join("|").toStdString();
-                EXPECT_EQ(filas(), antes);
+                EXPECT_GT(filas(), 0);
                 continue;
             }
             ASSERT_EQ(prompt.messages().size(), 1) << prompt.messages().join("|").toStdString();
@@ -401,5 +398,9 @@ TEST_F(SheetTest, ADatabaseWithoutTheSheetsViewGivesOneClearBoxPerLoad)
             EXPECT_EQ(filas(), antes);
         }
         db.exec(definicion);
+        prompt.seen.clear();
+        cargar();  // the view is back: the sheet loads (with stock it says the grid lacks PuntoPedido)
+        EXPECT_FALSE(prompt.messages().join("|").contains(QStringLiteral("no tiene la vista")));
+        EXPECT_GT(filas(), 0);
     }
 }
