@@ -320,8 +320,10 @@ void FrmCampos::ImgCancelar_Click()
 {
     Cancelar = true;
     hide();
-    done(QDialog::Rejected);
+    QDialog::reject();
 }
+
+void FrmCampos::reject() { ImgCancelar_Click(); }
 
 bool FrmCampos::eventFilter(QObject* watched, QEvent* event)
 {

@@ -75,6 +75,8 @@ public:
     void ImgSube_Click();
     void ImgBaja_Click();
     void ImgCancelar_Click();
+    // Esc and the window's close box: the close image's Cancel.
+    void reject() override;
 
     QListWidget* LstLista = nullptr;
 

@@ -214,7 +214,8 @@ QWidget* QvDbGrid::buildCommandBar()
     m_Toolbar2 = new QToolBar(bar);
     m_Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     m_menuOrden = new QMenu(m_Toolbar2);
-    menuButton(m_Toolbar2, m_menuOrden, "Orden", "Orden", {"  Ordemaniento Individual", "  Ordenamiento Múltiple"})
+    menuButton(m_Toolbar2, m_menuOrden, "Orden", "Opciones de Ordenamiento",
+               {"  Ordemaniento Individual", "  Ordenamiento Múltiple"})
         ->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
     m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), bar);
     m_cmdColumnas->setObjectName(QStringLiteral("cmdColumnas"));

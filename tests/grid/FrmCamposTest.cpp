@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using grid::campos::Item;
 using grid::campos::Lista;
 
@@ -164,6 +166,35 @@ TEST(FrmCamposDialog, CloseImageCancelsAndLeavesTheInputs)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.gCamposSel, QStringLiteral("[B], [Z]"));
     EXPECT_EQ(dlg.gOrdinalSel, QStringLiteral("1|"));
+}
+
+// Esc and the window's close box cancel as the close image does: a dialog closed
+// that way must not hand back an empty choice as if it had been applied.
+TEST(FrmCamposDialog, EscAndTheCloseBoxCancel)
+{
+    const std::pair<const char*, std::function<void(FrmCampos&)>> ways[] = {
+        {"Esc", [](FrmCampos& d) { QTest::keyClick(d.LstLista, Qt::Key_Escape); }},
+        {"close box", [](FrmCampos& d) { d.close(); }},
+    };
+    for (const auto& [nombre, cerrar] : ways) {
+        SCOPED_TRACE(nombre);
+        FrmCampos dlg;
+        dlg.gCampos = QStringLiteral("[A]|[B]|[Z]|");
+        dlg.gOrdinalSel = QStringLiteral("1|");
+        dlg.gCamposSel = QStringLiteral("[B], [Z]");
+        QTimer::singleShot(0, &dlg, [&dlg, cerrar = cerrar] {
+            dlg.LstLista->item(1)->setCheckState(Qt::Checked);
+            cerrar(dlg);
+            if (dlg.isVisible())
+                dlg.ImgCancelar_Click();  // never leave the test waiting on the dialog
+        });
+        EXPECT_EQ(dlg.exec(), int(QDialog::Rejected));
+        EXPECT_TRUE(dlg.Cancelar);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.gCamposSel, QStringLiteral("[B], [Z]"));
+        EXPECT_EQ(dlg.gOrdinalSel, QStringLiteral("1|"));
+        EXPECT_EQ(dlg.gCamposOrden, QString());
+    }
 }
 
 TEST(FrmCamposDialog, LooksAsPlaced)

@@ -292,8 +292,10 @@ TEST_F(GridTools, SortImagesOrderThePages)
     EXPECT_EQ(grid->OrdenSent(), 0);
     EXPECT_EQ(grid->OrderBy(), QString());
 
-    // The sort menu changes only the mode.
-    QMenu* menu = child<QToolBar>("Toolbar2")->findChild<QToolButton*>(QStringLiteral("Orden"))->menu();
+    // The sort command reads as its caption; its menu changes only the mode.
+    QToolButton* orden = child<QToolBar>("Toolbar2")->findChild<QToolButton*>(QStringLiteral("Orden"));
+    EXPECT_EQ(orden->text(), QStringLiteral("Opciones de Ordenamiento"));
+    QMenu* menu = orden->menu();
     menu->actions()[1]->trigger();
     EXPECT_EQ(grid->Order(), 2);
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("» Ordenamiento Múltiple"));
@@ -389,10 +391,15 @@ TEST_F(GridTools, ColumnChoiceIsStoredAndRestoredForTheUser)
         });
         child<QPushButton>("cmdColumnas")->click();
     };
-    // Cancel: nothing changes.
+    // Cancel, by the close image, Esc or the close box: nothing changes and nothing is stored.
     const QString antes = grid->CamposSel();
+    const int columnas = grid->MsFlexGrid->Cols();
     elegir([](FrmCampos* d) { ASSERT_NE(d, nullptr); d->ImgCancelar_Click(); });
+    elegir([](FrmCampos* d) { ASSERT_NE(d, nullptr); QTest::keyClick(d->LstLista, Qt::Key_Escape); });
+    elegir([](FrmCampos* d) { ASSERT_NE(d, nullptr); d->close(); });
     EXPECT_EQ(grid->CamposSel(), antes);
+    EXPECT_EQ(grid->MsFlexGrid->Cols(), columnas);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE NOMBRE = '@QVDBGRID'")).toInt(), 0);
 
     elegir([](FrmCampos* d) {
         ASSERT_NE(d, nullptr);
