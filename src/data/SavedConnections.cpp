@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -18,6 +19,7 @@ namespace bases {
 namespace {
 
 constexpr long errorAccesoArchivo = 75;  // "Path/File access error", as the suite numbered it
+const QString prefijoIncrustado = QStringLiteral("sqlite:");
 
 bool esFinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
 
@@ -59,7 +61,7 @@ QString textoDe(const QByteArray& bytes)
 
 } // namespace
 
-QStringList leerCampos(const QString& t)
+QStringList leerCampos(const QString& t, int porRegistro)
 {
     QStringList campos;
     qsizetype i = 0;
@@ -68,12 +70,15 @@ QStringList leerCampos(const QString& t)
         while (i < n && (t[i] == u' ' || t[i] == u'\t'))
             ++i;
         QString valor;
+        bool abierta = false;
         if (i < n && t[i] == u'"') {
-            // Quoted: everything up to the closing quote, line breaks and commas included;
-            // a doubled quote stands for one. Whatever follows the closing quote up to the
-            // field's end is not part of the value.
+            // Quoted: everything up to the closing quote, commas included; a doubled quote
+            // stands for one. A quote left open ends at the line's end, so it never hides the
+            // records after it. Whatever follows the closing quote up to the field's end is
+            // not part of the value.
             ++i;
-            while (i < n) {
+            abierta = true;
+            while (i < n && !esFinDeLinea(t[i])) {
                 if (t[i] == u'"') {
                     if (i + 1 < n && t[i + 1] == u'"') {
                         valor += u'"';
@@ -81,6 +86,7 @@ QStringList leerCampos(const QString& t)
                         continue;
                     }
                     ++i;
+                    abierta = false;
                     break;
                 }
                 valor += t[i++];
@@ -100,6 +106,10 @@ QStringList leerCampos(const QString& t)
                 saltarFinDeLinea(t, i);
         }
         campos.append(valor);
+        // A line cut inside its quotes is a damaged record: it ends there, so the records
+        // after it keep their own fields.
+        while (abierta && porRegistro > 0 && campos.size() % porRegistro != 0)
+            campos.append(QString());
     }
     return campos;
 }
@@ -119,8 +129,10 @@ QByteArray lineaRegistro(const QStringList& campos)
 {
     QString linea;
     for (qsizetype i = 0; i < campos.size(); ++i) {
-        QString v = campos[i].trimmed();
-        if (v.contains(u',') || v.contains(u'"') || v.contains(u'\r') || v.contains(u'\n'))
+        // One record is one line: a line break inside a value becomes a blank.
+        QString v = QString(campos[i]).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        v = v.replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
+        if (v.contains(u',') || v.contains(u'"'))
             v = u'"' + v.replace(u'"', QStringLiteral("\"\"")) + u'"';
         if (i > 0)
             linea += u',';
@@ -168,12 +180,23 @@ QList<SavedConnection> leerTodos()
     return todos;
 }
 
+bool esMotorIncrustado(const QString& servidor)
+{
+    return servidor.trimmed().startsWith(prefijoIncrustado, Qt::CaseInsensitive);
+}
+
 QString claveDe(const QString& base, const QString& servidor)
 {
-    QString s = servidor.toUpper().trimmed();
-    const qsizetype dosPuntos = s.indexOf(u':');
-    if (dosPuntos >= 0)
-        s = s.left(dosPuntos);
+    QString s = servidor.trimmed();
+    if (esMotorIncrustado(s)) {
+        // The folder names the database as a server's name does; two folders are two databases.
+        s = prefijoIncrustado.toUpper() + s.mid(prefijoIncrustado.size()).trimmed();
+    } else {
+        s = s.toUpper();
+        const qsizetype dosPuntos = s.indexOf(u':');
+        if (dosPuntos >= 0)
+            s = s.left(dosPuntos);
+    }
     return base.toUpper().trimmed() + QStringLiteral(" / ") + s;
 }
 
@@ -187,13 +210,20 @@ void LBM_Common_AgregarBase(const QString& clave, const QString& base, const QSt
     const QString srv = oracle ? servidor.trimmed() + u'#' : servidor;
     const QByteArray linea = bases::lineaRegistro({clave, base, usuario, cifrada, srv});
 
+    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
+        bases::errorDeArchivo(ruta, QStringLiteral("no se pudo crear la carpeta"));
+    // Another program may be registering at the same moment: the file is read and replaced
+    // under one lock, so neither record is lost. A lock left by a program that died is
+    // taken over.
+    QLockFile candado(ruta + QStringLiteral(".lock"));
+    if (!candado.tryLock(bases::esperaCandadoMs))
+        bases::errorDeArchivo(ruta, QStringLiteral("otro programa lo está escribiendo"));
+
     // An old Latin-1 file copied here is rewritten in UTF-8: appended to it as it was, the
     // new record's own letters would be read back as Latin-1.
     QByteArray anterior;
     if (QFileInfo::exists(ruta))
         anterior = bases::textoDe(bases::leerArchivo(ruta)).toUtf8();
-    if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
-        bases::errorDeArchivo(ruta, QStringLiteral("no se pudo crear la carpeta"));
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
         bases::errorDeArchivo(ruta, f.errorString());

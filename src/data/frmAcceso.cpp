@@ -278,7 +278,7 @@ void frmAcceso::AsignarDatosBase()
     // names no port and stays whole.
     const qsizetype dosPuntos = ServidorGuardado.indexOf(u':');
     bool esPuerto = false;
-    if (dosPuntos >= 0)
+    if (dosPuntos >= 0 && !data::bases::esMotorIncrustado(ServidorGuardado))
         ServidorGuardado.mid(dosPuntos + 1).trimmed().toUInt(&esPuerto);
     if (esPuerto) {
         PuertoGuardado = ServidorGuardado.mid(dosPuntos + 1);
@@ -419,7 +419,9 @@ void frmAcceso::CmdRegistrar_Click()
 
 void frmAcceso::guardar(const QString& clave)
 {
-    data::LBM_Common_AgregarBase(clave, TxtDbName->text(), TxtUserId->text(), TxtUserPassword->text(),
+    // The record keeps the database name as its user and password, as the connection test
+    // logs in: the typed user and password are never kept.
+    data::LBM_Common_AgregarBase(clave, TxtDbName->text(), TxtDbName->text(), TxtDbName->text(),
                                  servidorConPuerto(), false);
 }
 

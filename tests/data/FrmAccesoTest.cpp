@@ -327,24 +327,29 @@ TEST_F(FrmAccesoTest, RegisterTestsTheTypedValuesAndSavesExactlyTheRecord)
     EXPECT_TRUE(prompt.seen.isEmpty());
     const auto registros = data::bases::leerTodos();
     ASSERT_EQ(registros.size(), 1);
-    const QByteArray esperado = "GESTION / SQLITE,GESTION,ADMIN," + registros[0].password.toLatin1() + "," +
+    // The key keeps the embedded engine's folder; user and password are the database name,
+    // so neither the typed user nor the typed password is kept.
+    const QString clave = "GESTION / SQLITE:" + db.folder();
+    const QByteArray esperado = clave.toUtf8() + ",GESTION,GESTION," + registros[0].password.toLatin1() + "," +
                                 db.server().toUtf8() + "\r\n";
     EXPECT_EQ(leer(archivo()), esperado);
-    EXPECT_EQ(lib.Desencriptar(registros[0].password), "s3creta");
+    EXPECT_EQ(lib.Desencriptar(registros[0].password), "GESTION");
+    EXPECT_FALSE(leer(archivo()).contains("ADMIN"));
     // The boxes lost their outer blanks; the list shows the new entry.
     EXPECT_EQ(f.TxtDbName->text(), "GESTION");
-    EXPECT_EQ(lista(f), QStringList({"GESTION / SQLITE"}));
+    EXPECT_EQ(lista(f), QStringList({clave}));
     // No registration program in the program folder: nothing started.
     EXPECT_EQ(prompt.count("program"), 0);
 }
 
 TEST_F(FrmAccesoTest, RegisterRefusesAKeyAlreadySaved)
 {
-    const QByteArray antes = "GESTION / SQLITE,GESTION,x,y,sqlite:/otra\r\n";
+    // Saved before: the same database in this folder (its key upper-cased but for the folder).
+    const QByteArray antes = "GESTION / SQLITE:" + db.folder().toUtf8() + ",GESTION,x,y,sqlite:/otra\r\n";
     escribir(archivo(), antes);
     frmAcceso f;
-    // Another folder, same key: the port part (here the folder) does not count.
-    escribirCajas(f, QStringLiteral("gestion"), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    escribirCajas(f, QStringLiteral("gestion"), QStringLiteral(" SQLite:") + db.folder(), QStringLiteral("ADMIN"),
+                  QStringLiteral("admin"));
     prompt.answers.enqueue(platform::vbNo);  // no retry loop should the test connection be tried
     f.CmdRegistrar->click();
     ASSERT_EQ(prompt.seen.size(), 1);
@@ -352,6 +357,26 @@ TEST_F(FrmAccesoTest, RegisterRefusesAKeyAlreadySaved)
     EXPECT_EQ(prompt.seen[0].title, "Atencion");
     EXPECT_EQ(prompt.seen[0].style, 64);
     EXPECT_EQ(leer(archivo()), antes);
+}
+
+// Two embedded databases of one name in two folders are two connections: the second is
+// registered beside the first, and picking each gives back its own folder.
+TEST_F(FrmAccesoTest, ADatabaseOfTheSameNameInAnotherFolderIsRegisteredToo)
+{
+    TestDb otra{TestDb::SchemaOnly};
+    frmAcceso f;
+    escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    f.CmdRegistrar->click();
+    escribirCajas(f, otra.dbName(), otra.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    f.CmdRegistrar->click();
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join('|').toStdString();
+    ASSERT_EQ(lista(f), QStringList({"GESTION / SQLITE:" + db.folder(), "GESTION / SQLITE:" + otra.folder()}));
+    for (const auto& [fila, servidor] : {std::pair{0, db.server()}, std::pair{1, otra.server()}}) {
+        f.lstBases->setCurrentRow(fila);
+        f.lstBases_Click();
+        EXPECT_EQ(f.TxtServidor->text(), servidor);
+        EXPECT_EQ(f.TxtDbName->text(), "GESTION");
+    }
 }
 
 TEST_F(FrmAccesoTest, RegisterThatCannotConnectSavesNothingAndLeavesTheMainConnectionAlone)
@@ -428,7 +453,7 @@ TEST_F(FrmAccesoTest, RegistrationProgramGetsTheServerAndDatabaseAsOneArgument)
     ASSERT_EQ(prompt.messages().size(), 1);
     EXPECT_TRUE(prompt.messages()[0].startsWith("SQL Server start failed.  \rSQL-DMO error:   53 No se pudo iniciar "));
     EXPECT_EQ(prompt.seen.last().title, "");
-    EXPECT_EQ(lista(f), QStringList({"GESTION / SQLITE", "OTRA / SQLITE"}));
+    EXPECT_EQ(lista(f), QStringList({"GESTION / SQLITE:" + db.folder(), "OTRA / SQLITE:" + db.folder()}));
 }
 
 TEST_F(FrmAccesoTest, AFailedSaveIsToldAndTheListIsRefilled)

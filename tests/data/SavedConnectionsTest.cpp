@@ -9,9 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -46,7 +51,11 @@ TEST(SavedConnectionsFields, ReadByTheFileRules)
         {"quotes around a field are dropped", "\"A / B\",x", {"A / B", "x"}},
         {"a quoted comma stays in its field", "\"srv01,1500\" ,z", {"srv01,1500", "z"}},
         {"a doubled quote inside quotes is one quote", "\"say \"\"hi\"\"\",n", {"say \"hi\"", "n"}},
-        {"a quoted line break stays in its field", "\"two\r\nlines\",n", {"two\r\nlines", "n"}},
+        {"an open quote ends its field and record at the line's end", "\"two\r\nlines,n",
+         {"two", "", "", "", "", "lines", "n"}},
+        {"an open quote after a comma too", "a,\"b\nc,d", {"a", "b", "", "", "", "c", "d"}},
+        {"an open quote as a record's last field", "a,b,c,d,\"e\nf", {"a", "b", "c", "d", "e", "f"}},
+        {"a doubled quote before the line's end", "\"x\"\"\r\ny", {"x\"", "", "", "", "", "y"}},
         {"an empty line is an empty field", "a\r\n\r\nb", {"a", "", "b"}},
         {"LF or CR alone end a field", "a\nb\rc", {"a", "b", "c"}},
         {"an unquoted comma splits the value", "VENTAS,2024,x", {"VENTAS", "2024", "x"}},
@@ -69,7 +78,6 @@ TEST(SavedConnectionsFields, AWrittenRecordReadsBackWhole)
          "D / SRV01,D,ana,x+y/z=,srv01\r\n"},
         {"a comma is quoted", {"K", "VENTAS,2024", "u", "p", "srv01,1500"}, "K,\"VENTAS,2024\",u,p,\"srv01,1500\"\r\n"},
         {"a quote is quoted and doubled", {"K", "O\"Brien", "u", "p", "s"}, "K,\"O\"\"Brien\",u,p,s\r\n"},
-        {"a line break is quoted", {"K", "a\nb", "u", "p", "s"}, "K,\"a\nb\",u,p,s\r\n"},
         {"an empty value stays empty", {"K", "", "", "", ""}, "K,,,,\r\n"},
     };
     for (const auto& c : casos) {
@@ -88,6 +96,29 @@ TEST(SavedConnectionsFields, AWrittenRecordReadsBackWhole)
     }
 }
 
+TEST(SavedConnectionsFields, ALineBreakInsideAValueIsWrittenAsABlank)
+{
+    const QByteArray linea = bases::lineaRegistro({"K", "a\r\nb", "u\rv", "p\n", "s"});
+    EXPECT_EQ(linea, "K,a b,u v,p,s\r\n");
+    EXPECT_EQ(bases::leerRegistros(linea + "NEXT,b,c,d,e\r\n").size(), 2);
+}
+
+// A quote left open in one record hid every record after it, the ones added later included.
+TEST_F(SavedConnectionsTest, AQuoteLeftOpenHidesNoLaterRecord)
+{
+    escribir(bases::archivoUsuario(), "\"A / S,A,u,p,s\r\nB / S,B,B,p,s\r\n");
+    data::LBM_Common_AgregarBase(QStringLiteral("C / S"), QStringLiteral("C"), QStringLiteral("C"),
+                                 QStringLiteral("C"), QStringLiteral("s"), false);
+    const auto registros = bases::leerTodos();
+    ASSERT_EQ(registros.size(), 3);
+    EXPECT_EQ(registros[0].clave, "A / S,A,u,p,s");  // the damaged line is one record of its own
+    EXPECT_EQ(registros[0].servidor, "");
+    EXPECT_EQ(registros[1].clave, "B / S");
+    EXPECT_EQ(registros[1].servidor, "s");
+    EXPECT_EQ(registros[2].clave, "C / S");
+    EXPECT_EQ(registros[2].base, "C");
+}
+
 TEST(SavedConnectionsFields, KeyIsUpperCasedWithoutThePort)
 {
     const std::pair<QStringList, QString> casos[] = {
@@ -96,6 +127,10 @@ TEST(SavedConnectionsFields, KeyIsUpperCasedWithoutThePort)
         {{"d", "host\\sql:1500:9"}, "D / HOST\\SQL"},
         {{"d", "host,1500"}, "D / HOST,1500"},  // only ":" separates a port here
         {{"", ""}, " / "},
+        // The embedded engine's folder is the server's name: kept whole, in its own case.
+        {{"gestion", "sqlite:/datos/Planta1"}, "GESTION / SQLITE:/datos/Planta1"},
+        {{"gestion", " SQLite: demo-db "}, "GESTION / SQLITE:demo-db"},
+        {{"gestion", "sqlite:C:/x:1500"}, "GESTION / SQLITE:C:/x:1500"},
     };
     for (const auto& [entrada, clave] : casos)
         EXPECT_EQ(bases::claveDe(entrada[0], entrada[1]), clave) << entrada.join('|').toStdString();
@@ -214,4 +249,34 @@ TEST_F(SavedConnectionsTest, AFileThatCannotBeWrittenOrReadIsAnError)
     // A folder where the file should be cannot be read.
     ASSERT_TRUE(QDir().mkpath(ruta(QStringLiteral("programa/BASES.TXT"))));
     EXPECT_THROW(bases::leerTodos(), platform::AdoError);
+}
+
+// Programs saving connections at the same moment: every record of every one is kept
+// (each read the file and replaced it whole, so one overwrote what another had added).
+TEST_F(SavedConnectionsTest, ProgramsSavingAtOnceLoseNoRecord)
+{
+    lib.Encriptar(QStringLiteral("x"));  // the key file exists before the writers start
+    const QString inicio = ruta(QStringLiteral("inicio"));
+    constexpr int escritores = 4;
+    constexpr int porEscritor = 40;
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int i = 0; i < escritores; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QStringLiteral(SM_BASES_WRITER),
+                 {inicio, QStringLiteral("E%1").arg(i), QString::number(porEscritor)});
+        ASSERT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
+        procesos.push_back(std::move(p));
+    }
+    escribir(inicio, "ya");
+    for (auto& p : procesos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    QSet<QString> claves;
+    for (const SavedConnection& r : bases::leerTodos())
+        claves.insert(r.clave);
+    EXPECT_EQ(claves.size(), escritores * porEscritor);
+    EXPECT_EQ(bases::leerTodos().size(), escritores * porEscritor);
 }
