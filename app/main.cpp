@@ -1,6 +1,7 @@
 #include "core/ErrorHandler.h"
 #include "core/EventGuard.h"
 #include "data/ConnectionDialog.h"
+#include "platform/ProcessStart.h"
 #include "platform/ui/CajasSinControles.h"
 #include "sheet/Frm_V_TA_Sefrino.h"
 #include "startup/Startup.h"
@@ -13,6 +14,11 @@ int main(int argc, char** argv)
     // instead of ending the process.
     core::GuardedApplication app(argc, argv);
     const platform::CajasSinControles cajas(app);
+    // Before anything reads the argument text or a window opens: the password leaves the
+    // argument memory (ps), no core file can hold it, and Qt's own dialogs speak Spanish.
+    platform::keepArgumentText(argc, argv);
+    platform::disableCoreDumps();
+    platform::installSpanishTranslations(app);
     // The connection dialog the start-up opens when the argument text names no
     // server or user; its list errors go to the common error box.
     data::AccessDialog dialogo([](const platform::ErrorInfo& e, const QString& rutina) {

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace core {
 
@@ -17,7 +18,9 @@ QString errorLogFolder()
     QString folder;
     if (!qEnvironmentVariable("TEMP").isEmpty())
         folder = qEnvironmentVariable("TMP").trimmed();
-    if (folder.isEmpty())
+    // A folder every user may write into (TMP=/tmp) is no place for the log: the operator's
+    // own temporary folder takes it.
+    if (folder.isEmpty() || QFileInfo(folder).permission(QFileDevice::WriteOther))
         folder = platform::g_LibSistema().CarpetaTemporal();
     folder = QDir::fromNativeSeparators(folder);
     if (!folder.endsWith(QLatin1Char('/')))

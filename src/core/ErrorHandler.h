@@ -21,7 +21,9 @@ int ModGlobal_ManejarError(const std::exception& objeto, std::optional<int> boto
 namespace core {
 
 // Folder of the error log: when TEMP is set, the folder TMP names; when that
-// is empty (or TEMP is unset) the system's temporary folder. Ends in "/".
+// is empty (or TEMP is unset), or is a folder every user may write into (the
+// station's /tmp), the operator's own temporary folder
+// (LibSistema::CarpetaTemporal). Ends in "/".
 QString errorLogFolder();
 
 } // namespace core

@@ -458,7 +458,9 @@ QString lineaLog(const QDateTime& cuando, const QString& rutina, const QString& 
 bool agregarLineaLog(const QString& archivo, const QString& linea)
 {
     QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The log tells what failed, with the routine and the server's message: the owner
+    // alone reads a log the program creates.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     const QByteArray datos = (linea + QStringLiteral("\r\n")).toUtf8();
     const bool ok = f.write(datos) == datos.size();

@@ -1,6 +1,7 @@
 #include "grid/ColumnChoiceStore.h"
 
 #include "data/DB_Dll.h"
+#include "platform/ProcessStart.h"
 #include "platform/ado/Recordset.h"
 #include "platform/utillib/Globals.h"
 
@@ -18,7 +19,7 @@ QString programaActual()
 } // namespace
 
 ColumnChoiceStore::ColumnChoiceStore(DB_Dll* db)
-    : ColumnChoiceStore(db, programaActual(), QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')))
+    : ColumnChoiceStore(db, programaActual(), platform::argumentText())
 {
 }
 

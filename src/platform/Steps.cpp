@@ -1,5 +1,7 @@
 #include "platform/Steps.h"
 
+#include "platform/ui/Prompt.h"
+
 namespace platform {
 
 namespace {
@@ -16,7 +18,7 @@ ErrorInfo errorInfoOf(const std::exception& e)
     ErrorInfo info;
     info.Number = adoerr::Generic;
     info.Description = QString::fromUtf8(e.what());
-    info.Source = QStringLiteral("stockminmax");
+    info.Source = programSource();
     return info;
 }
 

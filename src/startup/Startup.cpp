@@ -9,6 +9,7 @@
 #include "core/Layout.h"
 #include "core/LookupFile.h"
 #include "core/Numbers.h"
+#include "platform/ProcessStart.h"
 #include "platform/Steps.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
@@ -19,7 +20,6 @@
 #include "platform/Shared.h"
 #include "platform/utillib/Globals.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdlib>
@@ -72,12 +72,7 @@ void releaseSharedObjects()
     platform::releaseAllShared();
 }
 
-QString processArgumentText()
-{
-    if (!QCoreApplication::instance())
-        return {};
-    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-}
+QString processArgumentText() { return platform::argumentText(); }
 
 QString stationSection()
 {

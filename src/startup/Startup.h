@@ -70,7 +70,8 @@ void setTerminateHook(TerminateHook hook);
 // already be gone.
 void releaseSharedObjects();
 
-// The process command line after the program name, joined by blanks.
+// The process command line after the program name, joined by blanks, as it was at
+// start (platform::argumentText: the password is wiped from the process memory later).
 QString processArgumentText();
 
 // The station's INI section: upper-cased computer name, "|", upper-cased login name.

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     if (!carpeta.isValid())
         return 2;
     const QByteArray ruta = QFile::encodeName(carpeta.path());
-    for (const char* nombre : {"TEMP", "TMP", "SM_PROGRAM_DIR"})
+    for (const char* nombre : {"TEMP", "TMP", "SM_PROGRAM_DIR", "XDG_CACHE_HOME"})
         qputenv(nombre, ruta);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Starts a test with TEMP and TMP unset and puts back what it found.
@@ -46,6 +48,32 @@ TEST(ErrorHandler, LogFolderFollowsTempAndTmp)
     qputenv("TEMP", "/t1");
     qputenv("TMP", " /t2 ");
     EXPECT_EQ(core::errorLogFolder(), "/t2/");       // TMP's folder, one separator added
+}
+
+// The log never goes to the station's shared temporary folder, where every user reads it.
+TEST(ErrorHandler, TheLogStaysOutOfTheSharedTemporaryFolder)
+{
+    EnvGuard env;
+    QTemporaryDir cache;
+    ScopedEnv xdg("XDG_CACHE_HOME", cache.path());
+    const QString propia = cache.path() + QStringLiteral("/stockminmax");
+    EXPECT_EQ(platform::g_LibSistema().CarpetaTemporal(), propia);
+    struct stat carpeta {};
+    ASSERT_EQ(::stat(QFile::encodeName(propia).constData(), &carpeta), 0);
+    EXPECT_EQ(carpeta.st_mode & 0777, 0700u);
+    EXPECT_EQ(core::errorLogFolder(), propia + '/');  // TEMP unset
+    qputenv("TEMP", "x");
+    qputenv("TMP", "/tmp");  // set, but every user writes there
+    EXPECT_EQ(core::errorLogFolder(), propia + '/');
+
+    platform::ScriptedPrompt prompt;
+    prompt.answers << 5;
+    ModGlobal_ManejarError(platform::ErrorInfo{5, 0, QStringLiteral("x"), {}, QStringLiteral("s")});
+    EXPECT_EQ(logLines(propia).size(), 1);
+    // Created for the owner alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(propia + QStringLiteral("/QVERR.LOG")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(ErrorHandler, ShowsTheBoxLogsTheAnswerAndReturnsIt)

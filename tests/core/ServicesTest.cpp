@@ -168,8 +168,10 @@ TEST_F(ServicesTest, MenuExesTellsAProgramThatCannotStartAndActsOnTheAnswer)
         EXPECT_EQ(sp.count(QStringLiteral("program")), c.starts);
         const QStringList boxes = sp.messages();
         ASSERT_EQ(boxes.size(), c.notImplemented ? 2 : 1);
-        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (53) Cannot start the program ")))
+        EXPECT_TRUE(
+            boxes[0].startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (53) No se puede iniciar el programa ")))
             << boxes[0].toStdString();
+        EXPECT_EQ(sp.seen.at(1).title, QStringLiteral("stockminmax - MenuExes Aviso al operador!!! - 2 "));
         EXPECT_TRUE(boxes[0].contains(QStringLiteral("articulos")));
         if (c.notImplemented)
             EXPECT_EQ(boxes[1], QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));

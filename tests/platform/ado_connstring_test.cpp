@@ -69,6 +69,25 @@ TEST(AdoConnectionText, ParsesTheProgramsTextsAndPicksTheEngine)
               adoerr::Generic);
 }
 
+// A connection text the program cannot use is told in the operator's language.
+TEST(AdoConnectionText, ARefusedTextIsToldInSpanish)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"PROVIDER=SQLOLEDB;Database =G;UId=u;", "El texto de conexión no nombra el servidor."},
+        {"PROVIDER=SQLOLEDB;Server=s:notaport;Database =G", "El servidor \"s:notaport\" no tiene un puerto válido."},
+        {"PROVIDER=Other.Thing;Server=s", "El proveedor \"Other.Thing\" no está soportado."},
+        {"PROVIDER=SQLOLEDB;Server=sqlite:x;UId=u;", "El texto de conexión no nombra la base de datos."},
+        {"PROVIDER=SQLOLEDB;Server=sqlite:x;Database =../G;",
+         "El nombre de la base de datos \"../G\" no es un nombre simple."},
+        {"PROVIDER=Microsoft.Jet.OLEDB.4.0;UId=u;",
+         "El texto de conexión no nombra el archivo de la base de datos (Data Source)."},
+    };
+    for (const auto& [text, message] : cases)
+        EXPECT_EQ(adoFailure([text = text] { parseConnectionString(QString::fromUtf8(text)); }).Description,
+                  QString::fromUtf8(message))
+            << text;
+}
+
 TEST_F(AdoFixture, MissingDatabaseFileIsAnOpenErrorAndIsNotCreated)
 {
     const QString text = QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =NOHAY;UId=admin;Pwd=secreto;").arg(m_dir.path());

@@ -134,7 +134,7 @@ void answerNextBox(const QString& buttonText, int key = 0)
             return;
         }
         for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-            if (b->text() == buttonText) {
+            if (QString(b->text()).remove(u'&') == buttonText) {
                 b->click();
                 return;
             }
@@ -165,6 +165,39 @@ TEST(UiQtPrompt, MessageBoxAnswersWithTheCodesOfItsButtons)
     EXPECT_EQ(qt.MsgBox(QStringLiteral("x"), 6, QStringLiteral("t")), vbContinue);
     answerNextBox(QStringLiteral("Volver a intentar"));
     EXPECT_EQ(qt.MsgBox(QStringLiteral("x"), 6, QStringLiteral("t")), vbTryAgain);
+}
+
+// The boxes answer by their buttons' access keys, as on the suite's Spanish stations:
+// Alt+S Sí, Alt+N No, Alt+R Reintentar, Alt+O Omitir, Alt+A Anular.
+TEST(UiQtPrompt, ButtonsAnswerByTheirAccessKeys)
+{
+    QtPrompt qt;
+    const struct {
+        int style;
+        Qt::Key key;
+        int answer;
+    } cases[] = {
+        {4 + 32, Qt::Key_S, vbYes},   {4 + 32, Qt::Key_N, vbNo},     {3 + 32, Qt::Key_N, vbNo},
+        {18, Qt::Key_R, vbRetry},     {18, Qt::Key_O, vbIgnore},     {18, Qt::Key_A, vbAbort},
+        {6, Qt::Key_V, vbTryAgain},   {6, Qt::Key_C, vbContinue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style * 1000 + c.key);
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            // An access key acts in the active window (offscreen, a box alone is not active).
+            box->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(box, c.key, Qt::AltModifier);
+            // The button clicks itself shortly after its key, as a pressed button shows.
+            if (!QTest::qWaitFor([box] { return QApplication::activeModalWidget() != box; })) {
+                ADD_FAILURE() << "the access key answered nothing";
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(qt.MsgBox(QStringLiteral("¿seguro?"), c.style, QStringLiteral("t")), c.answer);
+    }
 }
 
 // The keyboard goes back to the window a box belongs to once the box closes, also
@@ -227,7 +260,14 @@ TEST(UiQtPrompt, AProgramThatCannotStartRaisesItsError)
             pid = real.StartProgram(c.program, {QStringLiteral(" ; @server=x;")}, {});
         } catch (const AdoError& e) {
             number = e.Number();
-            EXPECT_TRUE(e.Description().contains(QDir::toNativeSeparators(c.program))) << e.what();
+            // In the program's language, and from the program: the common error box's title
+            // begins with the source.
+            const QString motivo = number == starterr::FileNotFound ? QStringLiteral("el archivo no existe")
+                                                                    : QStringLiteral("no se puede ejecutar");
+            EXPECT_EQ(e.Description(),
+                      QStringLiteral("No se puede iniciar el programa ") + c.program + QStringLiteral(": ") + motivo +
+                          QStringLiteral("."));
+            EXPECT_EQ(e.Source(), QStringLiteral("stockminmax"));
         }
         EXPECT_EQ(number, c.number);
         EXPECT_EQ(pid > 0, c.number == 0);

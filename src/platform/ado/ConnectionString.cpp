@@ -132,7 +132,7 @@ ConnectionSpec parseConnectionString(const QString& text)
         spec.engine = Engine::Sqlite;
         spec.filePath = dataSource.isEmpty() ? spec.database : dataSource;
         if (spec.filePath.isEmpty())
-            fail(QStringLiteral("The connection text names no database file (Data Source)."));
+            fail(QStringLiteral("El texto de conexión no nombra el archivo de la base de datos (Data Source)."));
         spec.filePath = QDir::cleanPath(QDir::current().absoluteFilePath(spec.filePath));
         return spec;
     }
@@ -146,7 +146,7 @@ ConnectionSpec parseConnectionString(const QString& text)
     }
     if (!prov.isEmpty() && !prov.startsWith(QLatin1String("sqloledb")) && !prov.startsWith(QLatin1String("sqlncli")) &&
         !prov.startsWith(QLatin1String("msoledbsql")))
-        fail(QStringLiteral("The provider \"%1\" is not supported.").arg(spec.provider));
+        fail(QStringLiteral("El proveedor \"%1\" no está soportado.").arg(spec.provider));
 
     if (spec.server.isEmpty())
         spec.server = dataSource;
@@ -154,10 +154,10 @@ ConnectionSpec parseConnectionString(const QString& text)
         spec.engine = Engine::Sqlite;
         const QString folder = spec.server.mid(7).trimmed();
         if (spec.database.isEmpty())
-            fail(QStringLiteral("The connection text names no database."));
+            fail(QStringLiteral("El texto de conexión no nombra la base de datos."));
         if (spec.database.contains(QLatin1Char('/')) || spec.database.contains(QLatin1Char('\\')) ||
             spec.database == QLatin1String("..") || spec.database == QLatin1String("."))
-            fail(QStringLiteral("The database name \"%1\" is not a plain name.").arg(spec.database));
+            fail(QStringLiteral("El nombre de la base de datos \"%1\" no es un nombre simple.").arg(spec.database));
         const QDir dir(QDir::current().absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));
         spec.filePath = QDir::cleanPath(dir.absoluteFilePath(spec.database + QStringLiteral(".sqlite")));
         return spec;
@@ -165,7 +165,7 @@ ConnectionSpec parseConnectionString(const QString& text)
 
     spec.engine = Engine::SqlServer;
     if (spec.server.isEmpty())
-        fail(QStringLiteral("The connection text names no server."));
+        fail(QStringLiteral("El texto de conexión no nombra el servidor."));
     QString host = spec.server;
     // "tcp:" prefix and "host,port" as SQL Server clients write them
     if (host.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
@@ -182,7 +182,7 @@ ConnectionSpec parseConnectionString(const QString& text)
         bool ok = false;
         const int port = host.mid(sep + 1).trimmed().toInt(&ok);
         if (!ok || port <= 0 || port > 65535)
-            fail(QStringLiteral("The server \"%1\" has no valid port.").arg(spec.server));
+            fail(QStringLiteral("El servidor \"%1\" no tiene un puerto válido.").arg(spec.server));
         spec.port = port;
         host = host.left(sep);
     }

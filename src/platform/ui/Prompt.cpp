@@ -14,6 +14,14 @@ QtPrompt& defaultPrompt()
 }
 } // namespace
 
+QString startFailureText(const QString& program, bool missing)
+{
+    return QStringLiteral("No se puede iniciar el programa %1: %2.")
+        .arg(program, missing ? QStringLiteral("el archivo no existe") : QStringLiteral("no se puede ejecutar"));
+}
+
+QString programSource() { return QStringLiteral("stockminmax"); }
+
 Prompt& prompt()
 {
     return g_installed ? *g_installed : defaultPrompt();

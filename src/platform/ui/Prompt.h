@@ -19,6 +19,14 @@ constexpr long FileNotFound = 53;
 constexpr long AccessError = 75;
 } // namespace starterr
 
+// The message of a program that could not be started: its file is missing, or
+// it is there and cannot be run.
+QString startFailureText(const QString& program, bool missing);
+
+// The source the program's own errors carry (their boxes' titles begin with it):
+// the program's name, as the suite's programs name theirs.
+QString programSource();
+
 // Answer codes of a message box.
 enum MsgAnswer {
     vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,

@@ -30,15 +30,17 @@ struct ButtonDef {
 
 QList<ButtonDef> buttonsOf(int style)
 {
+    // The access keys of the suite's Spanish stations: Alt+S answers Yes, Alt+N No, and
+    // so on; Aceptar and Cancelar have Enter and Esc.
     static const ButtonDef ok{vbOK, "Aceptar", QMessageBox::AcceptRole};
     static const ButtonDef cancel{vbCancel, "Cancelar", QMessageBox::RejectRole};
-    static const ButtonDef abort{vbAbort, "Anular", QMessageBox::RejectRole};
-    static const ButtonDef retry{vbRetry, "Reintentar", QMessageBox::AcceptRole};
-    static const ButtonDef ignore{vbIgnore, "Omitir", QMessageBox::AcceptRole};
-    static const ButtonDef yes{vbYes, "Sí", QMessageBox::YesRole};
-    static const ButtonDef no{vbNo, "No", QMessageBox::NoRole};
-    static const ButtonDef tryAgain{vbTryAgain, "Volver a intentar", QMessageBox::AcceptRole};
-    static const ButtonDef cont{vbContinue, "Continuar", QMessageBox::AcceptRole};
+    static const ButtonDef abort{vbAbort, "&Anular", QMessageBox::RejectRole};
+    static const ButtonDef retry{vbRetry, "&Reintentar", QMessageBox::AcceptRole};
+    static const ButtonDef ignore{vbIgnore, "&Omitir", QMessageBox::AcceptRole};
+    static const ButtonDef yes{vbYes, "&Sí", QMessageBox::YesRole};
+    static const ButtonDef no{vbNo, "&No", QMessageBox::NoRole};
+    static const ButtonDef tryAgain{vbTryAgain, "&Volver a intentar", QMessageBox::AcceptRole};
+    static const ButtonDef cont{vbContinue, "&Continuar", QMessageBox::AcceptRole};
     switch (style & 0x0F) {
     case msgstyle::OKCancel: return {ok, cancel};
     case msgstyle::AbortRetryIgnore: return {abort, retry, ignore};
@@ -97,10 +99,8 @@ AdoError startFailure(const QString& program)
 {
     const QFileInfo file(program);
     const bool missing = program.isEmpty() || !file.exists();
-    const QString reason = missing ? QStringLiteral("the file does not exist") : QStringLiteral("it cannot be run");
     return AdoError(missing ? starterr::FileNotFound : starterr::AccessError,
-                    QStringLiteral("Cannot start the program %1: %2.").arg(QDir::toNativeSeparators(program), reason),
-                    QStringLiteral("platform.ui"));
+                    startFailureText(program, missing), programSource());
 }
 
 int QtPrompt::MsgBox(const QString& text, int style, const QString& title)

@@ -89,9 +89,7 @@ qint64 ScriptedPrompt::StartProgram(const QString& program, const QStringList& a
     seen.append({QStringLiteral("program"), program, workingDirectory, 0, arguments});
     if (failingStarts > 0) {
         --failingStarts;
-        throw AdoError(starterr::FileNotFound,
-                       QStringLiteral("Cannot start the program %1: the file does not exist.").arg(program),
-                       QStringLiteral("platform.ui"));
+        throw AdoError(starterr::FileNotFound, startFailureText(program, true), programSource());
     }
     return nextProcessId;
 }

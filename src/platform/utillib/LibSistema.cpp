@@ -3,6 +3,9 @@
 #include "platform/ui/Prompt.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <pwd.h>
@@ -27,7 +30,15 @@ QString LibSistema::NombreUsuarioSistema() const
 
 QString LibSistema::CarpetaTemporal() const
 {
-    return QDir::tempPath();
+    // The operator's own folder, not the station's shared /tmp: what the program leaves
+    // there (the error log) is read by nobody else, and nobody else can plant a file there.
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (carpeta.isEmpty())
+        carpeta = QDir::homePath() + QStringLiteral("/.cache");
+    carpeta += QStringLiteral("/stockminmax");
+    if (!QFileInfo::exists(carpeta) && QDir().mkpath(carpeta))
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return carpeta;
 }
 
 bool LibSistema::AbrirDocumento(qintptr window, const QString& operation, const QString& file,

@@ -12,7 +12,9 @@ public:
     QString NombreEquipo() const;
     // The login name of the operator on this station ($USER, else the account's name).
     QString NombreUsuarioSistema() const;
-    // A writable temporary folder (QDir::tempPath(), no trailing separator).
+    // The operator's own temporary folder, created (mode 0700) when missing:
+    // $XDG_CACHE_HOME/stockminmax, usually ~/.cache/stockminmax; no trailing separator.
+    // Never the station's shared temporary folder.
     QString CarpetaTemporal() const;
     // Opens the file with its associated program, through prompt(). Window, operation,
     // parameters, folder and show mode are accepted as the callers pass them and have
