@@ -333,7 +333,7 @@ TEST_F(SheetTest, APlaceSavedOnALargerScreenStillOpensWithinThisOne)
     const Caso casos[] = {
         {libre.height() - 50, libre.width() - 60, 1920, 1200},  // larger, and near the far corner
         {10, 10, 300, 200},                                      // smaller than the grid needs
-        {20, 30, 760, 450},                                      // fits: kept as saved
+        {20, 30, 720, 450},                                      // fits: kept as saved
     };
     for (const Caso& c : casos) {
         db.exec(QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = CASE PROPIEDAD WHEN 'Top' THEN '%1' WHEN 'Left' "
@@ -350,7 +350,7 @@ TEST_F(SheetTest, APlaceSavedOnALargerScreenStillOpensWithinThisOne)
         const std::string caso = std::to_string(c.width) + "x" + std::to_string(c.height);
         EXPECT_TRUE(libre.contains(w->geometry())) << caso;
         EXPECT_GE(w->height(), w->minimumSizeHint().height()) << caso;
-        if (c.width == 760)
+        if (c.width == 720)
             EXPECT_EQ(w->geometry(), QRect(c.left, c.top, c.width, c.height)) << caso;
         w->hide();  // not closed: the layout under test stays as written
         w.reset();
