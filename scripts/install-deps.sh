@@ -3,7 +3,7 @@
 # Skips what is already present; non-interactive; no recommended extras.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkgconf
-      qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+      qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-translations-l10n
       libsqlite3-dev sqlite3 unixodbc-dev tdsodbc
       libxlsxwriter-dev zlib1g-dev libsodium-dev
       googletest libgtest-dev libgmock-dev
