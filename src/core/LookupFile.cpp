@@ -77,7 +77,7 @@ void ModGlobal_EscribirMascarasConsultas(const QString& ruta)
     QFile existing(ruta);
     if (existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly))
-            throw std::runtime_error("consultas.zrk: cannot read " + ruta.toStdString());
+            throw std::runtime_error("consultas.zrk: no se pudo leer " + ruta.toStdString());
         content = existing.readAll();
         existing.close();
         content.truncate(content.size() / MascaraConsulta::LargoRegistro * MascaraConsulta::LargoRegistro);
@@ -90,7 +90,7 @@ void ModGlobal_EscribirMascarasConsultas(const QString& ruta)
     }
     QSaveFile out(ruta);
     if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
-        throw std::runtime_error("consultas.zrk: cannot write " + ruta.toStdString());
+        throw std::runtime_error("consultas.zrk: no se pudo escribir " + ruta.toStdString());
 }
 
 bool ModGlobal_ExisteArchivo(const QString& ruta)

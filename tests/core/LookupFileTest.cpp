@@ -87,8 +87,12 @@ TEST(LookupFile, DefaultsGoAfterTheLastWholeRecord)
 
 TEST(LookupFile, WriteFailureIsReportedAndLeavesNoFile)
 {
-    EXPECT_THROW(ModGlobal_EscribirMascarasConsultas(QStringLiteral("/nonexistent-folder/consultas.zrk")),
-                 std::runtime_error);
+    try {
+        ModGlobal_EscribirMascarasConsultas(QStringLiteral("/nonexistent-folder/consultas.zrk"));
+        FAIL() << "the write should fail";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "consultas.zrk: no se pudo escribir /nonexistent-folder/consultas.zrk");
+    }
 }
 
 TEST(LookupFile, FileExistence)
