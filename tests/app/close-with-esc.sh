@@ -3,8 +3,6 @@
 # X server, closes it with Esc as an operator would, and checks that it ended
 # with status 0 and wrote the run's exit time into Control_Acceso.
 # Arguments: the program, the demo database maker.
-# SM_WHILE_RUNNING, when set, names a check run with the program's process id
-# once its window is up; its failure fails the run.
 set -euo pipefail
 program=$1
 # shellcheck source=tests/app/common.sh
@@ -15,12 +13,6 @@ conductor <<'DRIVE'
 # Inside the virtual display: start, wait for the window, Esc, wait for the end.
 arrancar_programa "$2"
 sleep 2   # let the sheet finish its first page
-if [ -n "${SM_WHILE_RUNNING:-}" ] && ! "$SM_WHILE_RUNNING" "$pid"; then
-  echo "the check while running failed"
-  kill "$pid"
-  wait "$pid"
-  exit 92
-fi
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key --window "$window" Escape
 esperar_fin 91 "the program did not end after Esc"

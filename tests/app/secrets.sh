@@ -7,33 +7,33 @@
 # Arguments: the program, the demo database maker, the build folder.
 set -euo pipefail
 program=$1
-make_demo_db=$2
-build=$3
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/app/common.sh
+source "$(dirname "$0")/common.sh"
+preparar_programa "$program" "$2"
 
-cmake --install "$build" --prefix "$work/inst" >/dev/null
+cmake --install "$3" --prefix "$work/inst" >/dev/null
 mode=$(stat -c %a "$work/inst/bin/stockminmax.conf")
 echo "installed stockminmax.conf mode: $mode"
 [ "$mode" = 600 ] || { echo "the settings file must be 0600"; exit 1; }
 
-cat >"$work/check.sh" <<'CHECK'
-#!/usr/bin/env bash
-# Reads the running program as another user could: its command line and its limits.
-pid=$1
+conductor <<'DRIVE'
+# Inside the virtual display: start, read the program as another user could, Esc.
+arrancar_programa "$2"
 shown=$(tr '\0' ' ' <"/proc/$pid/cmdline")
 echo "command line as ps shows it: $shown"
 case "$shown" in
   *"@Server=sqlite:demo-db;@DbName=GESTION;@Usuario=ADMIN;@Password=;"*) ;;
-  *) echo "the argument text is not shown as expected"; exit 1 ;;
+  *) fallo 92 "the argument text is not shown as expected" ;;
 esac
 case "$shown" in
-  *admin\;*) echo "the password is readable in the process's command line"; exit 1 ;;
+  *admin\;*) fallo 93 "the password is readable in the process's command line" ;;
 esac
 read -r -a limit < <(grep "Max core file size" "/proc/$pid/limits")
 echo "core file size: ${limit[4]} ${limit[5]}"
-[ "${limit[4]}" = 0 ] && [ "${limit[5]}" = 0 ] || { echo "core dumps are not off"; exit 1; }
-CHECK
-chmod +x "$work/check.sh"
-SM_WHILE_RUNNING="$work/check.sh" "$here/close-with-esc.sh" "$program" "$make_demo_db"
+[ "${limit[4]}" = 0 ] && [ "${limit[5]}" = 0 ] || fallo 94 "core dumps are not off"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --window "$window" Escape
+esperar_fin 91 "the program did not end after Esc"
+DRIVE
+
+en_pantalla_virtual "$program"
