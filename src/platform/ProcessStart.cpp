@@ -29,12 +29,6 @@ bool& kept()
     return value;
 }
 
-// Where one byte of the joined text lives: its argument and offset (-1 for the
-// blank that joins two arguments).
-struct Place {
-    int arg;
-    int offset;
-};
 
 bool keyAt(const QByteArray& text, qsizetype i)
 {
@@ -68,17 +62,18 @@ void keepArgumentText(int argc, char** argv)
 
 void wipeArgumentPassword(int argc, char** argv)
 {
+    // The joined text, and for each of its bytes the argument it lives in (0 for the
+    // blank that joins two arguments).
     QByteArray joined;
-    std::vector<Place> places;
+    std::vector<int> places;
     for (int a = 1; a < argc && argv[a]; ++a) {
         if (a > 1) {
             joined += ' ';
-            places.push_back({-1, -1});
+            places.push_back(0);
         }
         const int n = static_cast<int>(std::strlen(argv[a]));
         joined.append(argv[a], n);
-        for (int o = 0; o < n; ++o)
-            places.push_back({a, o});
+        places.insert(places.end(), static_cast<std::size_t>(n), a);
     }
     std::vector<bool> wipe(places.size(), false);
     bool any = false;
@@ -101,14 +96,14 @@ void wipeArgumentPassword(int argc, char** argv)
     // Each argument rewritten without its wiped bytes, in its own memory.
     for (int a = 1; a < argc && argv[a]; ++a) {
         const int n = static_cast<int>(std::strlen(argv[a]));
-        QByteArray kept;
+        QByteArray rest;
         for (std::size_t p = 0; p < places.size(); ++p)
-            if (places[p].arg == a && !wipe[p])
-                kept += joined[static_cast<qsizetype>(p)];
-        if (kept.size() == n)
+            if (places[p] == a && !wipe[p])
+                rest += joined[static_cast<qsizetype>(p)];
+        if (rest.size() == n)
             continue;
-        std::memcpy(argv[a], kept.constData(), static_cast<std::size_t>(kept.size()));
-        std::memset(argv[a] + kept.size(), 0, static_cast<std::size_t>(n - kept.size()));
+        std::memcpy(argv[a], rest.constData(), static_cast<std::size_t>(rest.size()));
+        std::memset(argv[a] + rest.size(), 0, static_cast<std::size_t>(n - rest.size()));
     }
 }
 
