@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMetaEnum>
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -25,11 +26,16 @@ QString rutinaDelEvento(const QObject* receptor, const QEvent* evento)
 bool entregarProtegido(QObject* receptor, QEvent* evento, const std::function<bool()>& entregar)
 {
     bool resultado = false;
+    // The failing handler, or what runs while the box is up, may delete the
+    // receiver: it is then neither named nor handed the event again.
+    const QPointer<QObject> vivo(receptor);
     // The handler's name is worked out only when one fails: this runs for every event.
     platform::Steps pasos(QString(), [&](const platform::ErrorInfo& e, const QString&) {
-        return ModGlobal_ManejarError(e, std::nullopt, rutinaDelEvento(receptor, evento));
+        return ModGlobal_ManejarError(e, std::nullopt, rutinaDelEvento(vivo.data(), evento));
     });
     pasos.run([&] {
+        if (receptor && !vivo)
+            return;
         try {
             resultado = entregar();
         } catch (const std::exception&) {

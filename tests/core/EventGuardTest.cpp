@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -86,4 +87,58 @@ TEST(EventGuard, AnythingThrownIsAnsweredAndTheHandlerNamedByItsClass)
     EXPECT_TRUE(core::entregarProtegido(&sinNombre, &evento, [] { return true; }));
     EXPECT_FALSE(core::entregarProtegido(&sinNombre, &evento, [] { return false; }));
     EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
+}
+
+namespace {
+
+// A box that, while it is up, sees the failing button deleted (a deferred
+// deletion run by the box's own event loop), then answers Retry.
+class BoxQueBorra : public platform::ScriptedPrompt {
+public:
+    QObject* borrar = nullptr;
+    int MsgBox(const QString& text, int style, const QString& title) override
+    {
+        delete std::exchange(borrar, nullptr);
+        return ScriptedPrompt::MsgBox(text, style, title);
+    }
+};
+
+// A handler that deletes its own receiver before it fails.
+class SeBorraYFalla : public QObject {
+protected:
+    bool event(QEvent*) override
+    {
+        delete this;
+        throw std::runtime_error("fallo tras cerrar");
+    }
+};
+
+} // namespace
+
+TEST(EventGuard, AReceiverGoneWhileTheBoxIsUpIsNeitherNamedNorHandedTheEventAgain)
+{
+    QTemporaryDir dir;
+    SavedEnv saved{"TEMP", "TMP"};
+    qputenv("TEMP", "x");
+    qputenv("TMP", QFile::encodeName(dir.path()));
+    {
+        BoxQueBorra prompt;
+        prompt.answers.enqueue(platform::vbRetry);
+        auto* boton = new BotonQueFalla;
+        boton->setObjectName(QStringLiteral("CmdAceptar"));
+        boton->fallas = 1;
+        prompt.borrar = boton;
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        EXPECT_FALSE(core::entregarProtegido(boton, &tecla, [&] { return qApp->QApplication::notify(boton, &tecla); }));
+        EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
+    }
+    {
+        platform::ScriptedPrompt prompt;
+        prompt.answers.enqueue(platform::vbRetry);
+        auto* objeto = new SeBorraYFalla;
+        QEvent evento(QEvent::User);
+        EXPECT_FALSE(core::entregarProtegido(objeto, &evento, [&] { return qApp->QApplication::notify(objeto, &evento); }));
+        ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
+        EXPECT_TRUE(prompt.seen.at(0).title.contains(QLatin1String(" - _User "))) << prompt.seen.at(0).title.toStdString();
+    }
 }
