@@ -72,6 +72,21 @@ private:
 class Exportacion {
 public:
     explicit Exportacion(const Opciones& o) : m_o(o), m_db(o.db ? o.db : g_DB_Dll()) {}
+    Exportacion(const Exportacion&) = delete;
+    Exportacion& operator=(const Exportacion&) = delete;
+
+    // An error that ends the export before its workbook is done (a read the engine
+    // fails) goes on to the caller's error handling; the banner is not left up, and
+    // the partial workbook goes (terminar has already renamed or removed it otherwise).
+    ~Exportacion()
+    {
+        if (!m_hoja || !m_r.archivo.isEmpty())
+            return;
+        if (m_cartel)
+            m_cartel->CartelCerrar();
+        m_hoja.reset();
+        QFile::remove(m_escrito);
+    }
 
     Resultado correr()
     {

@@ -374,3 +374,19 @@ TEST_F(Export, TheSharedEntryPointUsesTheSharedBanner)
 }
 
 } // namespace
+
+TEST_F(Export, AReadThatFailsMidwayLeavesNeitherTheBannerNorAPartialWorkbook)
+{
+    filas(6);
+    // The engine fails on the fourth row, after three rows were written.
+    const grid::excel::Opciones o = opciones(QStringLiteral(
+        "SELECT A, CASE WHEN ID = 4 THEN abs(-9223372036854775808) ELSE CANT END AS CANT FROM T ORDER BY ID"));
+    QStringList lineas;
+    QObject::connect(&cartel, &Dll_Display::cartelMostrado, [&] { lineas << cartel.ventana()->LblCtrol[2]->text(); });
+    EXPECT_ANY_THROW(grid::excel::exportar(o));  // the caller's error handling answers it
+    EXPECT_EQ(lineas, QStringList({"1 de 6", "2 de 6", "3 de 6"}));
+    EXPECT_EQ(cartel.ventana(), nullptr);
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_EQ(prompt.count(QStringLiteral("document")), 0);
+}
