@@ -38,8 +38,12 @@ constexpr int kIntervaloProgresoMs = 60;
 // The partial workbooks "<prefijo>*.<process>.parcial" in carpeta whose process is gone.
 void borrarParciales(const QDir& carpeta, const QString& prefijo)
 {
-    const QStringList parciales = carpeta.entryList({prefijo + QLatin1Char('*') + kParcial}, QDir::Files | QDir::Hidden);
+    // The prefix is compared as it stands: a workbook's name may hold what a
+    // name pattern reads as wildcards ("stock [1].xlsx").
+    const QStringList parciales = carpeta.entryList({QLatin1Char('*') + kParcial}, QDir::Files | QDir::Hidden);
     for (const QString& nombre : parciales) {
+        if (!nombre.startsWith(prefijo))
+            continue;
         const QString sinParcial = nombre.chopped(kParcial.size());
         bool ok = false;
         const qint64 proceso = sinParcial.mid(sinParcial.lastIndexOf(QLatin1Char('.')) + 1).toLongLong(&ok);

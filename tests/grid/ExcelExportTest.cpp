@@ -390,3 +390,29 @@ TEST_F(Export, AReadThatFailsMidwayLeavesNeitherTheBannerNorAPartialWorkbook)
         << QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
     EXPECT_EQ(prompt.count(QStringLiteral("document")), 0);
 }
+
+TEST_F(Export, PartialFilesOfANamedWorkbookGoWhateverCharactersItsNameHas)
+{
+    filas(1);
+    // Names with the characters a file-name pattern reads as wildcards.
+    for (const QString& nombre : {QStringLiteral("stock [1].xlsx"), QStringLiteral("stock*.xlsx"), QStringLiteral("s?.xlsx")}) {
+        SCOPED_TRACE(nombre.toStdString());
+        const QString muerto = tmp.filePath(QStringLiteral(".%1.aaaaaa.999999999.parcial").arg(nombre));
+        {
+            QFile f(muerto);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        // A partial file of another workbook that the pattern would take for one of its own.
+        const QString ajeno = tmp.filePath(QStringLiteral(".stock 1.xlsx.bbbbbb.999999999.parcial"));
+        {
+            QFile f(ajeno);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        grid::excel::Opciones o = opciones(QStringLiteral("SELECT A FROM T"));
+        o.vistaPrevia = false;
+        o.archivo = tmp.filePath(nombre);
+        EXPECT_EQ(grid::excel::exportar(o).archivo, o.archivo);
+        EXPECT_FALSE(QFile::exists(muerto));
+        EXPECT_TRUE(QFile::exists(ajeno));
+    }
+}
