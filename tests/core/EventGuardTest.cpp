@@ -34,14 +34,22 @@ protected:
     }
 };
 
+// The error log goes into the test's own folder while it lives.
+struct LogEnCarpetaPropia {
+    QTemporaryDir dir;
+    SavedEnv saved{"TEMP", "TMP"};
+    LogEnCarpetaPropia()
+    {
+        qputenv("TEMP", "x");
+        qputenv("TMP", QFile::encodeName(dir.path()));
+    }
+};
+
 } // namespace
 
 TEST(EventGuard, AnErrorOutOfAHandlerGoesToTheCommonBoxAndEveryAnswerKeepsRunning)
 {
-    QTemporaryDir dir;
-    SavedEnv saved{"TEMP", "TMP"};
-    qputenv("TEMP", "x");
-    qputenv("TMP", QFile::encodeName(dir.path()));
+    const LogEnCarpetaPropia log;
     const struct {
         const char* nombre;
         QList<int> respuestas;
@@ -117,10 +125,7 @@ protected:
 
 TEST(EventGuard, AReceiverGoneWhileTheBoxIsUpIsNeitherNamedNorHandedTheEventAgain)
 {
-    QTemporaryDir dir;
-    SavedEnv saved{"TEMP", "TMP"};
-    qputenv("TEMP", "x");
-    qputenv("TMP", QFile::encodeName(dir.path()));
+    const LogEnCarpetaPropia log;
     {
         BoxQueBorra prompt;
         prompt.answers.enqueue(platform::vbRetry);
