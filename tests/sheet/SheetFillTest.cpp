@@ -417,3 +417,27 @@ TEST_F(SheetFillTest, TheViewHearsOfTheFilledCellsAndOfEveryChangeAfterwards)
     EXPECT_EQ(celda(8, "MAXIMO"), "4");
     EXPECT_FALSE(cambios.isEmpty());
 }
+
+TEST_F(SheetFillTest, AWindowClosedDuringTheFillDownEndsItAfterAWholeRowAndThenCloses)
+{
+    const int n = filas();
+    seleccionar(1, n, "MINIMO");
+    grilla()->setText("7");
+    prompt.answers.enqueue(platform::vbYes);
+    // The close arrives from the first events the fill-down lets run.
+    QTimer::singleShot(0, w.get(), [this] { w->close(); });
+    w->CmdCompletar->click();
+    EXPECT_TRUE(w->isVisible());  // not while the fill-down was still on the stack
+    // The rows before the close are stored whole, the others are left as they were.
+    int llenas = 0;
+    while (llenas < n && nivel(dep(llenas + 1), art(llenas + 1), "MINIMO").value(0).toString() == "7")
+        ++llenas;
+    EXPECT_GE(llenas, 1);
+    EXPECT_LT(llenas, n);
+    for (int i = 1; i <= llenas; ++i)
+        EXPECT_EQ(nivel(dep(i), art(i), "minvisto").value(0).toString(), "SI") << i;
+    for (int i = llenas + 1; i <= n; ++i)
+        EXPECT_NE(nivel(dep(i), art(i), "MINIMO").value(0).toString(), "7") << i;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());  // closed from the event loop once it had returned
+}
