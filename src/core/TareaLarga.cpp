@@ -23,9 +23,11 @@ void despuesDesdeElBucle()
 
 TareaLarga::TareaLarga(std::function<void()> cancelar) : m_cancelar(std::move(cancelar))
 {
-    s_enCurso.push_back(this);
+    // The window is closing: this task ends at once. Cancelled before it is
+    // registered, so a cancel that fails leaves no task behind that never returns.
     if (s_despues && m_cancelar)
-        m_cancelar();  // the window is closing: this task ends at once
+        m_cancelar();
+    s_enCurso.push_back(this);
 }
 
 TareaLarga::~TareaLarga()

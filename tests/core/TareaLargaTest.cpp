@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 
 TEST(TareaLarga, TheCloseWaitsForTheLastTaskAndTheLoop)
 {
@@ -52,4 +53,18 @@ TEST(TareaLarga, WithNoTaskUnderWayTheCloseRunsFromTheLoop)
     EXPECT_EQ(cerrado, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(cerrado, 1);
+}
+
+TEST(TareaLarga, ATaskWhoseCancelFailsAsItStartsIsNotLeftUnderWay)
+{
+    int cerrado = 0;
+    {
+        const core::TareaLarga primera([] {});
+        core::TareaLarga::cancelarTodas([&] { ++cerrado; });
+        // Started while the close waits: its cancel runs at once, and fails.
+        EXPECT_THROW(core::TareaLarga([] { throw std::runtime_error("cancel fallido"); }), std::runtime_error);
+    }
+    EXPECT_FALSE(core::TareaLarga::enCurso());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cerrado, 1);  // the close still comes
 }
