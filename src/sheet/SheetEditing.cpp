@@ -6,6 +6,7 @@
 
 #include "controls/UtilBrim.h"
 #include "controls/VirtualKey.h"
+#include "core/TareaLarga.h"
 #include "grid/MsFlexGrid.h"
 #include "grid/QvDbGrid.h"
 #include "grid/TxtEdit.h"
@@ -311,6 +312,9 @@ void Frm_V_TA_Sefrino::QvDbGrid1_txtEditKeyDown(int& KeyCode, int& /*Shift*/)
     CampoValida(ControlActual);
     if (CampoConError)
         return;
+    // Storing the cell and moving on let events run (an error box, the posted
+    // move): a close of the window meanwhile waits until the cell is done.
+    const core::TareaLarga tarea([this] { m_cerrando = true; });
     // A value that could not be stored keeps the editor open with the typed text.
     if (!UpdateaCampo(Editor) || m_cerrando)
         return;

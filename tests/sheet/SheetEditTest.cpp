@@ -3,6 +3,8 @@
 
 #include "SheetFixture.h"
 
+#include <QTimer>
+
 namespace {
 const char* kSinNivel = "SELECT COUNT(*) FROM V_TA_SEFRINO";
 }
@@ -421,4 +423,19 @@ TEST_F(SheetEditTest, EscGivesTheTypedTextUpAndLeavesTheWindowOpen)
     // The cell is edited afresh afterwards, with its own text.
     teclear(" ");
     EXPECT_EQ(editor()->Text(), celdaAntes);
+}
+
+TEST_F(SheetEditTest, AWindowClosedWhileACellIsStoredClosesOnceTheCellIsDone)
+{
+    const int r = 2;
+    irA(r, "MINIMO");
+    teclear("72");
+    ASSERT_TRUE(editor()->isVisible());
+    // The close arrives from the first events the confirmation lets run.
+    QTimer::singleShot(0, w.get(), [this] { w->close(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());  // not while the cell was still being stored
+    EXPECT_EQ(nivel(dep(r), art(r), "MINIMO, minvisto"), (QVariantList{72, "SI"}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());  // closed from the event loop once it had returned
 }
