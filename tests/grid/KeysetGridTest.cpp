@@ -294,12 +294,13 @@ TEST_F(KeysetGrid, AnEmptyPageSoughtByKeyNamesNoneOfTheHostsColumns)
                              "MAXIMO, IDRUBRO, IDTIPO FROM VT_SEFRINO"));
     ASSERT_EQ(grid->MsFlexGrid->Cols(), 1 + 10 + 1);  // the row numbers, the fields, the key
     // The count says there are rows, the page sought by key finds none (they went
-    // in between): only the query's own names are headers.
+    // in between): the page is read again by its position, and only the query's
+    // own names are headers.
     grid->setColumnasAnexas({"PuntoPedido", "IDFamilia"});
     grid->setTextoConteo(QStringLiteral("SELECT 601"));
     load(300, kSql + QStringLiteral(" AND 1 = 0"));
     ASSERT_EQ(grid->MsFlexGrid->Rows(), 2);
-    EXPECT_TRUE(grid->ultimaConsulta().contains("PuntoPedido")) << grid->ultimaConsulta().toStdString();
+    EXPECT_TRUE(grid->ultimaConsulta().contains("LIMIT 300")) << grid->ultimaConsulta().toStdString();
     for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c) {
         const QString h = grid->MsFlexGrid->TextMatrix(0, c);
         EXPECT_NE(h.toLower(), "puntopedido") << c;

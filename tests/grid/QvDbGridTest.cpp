@@ -598,7 +598,7 @@ TEST_F(GridHost, WidthsRowColoursAndRowNumbers)
     EXPECT_EQ(g->ColWidth(3), grid->anchoTexto(20) - 600);
 }
 
-TEST_F(GridHost, JoinsAndUnresolvedColumnsLoadUnpaged)
+TEST_F(GridHost, JoinsLoadUnpagedAndAnUnresolvedColumnIsReported)
 {
     // (the warehouses the user may see: the data layer's rewriting applies)
     load(QStringLiteral("SELECT d.IdDeposito, d.Descripcion, d.ID FROM V_TA_DEPOSITO d join V_TA_DEPOSITO e on e.ID = d.ID"), 3);
@@ -614,12 +614,14 @@ TEST_F(GridHost, JoinsAndUnresolvedColumnsLoadUnpaged)
     EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);
 
     // The alias table cannot give the expression back: the page query names a
-    // column that does not exist, and the plain query is shown instead.
-    loaded.clear();
+    // column that does not exist. The failure is shown and the grid keeps what it
+    // showed; the host's query is not shown unpaged in its place.
+    const qsizetype avisos = prompt.messages().size();
     load(QStringLiteral("SELECT UPPER(Descripcion) AS Nombre, ID FROM V_TA_DEPOSITO"), 3);
-    EXPECT_EQ(loaded, QList<int>({1}));
+    ASSERT_GT(prompt.messages().size(), avisos);
+    EXPECT_TRUE(prompt.messages().last().contains("no such column")) << prompt.messages().last().toStdString();
     EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);
-    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("Nombre"));
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("IdDeposito"));
 }
 
 TEST(GridKeyCodes, ReplacedCodeTurnsBackIntoItsKey)
