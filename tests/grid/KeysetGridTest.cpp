@@ -309,3 +309,79 @@ TEST_F(KeysetGrid, AnEmptyPageSoughtByKeyNamesNoneOfTheHostsColumns)
     EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 8), "MAXIMO");
     EXPECT_EQ(grid->anexas().rows, 0);
 }
+
+TEST_F(KeysetGrid, TheChosenOrderStaysForEveryPageWhereverTheCursorGoes)
+{
+    const long size = 250;
+    load(size);
+    auto columna = [&](const char* nombre) {
+        for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c)
+            if (grid->MsFlexGrid->TextMatrix(0, c).compare(nombre, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    grid->MsFlexGrid->setCol(columna("MINIMO"));
+    grid->ImgOrdenAsc_Click();
+    const QString orden = grid->OrderBy();
+    ASSERT_TRUE(orden.contains("MINIMO")) << orden.toStdString();
+    ASSERT_EQ(shown(), expected(1, size, "MINIMO, ID"));
+    // A click in another column (or an export that leaves the cursor on the
+    // last one) changes no page's order.
+    for (int p : {2, 3, 1, 4}) {
+        grid->MsFlexGrid->setRow(2);
+        grid->MsFlexGrid->setCol(columna(p % 2 ? "DESCRIPCION" : "Deposito"));
+        grid->CargarPagina(p);
+        EXPECT_EQ(grid->OrderBy(), orden) << p;
+        ASSERT_EQ(shown(), expected(p, size, "MINIMO, ID")) << p;
+    }
+    // In the several-columns mode a page turn appends nothing either; a sort
+    // command on another column does.
+    grid->setOrder(2);
+    grid->MsFlexGrid->setCol(columna("DESCRIPCION"));
+    grid->cmdSiguiente_Click();
+    EXPECT_EQ(grid->OrderBy(), orden);
+    grid->MsFlexGrid->setCol(columna("DESCRIPCION"));
+    grid->ImgOrdenDesc_Click();
+    EXPECT_TRUE(grid->OrderBy().contains("MINIMO")) << grid->OrderBy().toStdString();
+    EXPECT_TRUE(grid->OrderBy().contains("DESCRIPCION")) << grid->OrderBy().toStdString();
+    const QString dos = grid->OrderBy();
+    grid->MsFlexGrid->setCol(columna("Deposito"));
+    grid->cmdAnterior_Click();
+    EXPECT_EQ(grid->OrderBy(), dos);
+    ASSERT_EQ(shown(), expected(grid->PaginaActual(), size, "MINIMO, DESCRIPCION DESC, ID"));
+    // "Actualizar" goes back to the host's order.
+    QAction* actualizar = grid->findChild<QAction*>(QStringLiteral("ACTUALIZAR"));
+    ASSERT_NE(actualizar, nullptr);
+    actualizar->trigger();
+    EXPECT_EQ(grid->OrderBy().trimmed(), "Order by IDARTICULO");
+    EXPECT_EQ(shown(), expected(grid->PaginaActual(), size));
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(" | ").toStdString();
+}
+
+TEST_F(KeysetGrid, ANewLoadStartsInTheHostsOrder)
+{
+    // The operator sorts by a column the next query does not have.
+    const QString conStock = QStringLiteral(
+        "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito, Stock,MINIMO, MAXIMO FROM "
+        "VT_SEFRINO_STOCK  WHERE  ( deposito ='   1' OR  deposito ='   2' OR  deposito ='   4' OR  deposito  is null )");
+    load(40, conStock, QStringLiteral("IDARTICULO"));
+    int stock = -1;
+    for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c)
+        stock = grid->MsFlexGrid->TextMatrix(0, c) == "Stock" ? c : stock;
+    ASSERT_GT(stock, 0);
+    grid->MsFlexGrid->setCol(stock);
+    grid->ImgOrdenAsc_Click();
+    ASSERT_TRUE(grid->OrderBy().contains("Stock"));
+    // The host loads its other query as it always does (its order, the stored direction).
+    grid->setSQL(kSql);
+    grid->setCampos(QString());
+    grid->setCamposSel(QString());
+    grid->setOrderBy(QStringLiteral("IDARTICULO"));
+    grid->LoadQvDBGrid();
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(" | ").toStdString();
+    EXPECT_FALSE(grid->OrderBy().contains("Stock")) << grid->OrderBy().toStdString();
+    EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, 40);
+    EXPECT_EQ(shown(), expected(1, 40));
+    grid->cmdSiguiente_Click();
+    EXPECT_EQ(shown(), expected(2, 40));
+}
