@@ -48,9 +48,15 @@ void numerosParaMostrar(platform::TextMatrix& pagina)
 {
     if (pagina.classes.size() != pagina.cells.size())
         return;
-    for (size_t i = 0; i < pagina.cells.size(); ++i)
-        if (pagina.classes[i] == platform::ValueClass::Real)
-            pagina.cells[i] = textoNumero(pagina.cells[i].toDouble());
+    for (size_t i = 0; i < pagina.cells.size(); ++i) {
+        if (pagina.classes[i] != platform::ValueClass::Real)
+            continue;
+        // Most are already so (a whole number under 10^16, a short fraction).
+        const QString& t = pagina.cells[i];
+        const qsizetype punto = t.indexOf(QLatin1Char('.'));
+        if (t.contains(QLatin1Char('e')) || (punto >= 0 && t.size() - punto - 1 > 4) || t == QLatin1String("-0"))
+            pagina.cells[i] = textoNumero(t.toDouble());
+    }
 }
 
 bool PageLoader::open(QString& sql, platform::Recordset& rs) const

@@ -129,7 +129,8 @@ TEST_F(Loader, NumbersShownInPlainDigits)
     };
     for (const Caso& c : casos)
         EXPECT_EQ(textoNumero(c.valor), c.texto) << c.valor;
-    const Page page = loader().load(QStringLiteral("SELECT 100000.0 AS A, 1e6 AS B, 12.25 AS C, 7 AS D, '1e+05' AS E"), 1);
+    const Page page = loader().load(
+        QStringLiteral("SELECT 100000.0 AS A, 1e6 AS B, 12.25 AS C, 7 AS D, '1e+05' AS E, -0.0 AS F, 0.1 + 0.2 AS G"), 1);
     ASSERT_TRUE(page.hasRows);
     platform::TextMatrix m = page.matrix;
     numerosParaMostrar(m);
@@ -138,4 +139,6 @@ TEST_F(Loader, NumbersShownInPlainDigits)
     EXPECT_EQ(m.at(1, 3), "12.25");
     EXPECT_EQ(m.at(1, 4), "7");
     EXPECT_EQ(m.at(1, 5), "1e+05");  // a text stays as it is
+    EXPECT_EQ(m.at(1, 6), "0");
+    EXPECT_EQ(m.at(1, 7), "0.3");
 }
