@@ -3,7 +3,7 @@
 // total order (the query's order, then the key); the host's count text is
 // used while no search is active.
 
-#include "grid/QvDbGrid.h"
+#include "grid/GridOnDb.h"
 #include "grid/QStringPrint.h"
 
 #include "common/TestDb.h"
@@ -30,22 +30,10 @@ const QString kSql = QStringLiteral(
     "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO FROM VT_SEFRINO  WHERE  "
     "( deposito ='   1' OR  deposito ='   2' OR  deposito ='   4' OR  deposito  is null )");
 
-class KeysetGrid : public ::testing::Test {
+class KeysetGrid : public GridOnDb {
 protected:
-    void SetUp() override
-    {
-        releaseDB_Dll();
-        g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
-        ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
-        grid = std::make_unique<QvDbGrid>();
-        grid->resize(900, 500);
-        grid->show();
-    }
-    void TearDown() override
-    {
-        grid.reset();
-        releaseDB_Dll();
-    }
+    KeysetGrid() : GridOnDb(TestDb::Demo) {}
+    void SetUp() override { abrir(); }
     void load(long pageSize, const QString& sql = kSql, const QString& orden = QStringLiteral(" Order by IDARTICULO"))
     {
         grid->setSQL(sql);
@@ -93,9 +81,6 @@ protected:
         return out;
     }
 
-    TestDb db{TestDb::Demo};
-    platform::ScriptedPrompt prompt;
-    std::unique_ptr<QvDbGrid> grid;
 };
 
 } // namespace

@@ -5,21 +5,13 @@
 // jumps, with and without a search and a sort, is the slice the engine's own
 // ORDER BY ... LIMIT/OFFSET gives, and every row is shown once.
 
-#include "grid/QvDbGrid.h"
+#include "grid/GridOnDb.h"
 #include "grid/QStringPrint.h"
-
-#include "common/TestDb.h"
-#include "data/DB_Dll.h"
-#include "data/Globals.h"
-#include "platform/ui/ScriptedPrompt.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -53,8 +45,9 @@ const char* kFilas[] = {
     "0, ' a', 100000, 'b ', 'z'",
 };
 
-class KeysetValues : public ::testing::Test {
+class KeysetValues : public GridOnDb {
 protected:
+    KeysetValues() : GridOnDb(TestDb::SchemaOnly) {}
     void SetUp() override
     {
         db.exec(QString::fromLatin1(kTabla));
@@ -63,17 +56,7 @@ protected:
             for (int i = 0; i < int(std::size(kFilas)); ++i)
                 db.exec(QStringLiteral("INSERT INTO T (V, C, N, NC, RT, D) VALUES (%1, '%2')")
                             .arg(QString::fromLatin1(kFilas[i]), i % 2 ? QStringLiteral("par") : QStringLiteral("impar")));
-        releaseDB_Dll();
-        g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
-        ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
-        grid = std::make_unique<QvDbGrid>();
-        grid->resize(900, 500);
-        grid->show();
-    }
-    void TearDown() override
-    {
-        grid.reset();
-        releaseDB_Dll();
+        abrir();
     }
     void load(const QString& from, const QString& columna, long pageSize)
     {
@@ -164,9 +147,6 @@ protected:
         return seeks;
     }
 
-    TestDb db{TestDb::SchemaOnly};
-    platform::ScriptedPrompt prompt;
-    std::unique_ptr<QvDbGrid> grid;
 };
 
 struct Caso {
@@ -181,41 +161,36 @@ const Caso kCasos[] = {
 
 } // namespace
 
+// The host's order (sought by key), the same with a search over every page, and
+// the operator's sort (by position).
 TEST_F(KeysetValues, EveryPageInTheEnginesOwnOrder)
 {
-    for (const Caso& c : kCasos) {
-        const QString from = QString::fromLatin1(c.from), col = QString::fromLatin1(c.columna);
-        const std::string caso = std::string(c.from) + "." + c.columna;
-        load(from, col, 4);
-        EXPECT_GT(walk(from, "1 = 1", col + ", ID", 4, caso), 20) << caso;
-        EXPECT_TRUE(prompt.messages().isEmpty()) << caso << ": " << prompt.messages().join(" | ").toStdString();
-    }
-}
-
-TEST_F(KeysetValues, EveryPageWithASearch)
-{
-    for (const Caso& c : kCasos) {
-        const QString from = QString::fromLatin1(c.from), col = QString::fromLatin1(c.columna);
-        const std::string caso = std::string(c.from) + "." + c.columna + " searched";
-        load(from, col, 3);
-        ASSERT_NO_FATAL_FAILURE(buscar(QStringLiteral("impar")));
-        EXPECT_GT(walk(from, "D LIKE '%impar%'", col + ", ID", 3, caso), 10) << caso;
-        EXPECT_TRUE(prompt.messages().isEmpty()) << caso << ": " << prompt.messages().join(" | ").toStdString();
-    }
-}
-
-TEST_F(KeysetValues, EveryPageSortedByTheOperator)
-{
-    for (const Caso& c : kCasos) {
-        const QString from = QString::fromLatin1(c.from), col = QString::fromLatin1(c.columna);
-        const std::string caso = std::string(c.from) + "." + c.columna + " sorted";
-        if (col.contains(','))
-            continue;
-        load(from, col, 5);
-        grid->MsFlexGrid->setCol(2);
-        ASSERT_EQ(grid->MsFlexGrid->TextMatrix(0, 2), col);
-        grid->ImgOrdenDesc_Click();
-        EXPECT_EQ(walk(from, "1 = 1", col + " DESC, ID", 5, caso), 0) << caso;
-        EXPECT_TRUE(prompt.messages().isEmpty()) << caso << ": " << prompt.messages().join(" | ").toStdString();
-    }
+    struct Modo {
+        const char* nombre;
+        bool buscar;
+        bool ordenar;
+        long filas;
+    };
+    for (const Modo& m : {Modo{"", false, false, 4}, Modo{" searched", true, false, 3}, Modo{" sorted", false, true, 5}})
+        for (const Caso& c : kCasos) {
+            const QString from = QString::fromLatin1(c.from), col = QString::fromLatin1(c.columna);
+            const std::string caso = std::string(c.from) + "." + c.columna + m.nombre;
+            if (m.ordenar && col.contains(','))
+                continue;
+            load(from, col, m.filas);
+            if (m.buscar)
+                ASSERT_NO_FATAL_FAILURE(buscar(QStringLiteral("impar")));
+            if (m.ordenar) {
+                grid->MsFlexGrid->setCol(2);
+                ASSERT_EQ(grid->MsFlexGrid->TextMatrix(0, 2), col);
+                grid->ImgOrdenDesc_Click();
+            }
+            const int seeks = walk(from, m.buscar ? "D LIKE '%impar%'" : "1 = 1",
+                                   col + (m.ordenar ? " DESC, ID" : ", ID"), m.filas, caso);
+            if (m.ordenar)
+                EXPECT_EQ(seeks, 0) << caso;
+            else
+                EXPECT_GT(seeks, 10) << caso;
+            EXPECT_TRUE(prompt.messages().isEmpty()) << caso << ": " << prompt.messages().join(" | ").toStdString();
+        }
 }

@@ -1,6 +1,7 @@
 // The grid control as a host drives it, over the demo database.
 
 #include "grid/QvDbGrid.h"
+#include "grid/GridOnDb.h"
 
 #include "grid/ColumnChoiceStore.h"
 #include "grid/QStringPrint.h"
@@ -30,19 +31,14 @@ namespace {
 
 const QString kSql = QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Deposito FROM VT_SEFRINO");
 
-class GridHost : public ::testing::Test {
+class GridHost : public GridOnDb {
 protected:
+    GridHost() : GridOnDb(TestDb::Demo) {}
     void SetUp() override
     {
-        releaseDB_Dll();
-        g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
-        ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
-        grid = std::make_unique<QvDbGrid>();
-        grid->resize(900, 500);
-        grid->show();
+        ASSERT_NO_FATAL_FAILURE(abrir());
         QObject::connect(grid.get(), &QvDbGrid::GridCargado, [this](int& page) { loaded << page; });
     }
-    void TearDown() override { grid.reset(); }
 
     void load(const QString& sql, long pageSize)
     {
@@ -72,9 +68,6 @@ protected:
         return grid->findChild<T*>(QString::fromLatin1(name));
     }
 
-    TestDb db{TestDb::Demo};
-    platform::ScriptedPrompt prompt;
-    std::unique_ptr<QvDbGrid> grid;
     QList<int> loaded;
 };
 
