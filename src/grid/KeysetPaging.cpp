@@ -26,7 +26,6 @@ QString orden(const QStringList& columnas, bool descendente)
     return terms.join(QStringLiteral(", "));
 }
 
-
 // SELECT list FROM t WHERE (cond) AND extra ORDER BY ... LIMIT n [OFFSET k]
 QString seleccion(const KeysetQuery& q, const QString& extra, bool descendente, long limite, long long saltar = 0)
 {

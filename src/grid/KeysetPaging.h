@@ -73,8 +73,9 @@ QString ultimasFilas(const KeysetQuery& q, long filas);
 void invertirFilas(platform::TextMatrix& pagina);
 // A page read with its host's columns after the grid's own (`GridQuery::anexas`):
 // the last `k` columns are taken out of it and handed back as a matrix of their
-// own (row 0 their names, no ordinal column). Nothing is taken, and an empty matrix comes back, when the page's last field
-// names are not `nombres` (compared without regard to case).
+// own (row 0 their names, no ordinal column). Nothing is taken, and an empty
+// matrix comes back, when the page's last field names are not `nombres`
+// (compared without regard to case).
 platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringList& nombres);
 // A page that starts at the row holding `primera`.
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera);
