@@ -2,7 +2,6 @@
 // The grid's data: the whole flex matrix behind MsFlexGrid's view.
 
 #include "grid/MsFlexGrid.h"
-#include "platform/ado/TextMatrix.h"
 
 #include <QAbstractTableModel>
 #include <QBrush>
@@ -20,12 +19,10 @@ public:
     int rows = 1;
     int cols = 1;
     std::vector<QString> text = std::vector<QString>(1);
-    // The characters that bound texts refer into; a text handed out is copied (TextMatrix::propio).
-    QString bloque;
     std::vector<quint32> back = std::vector<quint32>(1, 0);  // colour number, 0 = default
     std::vector<quint8> bold = std::vector<quint8>(1, 0);
     QFont boldFont;
-    // A valid cell's text as it lies (it may refer into the bound block).
+    // A valid cell's text.
     const QString& texto(int r, int c) const { return text[at(r, c)]; }
 
     size_t at(int r, int c) const { return size_t(r) * size_t(cols) + size_t(c); }
@@ -101,7 +98,7 @@ public:
         const size_t i = at(r, c);
         switch (role) {
         case Qt::DisplayRole:
-            return platform::TextMatrix::propio(texto(r, c));
+            return texto(r, c);
         case Qt::BackgroundRole:
             if (back[i] != 0)
                 return QBrush(MsFlexGrid::oleColor(back[i]));

@@ -26,14 +26,6 @@ QString orden(const QStringList& columnas, bool descendente)
     return terms.join(QStringLiteral(", "));
 }
 
-QString literales(const KeyValues& valores)
-{
-    QStringList l;
-    for (const QString& v : valores)
-        l << keysetLiteral(v);
-    return filaDeValores(l);
-}
-
 // SELECT list FROM t WHERE (cond) AND extra ORDER BY ... LIMIT n [OFFSET k]
 QString seleccion(const KeysetQuery& q, const QString& extra, bool descendente, long limite, long long saltar = 0)
 {
@@ -69,18 +61,44 @@ bool nombreSimple(const QString& s)
 
 } // namespace
 
-QString keysetLiteral(const QString& value)
+QString keysetLiteral(const QString& text, platform::ValueClass clase)
 {
-    // A number written as the engine writes it stays a number: against a text
-    // column the engine compares it as text, against a computed one as a number.
-    bool ok = false;
-    const qlonglong n = value.toLongLong(&ok);
-    if (ok && QString::number(n) == value)
-        return value;
-    const double d = value.toDouble(&ok);
-    if (ok && QString::number(d, 'g', QLocale::FloatingPointShortest) == value)
-        return value;
-    return QLatin1Char('\'') + dbtexts::comillas(value) + QLatin1Char('\'');
+    switch (clase) {
+    case platform::ValueClass::Integer:
+        return text;
+    case platform::ValueClass::Real:
+        // The shortest text that reads back as the same number; the engine has
+        // no literal for an infinity but reads one past its range as one.
+        if (text == QLatin1String("inf"))
+            return QStringLiteral("9e999");
+        if (text == QLatin1String("-inf"))
+            return QStringLiteral("-9e999");
+        return text == QLatin1String("nan") ? QString() : text;
+    case platform::ValueClass::Text:
+        return QLatin1Char('\'') + dbtexts::comillas(text) + QLatin1Char('\'');
+    default:
+        return QString();
+    }
+}
+
+QString keysetLiteral(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return keysetLiteral(value.toString(), platform::ValueClass::Integer);
+    case QMetaType::Double:
+        return keysetLiteral(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest),
+                             platform::ValueClass::Real);
+    case QMetaType::QString:
+        return keysetLiteral(value.toString(), platform::ValueClass::Text);
+    default:
+        return QString();
+    }
 }
 
 QString filaDeValores(const QStringList& items)
@@ -95,12 +113,25 @@ QString primeraPagina(const KeysetQuery& q)
 
 QString paginaSiguiente(const KeysetQuery& q, const KeyValues& ultima)
 {
-    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" > ") + literales(ultima), false, q.pageSize);
+    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" > ") + filaDeValores(ultima), false, q.pageSize);
 }
 
 QString paginaAnterior(const KeysetQuery& q, const KeyValues& primera)
 {
-    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" < ") + literales(primera), true, q.pageSize);
+    // Rows before the key: the row value below it, or a NULL among the key's
+    // ties, where the row value gives no answer. The bound on the first column
+    // keeps the read on its index; the rows NULL in it come first of all, and
+    // are left to the caller (the page comes short).
+    QStringList antes{filaDeValores(q.orden) + QStringLiteral(" < ") + filaDeValores(primera)};
+    QStringList empates;
+    for (qsizetype i = 1; i < q.orden.size() && i < primera.size(); ++i) {
+        empates << q.orden.at(i - 1) + QStringLiteral(" = ") + primera.at(i - 1);
+        antes << QLatin1Char('(') + empates.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + q.orden.at(i)
+                     + QStringLiteral(" IS NULL)");
+    }
+    const QString cota = q.orden.value(0) + QStringLiteral(" <= ") + primera.value(0);
+    return seleccion(q, cota + QStringLiteral(" AND (") + antes.join(QStringLiteral(" OR ")) + QLatin1Char(')'), true,
+                     q.pageSize);
 }
 
 QString ultimasFilas(const KeysetQuery& q, long filas)
@@ -110,11 +141,17 @@ QString ultimasFilas(const KeysetQuery& q, long filas)
 
 void invertirFilas(platform::TextMatrix& pagina)
 {
-    const size_t ancho = size_t(qMax(pagina.cols, 0));
-    for (int a = 1, b = pagina.rows - 1; a < b; ++a, --b)
-        std::swap_ranges(pagina.cells.begin() + ptrdiff_t(size_t(a) * ancho),
-                         pagina.cells.begin() + ptrdiff_t(size_t(a + 1) * ancho),
-                         pagina.cells.begin() + ptrdiff_t(size_t(b) * ancho));
+    const auto invertir = [&](auto& celdas) {
+        const size_t ancho = size_t(qMax(pagina.cols, 0));
+        if (celdas.size() < size_t(qMax(pagina.rows, 0)) * ancho)
+            return;
+        for (int a = 1, b = pagina.rows - 1; a < b; ++a, --b)
+            std::swap_ranges(celdas.begin() + ptrdiff_t(size_t(a) * ancho),
+                             celdas.begin() + ptrdiff_t(size_t(a + 1) * ancho),
+                             celdas.begin() + ptrdiff_t(size_t(b) * ancho));
+    };
+    invertir(pagina.cells);
+    invertir(pagina.classes);
 }
 
 namespace {
@@ -144,7 +181,6 @@ platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringLi
     const int quedan = pagina.cols - k;
     anexas.rows = pagina.rows;
     anexas.cols = k;
-    anexas.bloque = pagina.bloque;  // shared, not copied: the cells may refer into it
     anexas.cells.resize(size_t(pagina.rows) * size_t(k));
     // Row by row, front to back: a row's kept cells only ever move to places
     // already read.
@@ -156,21 +192,23 @@ platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringLi
         if (r > 0)
             std::move(de, de + quedan, a);
     }
+    if (pagina.classes.size() == pagina.cells.size()) {
+        for (int r = 1; r < pagina.rows; ++r) {
+            const auto de = pagina.classes.begin() + ptrdiff_t(size_t(r) * size_t(pagina.cols));
+            std::move(de, de + quedan, pagina.classes.begin() + ptrdiff_t(size_t(r) * size_t(quedan)));
+        }
+        pagina.classes.resize(size_t(pagina.rows) * size_t(quedan));
+    } else {
+        pagina.classes.clear();
+    }
     pagina.cols = quedan;
     pagina.cells.resize(size_t(pagina.rows) * size_t(quedan));
     return anexas;
 }
 
-QStringList camposSinAnexas(const QStringList& campos, const QStringList& anexas)
-{
-    if (!terminaConAnexas(campos.constData(), campos.size(), anexas))
-        return campos;
-    return campos.first(campos.size() - anexas.size());
-}
-
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera)
 {
-    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" >= ") + literales(primera), false, q.pageSize);
+    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" >= ") + filaDeValores(primera), false, q.pageSize);
 }
 
 QString clavesEnOrden(const KeysetQuery& q)
@@ -198,9 +236,11 @@ KeyValues clavesDeFila(const platform::TextMatrix& pagina, const QStringList& or
     for (const QString& columna : orden) {
         const QString nombre = sinCorchetes(columna);
         QString valor;
-        for (int c = 1; fila > 0 && fila < pagina.rows && c < pagina.cols; ++c)
+        const bool conClases = pagina.classes.size() == pagina.cells.size();
+        for (int c = 1; conClases && fila > 0 && fila < pagina.rows && c < pagina.cols; ++c)
             if (pagina.at(0, c).compare(nombre, Qt::CaseInsensitive) == 0) {
-                valor = pagina.at(fila, c);
+                const size_t i = size_t(fila) * size_t(pagina.cols) + size_t(c);
+                valor = keysetLiteral(pagina.cells[i], pagina.classes[i]);
                 break;
             }
         k << valor;
@@ -260,7 +300,7 @@ bool KeysetPager::completa(const KeyValues& k, const KeysetQuery& q)
     if (k.size() != q.orden.size())
         return false;
     for (const QString& v : k)
-        if (v.isEmpty())
+        if (v.isNull())
             return false;
     return true;
 }

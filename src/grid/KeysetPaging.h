@@ -16,10 +16,14 @@
 // over its own index (`AnclaPorGrupo`).
 //
 // Preconditions, checked by the caller (`keysetAplicable`): the order is
-// ascending, its columns are plain names of the page's result and never
-// NULL, and the key makes it total. A sort by another column does not meet
-// them (a NULL in a sorted column has no place in a seek) and keeps the
-// LIMIT/OFFSET form.
+// ascending, its columns are plain names of the page's result, and the key
+// makes it total. A seek starts only from a row whose order values are all
+// known and not NULL, written as what they were (a number as a number, a text
+// as a text); the engine puts NULLs first, so a page read forwards from such a
+// row is whole, and one read backwards looks for the NULLs among its ties. The
+// rows that are NULL in the order's first column lie before all others: a
+// page read backwards that reaches them comes short, and the caller reads it
+// by LIMIT/OFFSET. A sort the operator chose keeps the LIMIT/OFFSET form.
 //
 // Only the embedded engine's dialect is written here; the SQL Server and
 // Oracle page texts stay those of GridSql.
@@ -29,6 +33,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -42,12 +47,16 @@ struct KeysetQuery {
     long pageSize = 0;
 };
 
-// The values of the order's columns in one row, as the page shows them.
+// The values of the order's columns in one row, each as an SQL literal of its
+// own class; a null text where a value cannot start a seek (NULL, a binary
+// value, a class the read did not know).
 using KeyValues = QStringList;
 
-// A value as an SQL literal: a number written as the engine writes it stays a
-// number; anything else is quoted, its apostrophes doubled.
-QString keysetLiteral(const QString& value);
+// A value as an SQL literal by its class, never by the look of its text: an
+// integer or a real number as a number (the infinities as numbers too), a
+// text quoted with its apostrophes doubled; a null text for anything else.
+QString keysetLiteral(const QString& text, platform::ValueClass clase);
+QString keysetLiteral(const QVariant& value);
 
 // "(a, b)" for one or several columns.
 QString filaDeValores(const QStringList& items);
@@ -64,22 +73,18 @@ QString ultimasFilas(const KeysetQuery& q, long filas);
 void invertirFilas(platform::TextMatrix& pagina);
 // A page read with its host's columns after the grid's own (`GridQuery::anexas`):
 // the last `k` columns are taken out of it and handed back as a matrix of their
-// own (row 0 their names, no ordinal column). The result keeps a share of the
-// page's block, so texts that refer into it stay valid after the page is gone.
-// Nothing is taken, and an empty matrix comes back, when the page's last field
-// names are not `nombres` (compared without regard to case).
+// own (row 0 their names, no ordinal column). Nothing is taken, and an empty
+// matrix comes back, when the page's last field names are not `nombres`
+// (compared without regard to case).
 platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringList& nombres);
-// The field names of such a page that came without rows: the host's names at the
-// end are left out; other names come back as they are.
-QStringList camposSinAnexas(const QStringList& campos, const QStringList& anexas);
 // A page that starts at the row holding `primera`.
 QString paginaDesde(const KeysetQuery& q, const KeyValues& primera);
 // The boundary pass: the order's columns of every row, in order.
 QString clavesEnOrden(const KeysetQuery& q);
 
 // The values of the order's columns in row `fila` of a page read as texts
-// (row 0 the field names, found without regard to case); "" for a column the
-// page does not hold.
+// (row 0 the field names, found without regard to case), as literals; a null
+// text for a column the page does not hold.
 KeyValues clavesDeFila(const platform::TextMatrix& pagina, const QStringList& orden, int fila);
 
 // A host's anchor: each value of the order's first column gives exactly
@@ -135,7 +140,7 @@ public:
     // it. `ancla` may serve any page when the host gave one.
     TextoDePagina consulta(const KeysetQuery& q, int pagina, long total, const AnclaPorGrupo* ancla = nullptr);
     // The page just shown: its number and, for its first and last rows, the
-    // values of the order's columns ("" where a column is missing or NULL).
+    // values of the order's columns (`clavesDeFila`).
     void recordar(const KeysetQuery& q, int pagina, const KeyValues& primera, const KeyValues& ultima);
     void olvidar();
     // The first key of every page of q, filled by the caller's pass over

@@ -2,7 +2,6 @@
 
 #include "grid/FlexModel.h"
 #include "grid/KeyRelay.h"
-#include "platform/ado/TextMatrix.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -117,7 +116,7 @@ void MsFlexGrid::endBulk()
     }
 }
 
-void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts, QString&& bloque)
+void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts)
 {
     rows = qMax(rows, 1);
     cols = qMax(cols, 1);
@@ -126,7 +125,6 @@ void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts, QS
     m_model->rows = rows;
     m_model->cols = cols;
     m_model->text = std::move(texts);
-    m_model->bloque = std::move(bloque);
     m_model->back.assign(m_model->text.size(), 0);
     m_model->bold.assign(m_model->text.size(), 0);
     m_model->resetEnd();
@@ -227,15 +225,8 @@ void MsFlexGrid::setTopRow(int row)
 
 QString MsFlexGrid::TextMatrix(int row, int col) const
 {
-    return m_model->valid(row, col) ? platform::TextMatrix::propio(m_model->texto(row, col)) : QString();
-}
-
-QString MsFlexGrid::textoEnBloque(int row, int col) const
-{
     return m_model->valid(row, col) ? m_model->texto(row, col) : QString();
 }
-
-QString MsFlexGrid::bloqueDeTextos() const { return m_model->bloque; }
 
 void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
 {

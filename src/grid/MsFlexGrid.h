@@ -66,9 +66,8 @@ public:
     // Cols = headers+1, current cell (1,1), no cell events.
     void bind(const QStringList& headers, std::vector<QStringList>&& rows);
     // The same from the whole matrix, row-major, Rows x Cols texts (row 0 and
-    // column 0 included; what they hold is kept). Texts may refer into `bloque`
-    // (platform::TextMatrix), which the grid then keeps with them.
-    void bindMatrix(int rows, int cols, std::vector<QString>&& texts, QString&& bloque = QString());
+    // column 0 included; what they hold is kept).
+    void bindMatrix(int rows, int cols, std::vector<QString>&& texts);
 
     // Many cell changes in one step: views refresh once at endBulk().
     void beginBulk();
@@ -90,11 +89,6 @@ public:
     QString Text() const { return TextMatrix(m_row, m_col); }
     void setText(const QString& text) { setTextMatrix(m_row, m_col, text); }
     QString TextMatrix(int row, int col) const;
-    // A cell's text as it lies, without the copy TextMatrix makes: it may refer
-    // into the bound block, so it is valid only while a copy of bloqueDeTextos()
-    // taken before it is held (whatever the grid binds meanwhile).
-    QString textoEnBloque(int row, int col) const;
-    QString bloqueDeTextos() const;
     void setTextMatrix(int row, int col, const QString& text);
     // Cell index = row * Cols() + col.
     QString TextArray(int index) const;

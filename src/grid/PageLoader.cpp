@@ -5,6 +5,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/utillib/Globals.h"
 
+#include <cmath>
+
 namespace grid {
 
 namespace {
@@ -14,26 +16,9 @@ QString textoCelda(const QVariant& v)
 {
     if (v.isNull())
         return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return textoNumero(v.toDouble());
     return platform::LibUtilidades::ValorTexto(v);
-}
-
-// A key value as the engine's page read writes it (a seek literal is made from
-// it); nothing for a type written otherwise there (dates, flags).
-std::optional<QString> textoDeClave(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::QString:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return v.toString();
-    default:
-        return std::nullopt;
-    }
 }
 
 QStringList namesOf(const platform::Recordset& rs)
@@ -46,6 +31,33 @@ QStringList namesOf(const platform::Recordset& rs)
 }
 
 } // namespace
+
+QString textoNumero(double valor)
+{
+    if (!std::isfinite(valor))
+        return QString::number(valor);
+    QString t = QString::number(valor, 'f', 4);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+void numerosParaMostrar(platform::TextMatrix& pagina)
+{
+    if (pagina.classes.size() != pagina.cells.size())
+        return;
+    for (size_t i = 0; i < pagina.cells.size(); ++i) {
+        if (pagina.classes[i] != platform::ValueClass::Real)
+            continue;
+        // Most are already so (a whole number under 10^16, a short fraction).
+        const QString& t = pagina.cells[i];
+        const qsizetype punto = t.indexOf(QLatin1Char('.'));
+        if (t.contains(QLatin1Char('e')) || (punto >= 0 && t.size() - punto - 1 > 4) || t == QLatin1String("-0"))
+            pagina.cells[i] = textoNumero(t.toDouble());
+    }
+}
 
 bool PageLoader::open(QString& sql, platform::Recordset& rs) const
 {
@@ -102,12 +114,8 @@ std::optional<PageBoundaries> PageLoader::limites(const KeysetQuery& q) const
             // Only a page's first row is kept: the others are not even turned into texts.
             if (q.pageSize > 0 && fila % q.pageSize == 0) {
                 clave.clear();
-                for (int i = 0; i < n; ++i) {
-                    const std::optional<QString> t = textoDeClave(r.field(i).Value());
-                    if (!t)
-                        return std::nullopt;
-                    clave << *t;
-                }
+                for (int i = 0; i < n; ++i)
+                    clave << keysetLiteral(r.field(i).Value());
                 limites.ofrecer(fila, clave);
             }
             ++fila;
@@ -122,7 +130,7 @@ std::optional<PageBoundaries> PageLoader::limites(const KeysetQuery& q) const
     return limites;
 }
 
-Page PageLoader::load(const QString& pageQuery, const QString& unpagedSql, long reserveRows) const
+Page PageLoader::load(const QString& pageQuery, long reserveRows) const
 {
     Page page;
     if (m_db->gOpenFlag && m_db->gCnn->dialect() == platform::SqlDialect::Sqlite) {
@@ -141,7 +149,7 @@ Page PageLoader::load(const QString& pageQuery, const QString& unpagedSql, long 
             if (page.matrix.rows == 1) {
                 page.opened = true;
                 for (int c = 1; c < page.matrix.cols; ++c)
-                    page.fieldNames << platform::TextMatrix::propio(page.matrix.cells[size_t(c)]);
+                    page.fieldNames << page.matrix.cells[size_t(c)];
                 page.matrix = {};
                 return page;
             }
@@ -154,23 +162,18 @@ Page PageLoader::load(const QString& pageQuery, const QString& unpagedSql, long 
     try {
         page.opened = open(q, rs);
     } catch (const std::exception&) {
-        page.opened = false;  // shown as an empty page, as a query that did not open
+        page.opened = false;  // the database object has reported it
     }
-    platform::Connection& cnn = *m_db->gCnn;
-    if (cnn.errors().Count() > 0 && cnn.errors().Item(0).NativeError == 207) {
-        // A column the page query cannot resolve: show the query unpaged.
-        q = unpagedSql;
-        page.unpaged = true;
-        cnn.errors().Clear();
-        try {
-            page.opened = open(q, rs);
-        } catch (const std::exception&) {
-            page.opened = false;  // as above
-        }
+    if (!page.opened) {
+        // Reported while it opened: the grid keeps what it showed, and never
+        // widens the page to anything the page query did not ask for.
+        page.readFailed = true;
+        close(rs);
+        return page;
     }
     bool vacio = true;
     try {
-        vacio = !page.opened || (rs.BOF() && rs.EOF());
+        vacio = rs.BOF() && rs.EOF();
     } catch (const std::exception&) {
         vacio = true;  // a recordset that cannot say where it stands has nothing to show
     }

@@ -23,13 +23,19 @@ class Recordset;
 namespace grid {
 
 struct Page {
-    bool opened = false;        // the query (or its unpaged fallback) opened
+    bool opened = false;        // the query opened
     bool hasRows = false;       // matrix holds at least one row of values
-    bool readFailed = false;    // the rows could not be read: nothing to show
-    bool unpaged = false;       // the page query failed on a column: the unpaged query was shown
+    bool readFailed = false;    // the query did not open or its rows could not be read: nothing to show
     QStringList fieldNames;     // without rows: the fields of the opened query
     platform::TextMatrix matrix;  // with rows: row 0 field names, column 0 empty
 };
+
+// A number as the grid shows it: plain digits, up to four decimals, no
+// trailing zeros ("100000", "12.5"), never an exponent.
+QString textoNumero(double valor);
+// The real numbers of a page read by the engine (their shortest exact texts)
+// written as the grid shows them.
+void numerosParaMostrar(platform::TextMatrix& pagina);
 
 class PageLoader {
 public:
@@ -40,9 +46,9 @@ public:
     long count(const GridQuery& q, bool& opened) const;
     // The field names of sql (opened for them; the rewritten text is written back).
     QStringList fieldNames(QString& sql) const;
-    // The page pageQuery gives. When the engine cannot resolve a column of the
-    // page query (error 207), unpagedSql is shown instead, whole.
-    Page load(const QString& pageQuery, const QString& unpagedSql, long reserveRows) const;
+    // The page pageQuery gives. A query that does not open is reported by the
+    // database object and gives a page whose read failed.
+    Page load(const QString& pageQuery, long reserveRows) const;
     // The first key of every page of q: one pass over the order's columns,
     // streamed (no row kept). Nothing when the pass could not run (the caller
     // keeps the LIMIT/OFFSET form).

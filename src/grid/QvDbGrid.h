@@ -273,6 +273,11 @@ private:
 
     void MostrarPagina();
     void terminarCarga();  // widths, controls, row numbers, GridCargado
+    // A sort command: the order on the current column (0 the query's own), kept
+    // for every page from then on.
+    void elegirOrden(int sentido);
+    // An order the operator chose gives way to the host's; the next page load builds it.
+    void volverAlOrdenDelHost();
     void ActualizarControles();
     void cboPagSelect_Click();
     // Cyan and bold on the current cell (off: white, regular) while pPintaFilaSel.
@@ -303,6 +308,14 @@ private:
     // loading state
     long m_CantidadRegistros = 0;
     bool m_conteoVacio = false;  // the last count found no row: no page is read
+    int m_paginaMostrada = 0;    // the page whose rows the grid shows
+    // The order in use holds for every page until a load, a sort command or
+    // "Actualizar" asks for it again (it is then built on the current column).
+    bool m_ordenVigente = false;
+    // The operator chose the order in use with a sort command; m_ordenSentDelHost
+    // is the direction the host had set, which the next load goes back to.
+    bool m_ordenDelOperador = false;
+    int m_ordenSentDelHost = 0;
     QString m_TextoContado;
     int m_ColumnaOrden = 0;
     QString m_TablaConsulta;

@@ -53,6 +53,8 @@ void QvDbGrid::LoadQvDBGrid()
     m_PaginaActual = 1;
     m_UltimaPagina = 0;
     m_ColumnaOrden = 0;
+    m_paginaMostrada = 0;
+    volverAlOrdenDelHost();
     m_query.filtroBusqueda.clear();
     m_query.condicionWhere.clear();
     m_ColumnasFecha.clear();
@@ -279,9 +281,14 @@ void QvDbGrid::CargarGrid()
 {
     platform::Steps steps(QString(), trataError);
     m_query.dialect = database()->gCnn->dialect();
+    // The order is built when a load, a sort command or "Actualizar" asks for
+    // it; a page turn keeps it, wherever the cursor stands.
     if (!steps.run([&] {
-            m_ColumnaOrden = MsFlexGrid->Col();
-            m_query.ordenar(MsFlexGrid->TextMatrix(0, m_ColumnaOrden));
+            if (!m_ordenVigente) {
+                m_ColumnaOrden = MsFlexGrid->Col();
+                m_query.ordenar(MsFlexGrid->TextMatrix(0, m_ColumnaOrden));
+                m_ordenVigente = true;
+            }
             m_StatusOrden->setText(QStringLiteral(" Orden: ") + m_query.orderBy);
         }))
         return;
@@ -323,29 +330,48 @@ void QvDbGrid::CargarGrid()
         // page would show the rows of the query without the search just dropped.
         page.opened = true;
     } else {
-        page = loader().load(q, m_query.sql, m_query.pageSize);
+        page = loader().load(q, m_query.pageSize);
+        // A page sought by key that comes short of the rows counted before it
+        // reached rows no seek finds (NULL in the order's first column, before
+        // all others): the page is read by its position.
+        const long esperadas = qMin<long>(m_query.pageSize, m_CantidadRegistros - long(pagina - 1) * m_query.pageSize);
+        if (!porTexto.texto.isEmpty() && !page.readFailed && (page.hasRows ? page.matrix.rows - 1 : 0) < esperadas) {
+            porTexto = {};
+            q = m_query.buildQuery(m_cboPagSelect->currentText());
+            m_UltimaConsulta = q;
+            page = loader().load(q, m_query.pageSize);
+        }
     }
     // A page read backwards off the index is turned round here rather than sorted again by the engine.
-    if (porTexto.alReves && page.hasRows && !page.unpaged)
+    if (porTexto.alReves && page.hasRows)
         invertirFilas(page.matrix);
     // Only a page sought by key carries the host's columns.
-    const bool conAnexas = porClave && !porTexto.texto.isEmpty() && !page.unpaged;
+    const bool conAnexas = porClave && !porTexto.texto.isEmpty();
     m_anexas = {};
     if (conAnexas && page.hasRows)
         m_anexas = separarAnexas(page.matrix, m_query.anexas);
     if (porClave && page.hasRows)
         m_pager.recordar(*porClave, pagina, clavesDeFila(page.matrix, porClave->orden, 1),
                          clavesDeFila(page.matrix, porClave->orden, page.matrix.rows - 1));
-    else
+    else if (!page.readFailed)
         m_pager.olvidar();
     if (page.hasRows) {
-        MsFlexGrid->bindMatrix(page.matrix.rows, page.matrix.cols, std::move(page.matrix.cells),
-                               std::move(page.matrix.bloque));
-    } else if (!page.readFailed) {
+        numerosParaMostrar(page.matrix);
+        MsFlexGrid->bindMatrix(page.matrix.rows, page.matrix.cols, std::move(page.matrix.cells));
+        m_paginaMostrada = m_PaginaActual;
+    } else if (page.readFailed) {
+        // The rows shown stay, and so does the number of their page.
+        if (m_paginaMostrada > 0 && m_paginaMostrada <= m_UltimaPagina && m_paginaMostrada != m_PaginaActual) {
+            m_PaginaActual = m_paginaMostrada;
+            QSignalBlocker block(m_cboPagSelect);
+            m_cboPagSelect->setCurrentIndex(m_PaginaActual - 1);
+            m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
+        }
+    } else {
+        m_paginaMostrada = m_PaginaActual;
         m_query.filtroBusqueda.clear();
         m_CantidadRegistros = 0;
-        mostrarSoloEncabezados(conAnexas ? camposSinAnexas(page.fieldNames, m_query.anexas) : page.fieldNames,
-                               false);
+        mostrarSoloEncabezados(page.fieldNames, false);
     }
     terminarCarga();
 }
@@ -435,14 +461,32 @@ void QvDbGrid::Inicializa()
 
 void QvDbGrid::ImgOrdenAsc_Click()
 {
-    setOrdenSent(1);
-    CargarGrid();
+    elegirOrden(1);
 }
 
 void QvDbGrid::ImgOrdenDesc_Click()
 {
-    setOrdenSent(2);
+    elegirOrden(2);
+}
+
+void QvDbGrid::elegirOrden(int sentido)
+{
+    if (!m_ordenDelOperador) {
+        m_ordenSentDelHost = m_query.ordenSent;
+        m_ordenDelOperador = true;
+    }
+    setOrdenSent(sentido);
     CargarGrid();
+}
+
+void QvDbGrid::volverAlOrdenDelHost()
+{
+    if (m_ordenDelOperador) {
+        m_query.ordenSent = m_ordenSentDelHost;
+        m_query.orderBy = m_query.hostOrderBy;
+        m_ordenDelOperador = false;
+    }
+    m_ordenVigente = false;
 }
 
 

@@ -227,12 +227,14 @@ void QvDbGrid::setOrderBy(const QString& orderBy)
 {
     m_query.orderBy = orderBy;
     m_query.hostOrderBy = orderBy;
+    m_ordenVigente = false;
     notify("OrderBy");
 }
 
 void QvDbGrid::setOrdenSent(int sentido)
 {
     m_query.ordenSent = sentido;
+    m_ordenVigente = false;
     notify("OrdenSent");
 }
 

@@ -176,6 +176,7 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& key)
         m_query.filtroBusqueda.clear();
         m_CantidadRegistros = 0;
         m_CancelarCarga = false;
+        volverAlOrdenDelHost();
         CargarPaginas();
     } else if (k == QLatin1String("AJUSTACOL")) {
         AjustarColumnas();
@@ -254,8 +255,7 @@ void QvDbGrid::CboRegistros_Click()
 
 void QvDbGrid::ImgOrdenN_Click()
 {
-    setOrdenSent(0);
-    CargarGrid();
+    elegirOrden(0);
 }
 
 // ---- column choice ------------------------------------------------------------------------------

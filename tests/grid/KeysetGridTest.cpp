@@ -3,7 +3,7 @@
 // total order (the query's order, then the key); the host's count text is
 // used while no search is active.
 
-#include "grid/QvDbGrid.h"
+#include "grid/GridOnDb.h"
 #include "grid/QStringPrint.h"
 
 #include "common/TestDb.h"
@@ -30,22 +30,10 @@ const QString kSql = QStringLiteral(
     "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito,  MINIMO, MAXIMO FROM VT_SEFRINO  WHERE  "
     "( deposito ='   1' OR  deposito ='   2' OR  deposito ='   4' OR  deposito  is null )");
 
-class KeysetGrid : public ::testing::Test {
+class KeysetGrid : public GridOnDb {
 protected:
-    void SetUp() override
-    {
-        releaseDB_Dll();
-        g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
-        ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
-        grid = std::make_unique<QvDbGrid>();
-        grid->resize(900, 500);
-        grid->show();
-    }
-    void TearDown() override
-    {
-        grid.reset();
-        releaseDB_Dll();
-    }
+    KeysetGrid() : GridOnDb(TestDb::Demo) {}
+    void SetUp() override { abrir(); }
     void load(long pageSize, const QString& sql = kSql, const QString& orden = QStringLiteral(" Order by IDARTICULO"))
     {
         grid->setSQL(sql);
@@ -93,9 +81,6 @@ protected:
         return out;
     }
 
-    TestDb db{TestDb::Demo};
-    platform::ScriptedPrompt prompt;
-    std::unique_ptr<QvDbGrid> grid;
 };
 
 } // namespace
@@ -294,12 +279,13 @@ TEST_F(KeysetGrid, AnEmptyPageSoughtByKeyNamesNoneOfTheHostsColumns)
                              "MAXIMO, IDRUBRO, IDTIPO FROM VT_SEFRINO"));
     ASSERT_EQ(grid->MsFlexGrid->Cols(), 1 + 10 + 1);  // the row numbers, the fields, the key
     // The count says there are rows, the page sought by key finds none (they went
-    // in between): only the query's own names are headers.
+    // in between): the page is read again by its position, and only the query's
+    // own names are headers.
     grid->setColumnasAnexas({"PuntoPedido", "IDFamilia"});
     grid->setTextoConteo(QStringLiteral("SELECT 601"));
     load(300, kSql + QStringLiteral(" AND 1 = 0"));
     ASSERT_EQ(grid->MsFlexGrid->Rows(), 2);
-    EXPECT_TRUE(grid->ultimaConsulta().contains("PuntoPedido")) << grid->ultimaConsulta().toStdString();
+    EXPECT_TRUE(grid->ultimaConsulta().contains("LIMIT 300")) << grid->ultimaConsulta().toStdString();
     for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c) {
         const QString h = grid->MsFlexGrid->TextMatrix(0, c);
         EXPECT_NE(h.toLower(), "puntopedido") << c;
@@ -307,4 +293,80 @@ TEST_F(KeysetGrid, AnEmptyPageSoughtByKeyNamesNoneOfTheHostsColumns)
     }
     EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 8), "MAXIMO");
     EXPECT_EQ(grid->anexas().rows, 0);
+}
+
+TEST_F(KeysetGrid, TheChosenOrderStaysForEveryPageWhereverTheCursorGoes)
+{
+    const long size = 250;
+    load(size);
+    auto columna = [&](const char* nombre) {
+        for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c)
+            if (grid->MsFlexGrid->TextMatrix(0, c).compare(nombre, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    grid->MsFlexGrid->setCol(columna("MINIMO"));
+    grid->ImgOrdenAsc_Click();
+    const QString orden = grid->OrderBy();
+    ASSERT_TRUE(orden.contains("MINIMO")) << orden.toStdString();
+    ASSERT_EQ(shown(), expected(1, size, "MINIMO, ID"));
+    // A click in another column (or an export that leaves the cursor on the
+    // last one) changes no page's order.
+    for (int p : {2, 3, 1, 4}) {
+        grid->MsFlexGrid->setRow(2);
+        grid->MsFlexGrid->setCol(columna(p % 2 ? "DESCRIPCION" : "Deposito"));
+        grid->CargarPagina(p);
+        EXPECT_EQ(grid->OrderBy(), orden) << p;
+        ASSERT_EQ(shown(), expected(p, size, "MINIMO, ID")) << p;
+    }
+    // In the several-columns mode a page turn appends nothing either; a sort
+    // command on another column does.
+    grid->setOrder(2);
+    grid->MsFlexGrid->setCol(columna("DESCRIPCION"));
+    grid->cmdSiguiente_Click();
+    EXPECT_EQ(grid->OrderBy(), orden);
+    grid->MsFlexGrid->setCol(columna("DESCRIPCION"));
+    grid->ImgOrdenDesc_Click();
+    EXPECT_TRUE(grid->OrderBy().contains("MINIMO")) << grid->OrderBy().toStdString();
+    EXPECT_TRUE(grid->OrderBy().contains("DESCRIPCION")) << grid->OrderBy().toStdString();
+    const QString dos = grid->OrderBy();
+    grid->MsFlexGrid->setCol(columna("Deposito"));
+    grid->cmdAnterior_Click();
+    EXPECT_EQ(grid->OrderBy(), dos);
+    ASSERT_EQ(shown(), expected(grid->PaginaActual(), size, "MINIMO, DESCRIPCION DESC, ID"));
+    // "Actualizar" goes back to the host's order.
+    QAction* actualizar = grid->findChild<QAction*>(QStringLiteral("ACTUALIZAR"));
+    ASSERT_NE(actualizar, nullptr);
+    actualizar->trigger();
+    EXPECT_EQ(grid->OrderBy().trimmed(), "Order by IDARTICULO");
+    EXPECT_EQ(shown(), expected(grid->PaginaActual(), size));
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(" | ").toStdString();
+}
+
+TEST_F(KeysetGrid, ANewLoadStartsInTheHostsOrder)
+{
+    // The operator sorts by a column the next query does not have.
+    const QString conStock = QStringLiteral(
+        "SELECT IDARTICULO, DESCRIPCION, Marca,Presentacion, idunidad, Deposito, Stock,MINIMO, MAXIMO FROM "
+        "VT_SEFRINO_STOCK  WHERE  ( deposito ='   1' OR  deposito ='   2' OR  deposito ='   4' OR  deposito  is null )");
+    load(40, conStock, QStringLiteral("IDARTICULO"));
+    int stock = -1;
+    for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c)
+        stock = grid->MsFlexGrid->TextMatrix(0, c) == "Stock" ? c : stock;
+    ASSERT_GT(stock, 0);
+    grid->MsFlexGrid->setCol(stock);
+    grid->ImgOrdenAsc_Click();
+    ASSERT_TRUE(grid->OrderBy().contains("Stock"));
+    // The host loads its other query as it always does (its order, the stored direction).
+    grid->setSQL(kSql);
+    grid->setCampos(QString());
+    grid->setCamposSel(QString());
+    grid->setOrderBy(QStringLiteral("IDARTICULO"));
+    grid->LoadQvDBGrid();
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(" | ").toStdString();
+    EXPECT_FALSE(grid->OrderBy().contains("Stock")) << grid->OrderBy().toStdString();
+    EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, 40);
+    EXPECT_EQ(shown(), expected(1, 40));
+    grid->cmdSiguiente_Click();
+    EXPECT_EQ(shown(), expected(2, 40));
 }

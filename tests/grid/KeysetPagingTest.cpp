@@ -33,26 +33,46 @@ KeysetQuery hoja(long pageSize, const QString& where = QStringLiteral("WHERE  ( 
 
 } // namespace
 
-TEST(KeysetPagingText, Literals)
+TEST(KeysetPagingText, LiteralsByClassNeverByLook)
 {
+    using platform::ValueClass;
     struct Case {
-        QString value, literal;
+        QString text;
+        ValueClass clase;
+        QString literal;  // null: no seek starts from it
     };
     const QList<Case> cases = {
-        {"500010001", "500010001"},
-        {"-3", "-3"},
-        {"0", "0"},
-        // a code that reads as a number keeps its blanks: it is text
-        {"                    5001", "'                    5001'"},
-        {"007", "'007'"},
-        {"1.5", "1.5"},
-        {"1e+20", "1e+20"},
-        {"1.50", "'1.50'"},
-        {"O'Brien", "'O''Brien'"},
-        {"", "''"},
+        {"500010001", ValueClass::Integer, "500010001"},
+        {"-3", ValueClass::Integer, "-3"},
+        {"1.5", ValueClass::Real, "1.5"},
+        {"1e+05", ValueClass::Real, "1e+05"},
+        {"0.30000000000000004", ValueClass::Real, "0.30000000000000004"},
+        {"inf", ValueClass::Real, "9e999"},
+        {"-inf", ValueClass::Real, "-9e999"},
+        {"nan", ValueClass::Real, QString()},
+        // texts stay texts, whatever they look like
+        {"                    5001", ValueClass::Text, "'                    5001'"},
+        {"10", ValueClass::Text, "'10'"},
+        {"1e+05", ValueClass::Text, "'1e+05'"},
+        {"0.30000000000000004", ValueClass::Text, "'0.30000000000000004'"},
+        {"inf", ValueClass::Text, "'inf'"},
+        {"nan", ValueClass::Text, "'nan'"},
+        {"O'Brien", ValueClass::Text, "'O''Brien'"},
+        {"", ValueClass::Text, "''"},
+        {QString(), ValueClass::Null, QString()},
+        {"A", ValueClass::Blob, QString()},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(keysetLiteral(c.value), c.literal) << c.value.toStdString();
+    for (const Case& c : cases) {
+        const QString l = keysetLiteral(c.text, c.clase);
+        EXPECT_EQ(l, c.literal) << c.text.toStdString();
+        EXPECT_EQ(l.isNull(), c.literal.isNull()) << c.text.toStdString();
+    }
+    // The same from the values of the boundary pass.
+    EXPECT_EQ(keysetLiteral(QVariant(qlonglong(7))), "7");
+    EXPECT_EQ(keysetLiteral(QVariant(100000.0)), "1e+05");
+    EXPECT_EQ(keysetLiteral(QVariant(QStringLiteral("7"))), "'7'");
+    EXPECT_TRUE(keysetLiteral(QVariant()).isNull());
+    EXPECT_TRUE(keysetLiteral(QVariant(QByteArray("A"))).isNull());
 }
 
 TEST(KeysetPagingText, Texts)
@@ -61,15 +81,16 @@ TEST(KeysetPagingText, Texts)
     const QString w = QStringLiteral("(( deposito ='   1' OR  deposito  is null ))");
     EXPECT_EQ(primeraPagina(q),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w + " ORDER BY IDARTICULO, ID LIMIT 4000");
-    EXPECT_EQ(paginaSiguiente(q, {"  7", "70001"}),
+    EXPECT_EQ(paginaSiguiente(q, {"'  7'", "70001"}),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
                   " AND (IDARTICULO, ID) > ('  7', 70001) ORDER BY IDARTICULO, ID LIMIT 4000");
-    EXPECT_EQ(paginaAnterior(q, {"  7", "70001"}),
+    EXPECT_EQ(paginaAnterior(q, {"'  7'", "70001"}),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
-                  " AND (IDARTICULO, ID) < ('  7', 70001) ORDER BY IDARTICULO DESC, ID DESC LIMIT 4000");
+                  " AND IDARTICULO <= '  7' AND ((IDARTICULO, ID) < ('  7', 70001) OR (IDARTICULO = '  7' AND ID IS "
+                  "NULL)) ORDER BY IDARTICULO DESC, ID DESC LIMIT 4000");
     EXPECT_EQ(ultimasFilas(q, 12), "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
                                        " ORDER BY IDARTICULO DESC, ID DESC LIMIT 12");
-    EXPECT_EQ(paginaDesde(q, {"  7", "70001"}),
+    EXPECT_EQ(paginaDesde(q, {"'  7'", "70001"}),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
                   " AND (IDARTICULO, ID) >= ('  7', 70001) ORDER BY IDARTICULO, ID LIMIT 4000");
     EXPECT_EQ(clavesEnOrden(q), "SELECT IDARTICULO, ID FROM VT_SEFRINO WHERE " + w + " ORDER BY IDARTICULO, ID");
@@ -82,7 +103,7 @@ TEST(KeysetPagingText, Texts)
     // No condition at all: no WHERE.
     const KeysetQuery libre = hoja(10, QString());
     EXPECT_EQ(primeraPagina(libre), "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO ORDER BY IDARTICULO, ID LIMIT 10");
-    EXPECT_EQ(paginaSiguiente(libre, {"a", "1"}),
+    EXPECT_EQ(paginaSiguiente(libre, {"'a'", "1"}),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE (IDARTICULO, ID) > ('a', 1) ORDER BY "
               "IDARTICULO, ID LIMIT 10");
 }
@@ -143,10 +164,6 @@ TEST(KeysetPagingText, TheHostsColumnsTakenOutOfAPage)
     };
     for (const Case& c : casos) {
         const std::string caso = c.leidas.join(',').toStdString() + " / " + c.pedidas.join(',').toStdString();
-        // The same page's names when it came without rows.
-        const QStringList propios{"A", "B"};
-        const QStringList campos = propios + c.leidas;
-        EXPECT_EQ(camposSinAnexas(campos, c.pedidas), c.separadas ? propios : campos) << caso;
         platform::TextMatrix m = pagina(c.leidas);
         const platform::TextMatrix antes = m;
         const platform::TextMatrix anexas = separarAnexas(m, c.pedidas);
@@ -168,28 +185,6 @@ TEST(KeysetPagingText, TheHostsColumnsTakenOutOfAPage)
             EXPECT_EQ(anexas.at(2, i), c.leidas.at(i).toLower() + "2") << caso;
         }
     }
-}
-
-TEST(KeysetPagingText, TheHostsColumnsOutliveThePagesBlock)
-{
-    // Cells that refer into the page's block, as the engine's read leaves them.
-    // The block is made at run time, as the read makes it: a literal's characters
-    // are never freed, and a cell left pointing into one would still read well.
-    platform::TextMatrix m;
-    m.bloque = QString::fromLatin1("AxSI");
-    m.rows = 2;
-    m.cols = 3;
-    auto vista = [&](int desde, int n) { return QString::fromRawData(m.bloque.constData() + desde, n); };
-    m.cells = {"", vista(0, 1), vista(1, 1), "", vista(0, 1), vista(2, 2)};
-    platform::TextMatrix anexas = separarAnexas(m, {"x"});
-    m = {};
-    ASSERT_EQ(anexas.rows, 2);
-    ASSERT_EQ(anexas.cells.size(), 2u);
-    // The cell still lies in a block the result holds itself.
-    const auto donde = quintptr(anexas.cells[1].constData());
-    const auto desde = quintptr(anexas.bloque.constData());
-    EXPECT_TRUE(donde >= desde && donde < desde + quintptr(anexas.bloque.size()) * sizeof(QChar));
-    EXPECT_EQ(anexas.at(1, 0), "SI");
 }
 
 TEST(KeysetPagingText, OrderColumns)
@@ -282,7 +277,7 @@ struct Walk {
         // The order's columns are IDARTICULO (or DESCRIPCION) and ID, at their places in the list.
         KeyValues k;
         for (const QString& c : q.orden)
-            k << row.at(c == QLatin1String("ID") ? 4 : c == QLatin1String("DESCRIPCION") ? 1 : 0).toString();
+            k << keysetLiteral(row.at(c == QLatin1String("ID") ? 4 : c == QLatin1String("DESCRIPCION") ? 1 : 0));
         return k;
     }
 };
@@ -318,7 +313,7 @@ void expectSameAsOffset(const Walk& w)
     for (qsizetype i = 0; i < claves.size(); ++i) {
         KeyValues k;
         for (const QVariant& v : claves.at(i))
-            k << v.toString();
+            k << keysetLiteral(v);
         b.ofrecer(i, k);
     }
     ASSERT_EQ(b.paginas(), pages);
@@ -384,7 +379,7 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
     ASSERT_TRUE(demodb::createSynthetic(file, 2000, 5, &error)) << error.toStdString();
     const Walk w{db, file, kSheetSql, "", " Order by IDARTICULO, ID", 400};
     const KeysetQuery q = w.query();
-    const KeyValues key{QString(20, QLatin1Char(' ')) + QStringLiteral("12345"), QStringLiteral("123450002")};
+    const KeyValues key{"'" + QString(20, QLatin1Char(' ')) + QStringLiteral("12345'"), QStringLiteral("123450002")};
     const AnclaPorGrupo ancla{QStringLiteral("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO"), 3};
     struct Case {
         const char* name;
@@ -423,7 +418,7 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
 TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
 {
     const KeysetQuery q = hoja(10);
-    const KeyValues a{"a", "1"}, z{"z", "9"};
+    const KeyValues a{"'a'", "1"}, z{"'z'", "9"};
     const AnclaPorGrupo ancla{"SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", 2};
     struct Case {
         const char* name;
@@ -462,9 +457,11 @@ TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
     otra = q;
     otra.pageSize = 20;
     EXPECT_EQ(p.consulta(otra, 3, 95).texto, "");
-    // A key with a NULL (empty) value is no place to seek from; an order no seek serves neither.
-    p.recordar(q, 4, a, {"z", ""});
+    // A key with a NULL value is no place to seek from (an empty text is); an order no seek serves neither.
+    p.recordar(q, 4, a, {"'z'", QString()});
     EXPECT_EQ(p.consulta(q, 5, 95).texto, "");
+    p.recordar(q, 4, a, {"''", "9"});
+    EXPECT_EQ(p.consulta(q, 5, 95).texto, paginaSiguiente(q, {"''", "9"}));
     otra = q;
     otra.orden = {"a.ID*2"};
     EXPECT_EQ(p.consulta(otra, 1, 95).texto, "");

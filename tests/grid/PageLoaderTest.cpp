@@ -31,6 +31,8 @@ protected:
         return q;
     }
 
+    PageLoader loader() { return PageLoader(&db); }
+
     TestDb testDb{TestDb::Demo};
     platform::ScriptedPrompt prompt;
     DB_Dll db;
@@ -62,7 +64,7 @@ TEST_F(Loader, PageAsTextMatrixWithFieldNamesAndAnEmptyFirstColumn)
     const QList<QVariantList> expected =
         testDb.rows(QStringLiteral("SELECT ID, IDARTICULO FROM VT_SEFRINO ORDER BY ID LIMIT 20"));
     ASSERT_EQ(expected.size(), 20);
-    const Page page = loader.load(sql, sql, 10);
+    const Page page = loader.load(sql, 10);
     ASSERT_TRUE(page.hasRows);
     const platform::TextMatrix& m = page.matrix;
     ASSERT_EQ(m.rows, expected.size() + 1);
@@ -90,8 +92,7 @@ TEST_F(Loader, EmptyPageGivesTheFieldNames)
             return 0;
         },
         &selects);
-    const Page page = loader.load(QStringLiteral("SELECT ID, DESCRIPCION FROM VT_SEFRINO WHERE 1 = 0"),
-                                  QString(), 10);
+    const Page page = loader.load(QStringLiteral("SELECT ID, DESCRIPCION FROM VT_SEFRINO WHERE 1 = 0"), 10);
     sqlite3_trace_v2(db.gCnn->sqliteHandle(), 0, nullptr, nullptr);
     EXPECT_TRUE(page.opened);
     EXPECT_FALSE(page.hasRows);
@@ -99,14 +100,45 @@ TEST_F(Loader, EmptyPageGivesTheFieldNames)
     EXPECT_EQ(selects, 1);
 }
 
-TEST_F(Loader, UnresolvedColumnShowsTheQueryUnpaged)
+TEST_F(Loader, AQueryThatDoesNotOpenIsReportedAndGivesNoRows)
 {
-    // What a page query built from an alias table that cannot give the
-    // expression back looks like: it names a column the view does not have.
+    // A page query that names a column the view does not have: the failure is
+    // shown, and nothing else (not the host's query unpaged) takes its place.
     const PageLoader loader(&db);
-    const QString plain = QStringLiteral("SELECT UPPER(DESCRIPCION) AS Nombre, ID FROM VT_SEFRINO ");
-    const Page page = loader.load(QStringLiteral("SELECT [Nombre], ID FROM VT_SEFRINO"), plain, 10);
+    const Page page = loader.load(QStringLiteral("SELECT [Nombre], ID FROM VT_SEFRINO"), 10);
+    EXPECT_TRUE(page.readFailed);
+    EXPECT_FALSE(page.hasRows);
+    EXPECT_EQ(page.matrix.rows, 0);
+    ASSERT_FALSE(prompt.messages().isEmpty());
+    EXPECT_TRUE(prompt.messages().join('\n').contains("Nombre")) << prompt.messages().join('\n').toStdString();
+}
+
+// A number is shown in plain digits, up to four decimals without trailing
+// zeros, never in exponent form; a real read by the engine is shown so too.
+TEST_F(Loader, NumbersShownInPlainDigits)
+{
+    struct Caso {
+        double valor;
+        QString texto;
+    };
+    const QList<Caso> casos = {
+        {100000, "100000"}, {1000000, "1000000"}, {200000, "200000"}, {1e10, "10000000000"},
+        {40, "40"},         {12.5, "12.5"},       {0.1 + 0.2, "0.3"}, {1234567.125, "1234567.125"},
+        {-1e6, "-1000000"}, {0.00001, "0"},       {-0.00001, "0"},   {1.23456, "1.2346"},
+        {0, "0"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(textoNumero(c.valor), c.texto) << c.valor;
+    const Page page = loader().load(
+        QStringLiteral("SELECT 100000.0 AS A, 1e6 AS B, 12.25 AS C, 7 AS D, '1e+05' AS E, -0.0 AS F, 0.1 + 0.2 AS G"), 1);
     ASSERT_TRUE(page.hasRows);
-    EXPECT_EQ(page.matrix.at(0, 1), "Nombre");
-    EXPECT_EQ(page.matrix.rows - 1, testDb.scalar(QStringLiteral("SELECT COUNT(*) FROM VT_SEFRINO")).toInt());
+    platform::TextMatrix m = page.matrix;
+    numerosParaMostrar(m);
+    EXPECT_EQ(m.at(1, 1), "100000");
+    EXPECT_EQ(m.at(1, 2), "1000000");
+    EXPECT_EQ(m.at(1, 3), "12.25");
+    EXPECT_EQ(m.at(1, 4), "7");
+    EXPECT_EQ(m.at(1, 5), "1e+05");  // a text stays as it is
+    EXPECT_EQ(m.at(1, 6), "0");
+    EXPECT_EQ(m.at(1, 7), "0.3");
 }

@@ -1,6 +1,7 @@
 // The grid control as a host drives it, over the demo database.
 
 #include "grid/QvDbGrid.h"
+#include "grid/GridOnDb.h"
 
 #include "grid/ColumnChoiceStore.h"
 #include "grid/QStringPrint.h"
@@ -30,19 +31,14 @@ namespace {
 
 const QString kSql = QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Deposito FROM VT_SEFRINO");
 
-class GridHost : public ::testing::Test {
+class GridHost : public GridOnDb {
 protected:
+    GridHost() : GridOnDb(TestDb::Demo) {}
     void SetUp() override
     {
-        releaseDB_Dll();
-        g_DB_Dll()->OpenServerADODB(false, 3, db.connString(), true, false);
-        ASSERT_TRUE(g_DB_Dll()->gOpenFlag);
-        grid = std::make_unique<QvDbGrid>();
-        grid->resize(900, 500);
-        grid->show();
+        ASSERT_NO_FATAL_FAILURE(abrir());
         QObject::connect(grid.get(), &QvDbGrid::GridCargado, [this](int& page) { loaded << page; });
     }
-    void TearDown() override { grid.reset(); }
 
     void load(const QString& sql, long pageSize)
     {
@@ -72,9 +68,6 @@ protected:
         return grid->findChild<T*>(QString::fromLatin1(name));
     }
 
-    TestDb db{TestDb::Demo};
-    platform::ScriptedPrompt prompt;
-    std::unique_ptr<QvDbGrid> grid;
     QList<int> loaded;
 };
 
@@ -598,7 +591,7 @@ TEST_F(GridHost, WidthsRowColoursAndRowNumbers)
     EXPECT_EQ(g->ColWidth(3), grid->anchoTexto(20) - 600);
 }
 
-TEST_F(GridHost, JoinsAndUnresolvedColumnsLoadUnpaged)
+TEST_F(GridHost, JoinsLoadUnpagedAndAnUnresolvedColumnIsReported)
 {
     // (the warehouses the user may see: the data layer's rewriting applies)
     load(QStringLiteral("SELECT d.IdDeposito, d.Descripcion, d.ID FROM V_TA_DEPOSITO d join V_TA_DEPOSITO e on e.ID = d.ID"), 3);
@@ -614,12 +607,14 @@ TEST_F(GridHost, JoinsAndUnresolvedColumnsLoadUnpaged)
     EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);
 
     // The alias table cannot give the expression back: the page query names a
-    // column that does not exist, and the plain query is shown instead.
-    loaded.clear();
+    // column that does not exist. The failure is shown and the grid keeps what it
+    // showed; the host's query is not shown unpaged in its place.
+    const qsizetype avisos = prompt.messages().size();
     load(QStringLiteral("SELECT UPPER(Descripcion) AS Nombre, ID FROM V_TA_DEPOSITO"), 3);
-    EXPECT_EQ(loaded, QList<int>({1}));
+    ASSERT_GT(prompt.messages().size(), avisos);
+    EXPECT_TRUE(prompt.messages().last().contains("no such column")) << prompt.messages().last().toStdString();
     EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);
-    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("Nombre"));
+    EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, 1), QStringLiteral("IdDeposito"));
 }
 
 TEST(GridKeyCodes, ReplacedCodeTurnsBackIntoItsKey)

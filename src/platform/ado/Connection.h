@@ -15,6 +15,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/TextMatrix.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -178,11 +179,10 @@ private:
     bool m_busyShown = false;
     std::vector<Recordset*> m_recordsets;
     struct Prepared {
-        QString tsql;
         sqlite3_stmt* stmt = nullptr;
         quint64 used = 0;  // m_preparedClock at its last use
     };
-    std::vector<Prepared> m_prepared;  // the least recently used is dropped first
+    QHash<QString, Prepared> m_prepared;  // by the caller's text; the least recently used is dropped first
     quint64 m_preparedClock = 0;
     std::unique_ptr<EngineDriver> m_driver;  // the open engine's own ways
 

@@ -6,10 +6,6 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Tsql.h"
 
-#include <QVarLengthArray>
-
-#include <algorithm>
-
 #include <sqlite3.h>
 
 namespace platform {
@@ -31,23 +27,6 @@ bool changesSchema(const char* sql)
     return false;
 }
 
-// Writes the text into out when it is all ASCII and fits in room characters (its
-// UTF-8 is then the same bytes); false, writing nothing that counts, otherwise.
-bool copyAscii(const QString& text, char* out, qsizetype room)
-{
-    const qsizetype n = text.size();
-    if (n > room)
-        return false;
-    const QChar* in = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = in[i].unicode();
-        if (c >= 0x80)
-            return false;
-        out[i] = static_cast<char>(c);
-    }
-    return true;
-}
-
 } // namespace
 
 bool Connection::noteSchemaChange(const char* engineSql)
@@ -60,27 +39,16 @@ bool Connection::noteSchemaChange(const char* engineSql)
 
 void Connection::dropPrepared()
 {
-    for (Prepared& p : m_prepared)
+    for (const Prepared& p : std::as_const(m_prepared))
         sqlite3_finalize(p.stmt);
     m_prepared.clear();
 }
 
 sqlite3_stmt* Connection::preparedStatement(const QString& tsql)
 {
-    auto use = [this](std::vector<Prepared>::iterator it) {
+    if (const auto it = m_prepared.find(tsql); it != m_prepared.end()) {
         it->used = ++m_preparedClock;
         return it->stmt;
-    };
-    // A caller that keeps its text passes the very characters kept here: those are
-    // found without reading them (a text shared with another cannot change under it).
-    const QStringView wanted(tsql);
-    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
-        if (it->tsql.constData() == wanted.data() && it->tsql.size() == wanted.size())
-            return use(it);
-    }
-    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
-        if (it->tsql == tsql)
-            return use(it);
     }
     const QByteArray utf8 = tsqlToSqlite(tsql).trimmed().toUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -105,13 +73,15 @@ sqlite3_stmt* Connection::preparedStatement(const QString& tsql)
         raise(ErrorInfo{adoerr::Generic, 0, QStringLiteral("A statement that changes the schema is not kept: %1").arg(tsql),
                         QString(), QStringLiteral("platform.ado")});
     }
-    if (static_cast<int>(m_prepared.size()) >= kPreparedKept) {
-        const auto oldest = std::min_element(m_prepared.begin(), m_prepared.end(),
-                                             [](const Prepared& a, const Prepared& b) { return a.used < b.used; });
+    if (m_prepared.size() >= kPreparedKept) {
+        auto oldest = m_prepared.begin();
+        for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+            if (it->used < oldest->used)
+                oldest = it;
         sqlite3_finalize(oldest->stmt);
         m_prepared.erase(oldest);
     }
-    m_prepared.push_back({tsql, stmt, ++m_preparedClock});
+    m_prepared.insert(tsql, {stmt, ++m_preparedClock});
     return stmt;
 }
 
@@ -133,29 +103,9 @@ long Connection::executePrepared(const QString& tsql, const QVariantList& values
                             .arg(values.size())
                             .arg(tsql),
                         QString(), QStringLiteral("platform.ado")});
-    // Texts are bound from their UTF-8 held here until the statement is reset below,
-    // without the engine copying them again; other values as anywhere else. Short
-    // texts of ASCII letters (codes, marks) are written into a buffer on the stack.
-    QVarLengthArray<QByteArray, 4> textos;
-    char cortos[256];
-    qsizetype usados = 0;
     int rc = SQLITE_OK;
-    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i) {
-        const QVariant& v = values.at(i);
-        if (v.typeId() == QMetaType::QString) {
-            const QString& texto = *static_cast<const QString*>(v.constData());
-            if (char* ascii = cortos + usados; copyAscii(texto, ascii, qsizetype(sizeof cortos) - usados)) {
-                usados += texto.size();
-                rc = sqlite3_bind_text(stmt, i + 1, ascii, static_cast<int>(texto.size()), SQLITE_STATIC);
-                continue;
-            }
-            textos.append(texto.toUtf8());
-            const QByteArray& t = textos.back();
-            rc = sqlite3_bind_text(stmt, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_STATIC);
-        } else {
-            rc = bindValue(stmt, i + 1, v);
-        }
-    }
+    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i)
+        rc = bindValue(stmt, i + 1, values.at(i));
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {

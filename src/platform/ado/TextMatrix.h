@@ -1,6 +1,6 @@
 #pragma once
 // Engine-neutral pieces a connection hands to the layers above it: the SQL
-// dialect a statement must be written in, and a result read as a block of texts.
+// dialect a statement must be written in, and a result read as texts.
 
 #include <QString>
 
@@ -17,28 +17,22 @@ enum class SqlDialect {
     Sqlite      // the embedded engine: LIMIT / OFFSET
 };
 
+// What a value was before it became its cell's text.
+enum class ValueClass : unsigned char { Null, Integer, Real, Text, Blob };
+
 // A result as texts, row-major: row 0 holds the field names and column 0 of
 // every row stays empty (the grid writes its row numbers there); the values
-// start at row 1, column 1. A NULL is an empty text.
-//
-// The engine's read puts the values' characters one after another in `bloque`
-// and each cell refers into it (QString::fromRawData): a page costs one
-// allocation instead of one per cell, to make and to free. Such a cell is
-// valid only while `bloque` lives: cells and `bloque` move together, and a
-// text taken out to keep is copied (`at`, `propio`).
+// start at row 1, column 1. A NULL is a null text; a real number is written
+// in the shortest form that reads back as the same number.
 struct TextMatrix {
     int rows = 0;
     int cols = 0;
     std::vector<QString> cells;
-    QString bloque;
+    // Beside each cell, the class of its value, when the read knew it (the
+    // embedded engine's read); empty otherwise.
+    std::vector<ValueClass> classes;
 
-    QString at(int row, int col) const { return propio(cells[size_t(row) * size_t(cols) + size_t(col)]); }
-
-    // A text that owns its characters: a cell that refers into a block is copied.
-    static QString propio(const QString& s)
-    {
-        return s.isNull() || s.data_ptr().isMutable() ? s : QString(s.constData(), s.size());
-    }
+    QString at(int row, int col) const { return cells[size_t(row) * size_t(cols) + size_t(col)]; }
 };
 
 } // namespace platform
