@@ -79,14 +79,25 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     m_ritmo.start();
     const int generacion = m_generacionGrilla;
     bool ultimaGrabada = false;
-    for (int i = desde; i <= hasta; ++i) {
+    int i = desde;
+    // The rows are written without moving the cursor to each one (moving it costs
+    // more than the write); a box about a row is shown with that row current.
+    auto filaActual = [&] {
+        Grilla->setRow(i);
+        Grilla->setCol(columna);
+    };
+    m_escritura->setAntesDeAvisar(filaActual);
+    const auto sinAviso = qScopeGuard([this] { m_escritura->setAntesDeAvisar({}); });
+    // The view ends as if it had followed every row: it goes to the first row
+    // the cursor moves to (the one below the current) now, to the last at the end.
+    i = qMin(desde + 1, hasta);
+    if (!pasos.run(filaActual))
+        return;
+    i = desde;
+    for (; i <= hasta; ++i) {
         bool seguir = true;
         ultimaGrabada = false;
-        // The row is current while it is written: a box about it shows it.
         const bool hecho = pasos.run([&] {
-            Grilla->setRow(i);
-            Grilla->setCol(columna);
-        }) && pasos.run([&] {
             celda.deposito = Grilla->TextMatrix(i, m_col.deposito);
             celda.articulo = Grilla->TextMatrix(i, m_col.articulo);
             const auto escrito = m_escritura->escribir(celda);
@@ -116,7 +127,9 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     // was not stored keeps the cursor, as the editor keeps it.
     if (!ultimaGrabada)
         return;
+    i = hasta;
     pasos.run([&] {
+        filaActual();
         Grilla->SetFocus();
         avanzar(Grilla, true);
         platform::prompt().DoEvents();

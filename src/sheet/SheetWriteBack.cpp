@@ -85,6 +85,7 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     const QString campo = celda.columna.trimmed();
     const bool nivel = esColumnaNivel(campo);
     if (!nivel && !esColumnaDiaMes(campo)) {
+        avisar();
         platform::prompt().MsgBox(QStringLiteral("No se puede Actualizar el campo ") + campo, 64,
                                   QStringLiteral("Aviso al operador"));
         out.resultado = Resultado::SinDestino;
@@ -93,6 +94,7 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     // A row that names no warehouse or article (the empty row of a sheet without
     // results, an article with no warehouse) has no place in the table.
     if (enBlanco(celda.deposito) || enBlanco(celda.articulo)) {
+        avisar();
         platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nLa fila no indica Depósito y Artículo: "
                                                  "el valor no se grabó."),
                                   64, QStringLiteral("AVISO AL USUARIO"));
@@ -117,6 +119,12 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     return out;
 }
 
+void SheetWriteBack::avisar() const
+{
+    if (m_antesDeAvisar)
+        m_antesDeAvisar();
+}
+
 bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out)
 {
     const QString columna = celda.columna.trimmed();
@@ -131,6 +139,8 @@ bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& 
                 out.color = colorNuevo;
                 return true;
             }
+            // The general way's reads tell their own failures: the row is shown first.
+            avisar();
             const QString donde = condicionFila(celda.deposito, celda.articulo);
             if (nivel) {
                 platform::Recordset rs;
@@ -182,6 +192,7 @@ bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& 
             return false;
         } catch (const std::exception& e) {
             deshacer(cnn);
+            avisar();
             const int respuesta = platform::g_LibUtilidades().TratarError(e, 18, QStringLiteral("UpdateaCampo"));
             if (respuesta == platform::vbRetry)
                 continue;

@@ -45,6 +45,9 @@ public:
     // What runs after each write to let pending events run (by default at once;
     // a host that writes many rows in a row can pace it).
     void setCederEventos(std::function<void()> ceder) { m_ceder = std::move(ceder); }
+    // What runs before a box about the cell being written is shown (a host that
+    // writes rows other than the current one makes that row current there).
+    void setAntesDeAvisar(std::function<void()> antes) { m_antesDeAvisar = std::move(antes); }
 
     struct Validacion {
         bool aceptado = true;
@@ -100,6 +103,7 @@ public:
     static QList<Marcas> marcasDeColumnas(const platform::TextMatrix& columnas);
 
 private:
+    void avisar() const;
     bool escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);
     bool escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda, const QString& valorSql,
                            long& colorNuevo);
@@ -108,6 +112,7 @@ private:
     DB_Dll& m_db;
     int m_anioActual = 0;
     std::function<void()> m_ceder;
+    std::function<void()> m_antesDeAvisar;
     Via m_via = Via::Automatica;
     // What the kept statements' way depends on, worked out once per connection text and user class.
     struct Contexto {

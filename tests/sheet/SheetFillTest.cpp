@@ -151,9 +151,11 @@ TEST_F(SheetFillTest, TheBoxAboutAFailedRowIsShownWithThatRowCurrent)
 {
     const int r = tresFilas();
     ASSERT_GT(r, 0);
+    // The last row fails: not the one the view moves to first.
     db.exec(QStringLiteral("CREATE TRIGGER no_escribir BEFORE UPDATE OF MINIMO ON V_TA_SEFRINO WHEN "
-                           "trim(NEW.IDARTICULO) = '%1' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
-                .arg(art(r + 1)));
+                           "trim(NEW.IDARTICULO) = '%1' AND trim(NEW.IDDEPOSITO) = '%2' "
+                           "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
+                .arg(art(r + 2), dep(r + 2)));
     PromptConAccion errores;
     errores.answers.enqueue(platform::vbYes);
     errores.answers.enqueue(platform::vbIgnore);
@@ -169,11 +171,11 @@ TEST_F(SheetFillTest, TheBoxAboutAFailedRowIsShownWithThatRowCurrent)
     w->CmdCompletar->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(errores.count("msgbox"), 2) << errores.messages().join("|").toStdString();
-    EXPECT_EQ(filaAlPreguntar, r + 1);
+    EXPECT_EQ(filaAlPreguntar, r + 2);
     EXPECT_EQ(columnaAlPreguntar, col("MINIMO"));
-    // The failed row keeps what the table holds; the rows around it are stored.
-    EXPECT_NE(celda(r + 1, "MINIMO"), "6");
-    EXPECT_EQ(nivel(dep(r + 2), art(r + 2), "MINIMO").value(0).toDouble(), 6.0);
+    // The failed row keeps what the table holds; the rows before it are stored.
+    EXPECT_NE(celda(r + 2, "MINIMO"), "6");
+    EXPECT_EQ(nivel(dep(r + 1), art(r + 1), "MINIMO").value(0).toDouble(), 6.0);
 }
 
 TEST_F(SheetFillTest, FillingMarkedCellsAgainKeepsThemMarked)
