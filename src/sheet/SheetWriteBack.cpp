@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QHash>
 
+#include <utility>
+
 
 
 namespace sheet {
@@ -112,10 +114,14 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     }
     if (escribirNivel(celda, valor, out))
         out.resultado = Resultado::Escrito;
+    // A cell confirmed while events run is not the host's: its boxes leave the
+    // host's cursor alone.
+    const auto antes = std::exchange(m_antesDeAvisar, {});
     if (m_ceder)
         m_ceder();
     else
         platform::prompt().DoEvents();
+    m_antesDeAvisar = antes;
     return out;
 }
 

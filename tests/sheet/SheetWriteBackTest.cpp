@@ -231,6 +231,25 @@ TEST_F(SheetWriteBackTest, RetryWritesTheSameCellOnceTheCauseIsGone)
     EXPECT_EQ(fila().value(3).toString(), "SI");
 }
 
+TEST_F(SheetWriteBackTest, TheHostIsToldBeforeTheBoxesOfItsOwnWriteOnly)
+{
+    // A cell confirmed while the host lets events run after its write is not the
+    // host's: the box about it is shown without the host moving its cursor.
+    int avisos = 0;
+    escritura->setAntesDeAvisar([&] { ++avisos; });
+    int anidadas = 0;
+    escritura->setCederEventos([&] {
+        if (anidadas++ == 0)
+            EXPECT_EQ(escritura->escribir(celda("Descripcion", "x")).resultado, Resultado::SinDestino);
+    });
+    EXPECT_EQ(escritura->escribir(celda("MINIMO", "3", "minvisto")).resultado, Resultado::Escrito);
+    EXPECT_EQ(prompt.count("msgbox"), 1);
+    EXPECT_EQ(avisos, 0);
+    // The host's own next write is still told.
+    EXPECT_EQ(escritura->escribir(celda("Descripcion", "x")).resultado, Resultado::SinDestino);
+    EXPECT_EQ(avisos, 1);
+}
+
 TEST_F(SheetWriteBackTest, MarksOfARow)
 {
     db.exec("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO, minvisto, maxvisto) VALUES "
