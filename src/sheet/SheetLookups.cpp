@@ -6,6 +6,7 @@
 
 #include "controls/UtilBrim.h"
 #include "core/Globals.h"
+#include "core/SqlWords.h"
 #include "grid/MsFlexGrid.h"
 #include "grid/TxtEdit.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -156,7 +157,7 @@ void Frm_V_TA_Sefrino::txtfields_GotFocus(int Index)
     IndiceFiltroActual = static_cast<qint16>(Index);
     ControlActual = box;
     UtilBrim1->setConsultaEnabled(!box->property("Tag").toString().isEmpty());
-    box->setSelection(0, lookup::recortar(box->text()).size());
+    box->setSelection(0, core::trimBlanks(box->text()).size());
 }
 
 void Frm_V_TA_Sefrino::txtfields_LostFocus(int Index)
@@ -177,7 +178,7 @@ void Frm_V_TA_Sefrino::txtfields_KeyDown(int Index, int KeyCode, int /*Shift*/)
         else if (QWidget* siguiente = siguienteCampo(box))
             siguiente->setFocus(Qt::TabFocusReason);  // back from a lookup, before the window is active again
     }
-    UtilBrim1->setConsultaEnabled(!lookup::recortar(box->property("Tag").toString()).isEmpty());
+    UtilBrim1->setConsultaEnabled(!core::trimBlanks(box->property("Tag").toString()).isEmpty());
 }
 
 bool Frm_V_TA_Sefrino::consultaOfrecida(QWidget* control) const
@@ -209,7 +210,7 @@ void Frm_V_TA_Sefrino::CmdConsultar(bool /*LSinKeyDown*/)
         QString where;
         servicio->ConsultaSearch(QLatin1String(c->fuente), campos, QString(), campoBusqueda, where, QString(), c->arbol,
                                  QString());
-        QString v = lookup::recortar(textoDe(servicio->ValorDevuelto));
+        QString v = core::trimBlanks(textoDe(servicio->ValorDevuelto));
         // The family filter reads "*" as "this family and those below it".
         if (c->asterisco)
             v += QLatin1Char('*');
