@@ -53,21 +53,10 @@ constexpr ConsultaDeTag kConsultas[] = {
 // The first row of the tag (letter case ignored); null when it has none.
 const ConsultaDeTag* consultaDe(const QString& tag)
 {
-    // The editor's tag is asked for on every move: the last answer is kept.
-    static QString ultimo;
-    static const ConsultaDeTag* encontrada = nullptr;
-    static bool hay = false;
-    if (hay && tag == ultimo)
-        return encontrada;
-    encontrada = nullptr;
     for (const ConsultaDeTag& c : kConsultas)
-        if (tag.compare(QLatin1String(c.tag), Qt::CaseInsensitive) == 0) {
-            encontrada = &c;
-            break;
-        }
-    ultimo = tag;
-    hay = true;
-    return encontrada;
+        if (tag.compare(QLatin1String(c.tag), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
 }
 
 QColor colorWindows(std::int32_t n) { return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF); }
