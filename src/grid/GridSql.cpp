@@ -349,8 +349,8 @@ QString listaConstante(const QString& query)
     const QList<int> selects = core::posicionesPalabra(query, QStringLiteral("SELECT"));
     const QList<int> froms = core::posicionesPalabra(query, QStringLiteral("FROM"));
     if (selects.size() != 1 || froms.isEmpty() || froms.first() < selects.first() ||
-        !core::posicionesPalabra(query, QStringLiteral("DISTINCT")).isEmpty() ||
-        !core::posicionesPalabra(query, QStringLiteral("UNION")).isEmpty())
+        core::posicionPalabra(query, QStringLiteral("DISTINCT")) >= 0 ||
+        core::posicionPalabra(query, QStringLiteral("UNION")) >= 0)
         return query;
     int inicio = selects.first() + 6;
     const QList<int> tops = core::posicionesPalabra(query, QStringLiteral("TOP"));
