@@ -1,11 +1,10 @@
 #include "core/EventGuard.h"
 
 #include "core/ErrorHandler.h"
-#include "platform/Steps.h"
+#include "platform/ui/Prompt.h"
 
 #include <QEvent>
 #include <QMetaEnum>
-#include <QPointer>
 
 #include <stdexcept>
 
@@ -23,30 +22,19 @@ QString rutinaDelEvento(const QObject* receptor, const QEvent* evento)
     return nombre + QLatin1Char('_') + (tipo ? QString::fromLatin1(tipo) : QString::number(evento ? evento->type() : 0));
 }
 
-bool entregarProtegido(QObject* receptor, QEvent* evento, const std::function<bool()>& entregar)
+void avisarFalloDelEvento(const QObject* receptor, const QEvent* evento, const std::exception_ptr& error)
 {
-    bool resultado = false;
-    // The failing handler, or what runs while the box is up, may delete the
-    // receiver: it is then neither named nor handed the event again.
-    const QPointer<QObject> vivo(receptor);
-    // The handler's name is worked out only when one fails: this runs for every event.
-    platform::Steps pasos(QString(), [&](const platform::ErrorInfo& e, const QString&) {
-        return ModGlobal_ManejarError(e, std::nullopt, rutinaDelEvento(vivo.data(), evento));
-    });
-    pasos.run([&] {
-        if (receptor && !vivo)
-            return;
-        try {
-            resultado = entregar();
-        } catch (const std::exception&) {
-            throw;
-        } catch (...) {
-            // Something that is no std::exception still reaches the operator, as an error of its own.
-            throw std::runtime_error("Error no identificado en el manejo de un evento");
-        }
-    });
-    // A dropped event is one no handler took.
-    return resultado;
+    const QString rutina = rutinaDelEvento(receptor, evento);
+    constexpr int kSoloAceptar = platform::msgstyle::OKOnly + platform::msgstyle::Critical;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ModGlobal_ManejarError(e, kSoloAceptar, rutina);
+    } catch (...) {
+        // Something that is no std::exception still reaches the operator, as an error of its own.
+        ModGlobal_ManejarError(std::runtime_error("Error no identificado en el manejo de un evento"), kSoloAceptar,
+                               rutina);
+    }
 }
 
 bool GuardedApplication::notify(QObject* receptor, QEvent* evento)

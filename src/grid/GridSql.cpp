@@ -1,5 +1,6 @@
 #include "grid/GridSql.h"
 
+#include "core/SqlWords.h"
 #include "data/DbTexts.h"
 
 #include <QtMath>
@@ -7,17 +8,6 @@
 namespace grid {
 
 // ---- text helpers ---------------------------------------------------------------------------
-
-QString trimBlanks(const QString& s)
-{
-    int b = 0;
-    int e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 int findCi(const QString& haystack, const QString& needle, int from)
 {
@@ -350,69 +340,20 @@ QString countQueryWithSearch(const AliasTable& table, const QString& sql, const 
 
 namespace {
 
-// Positions of a word that stands at the outer level of a query: outside
-// parentheses, quoted literals and bracketed names, with no letter or digit
-// next to it. Blanks inside the word match any run of white space.
-QList<int> palabrasExternas(const QString& query, const QString& palabra)
-{
-    const QStringList partes = palabra.split(QLatin1Char(' '));
-    QList<int> at;
-    int depth = 0;
-    bool inQuote = false;
-    bool inBracket = false;
-    const auto bordeLibre = [&](int i) { return i < 0 || i >= query.size() || !query.at(i).isLetterOrNumber(); };
-    for (int i = 0; i < query.size(); ++i) {
-        const QChar ch = query.at(i);
-        if (inQuote) {
-            inQuote = ch != QLatin1Char('\'');
-            continue;
-        }
-        if (inBracket) {
-            inBracket = ch != QLatin1Char(']');
-            continue;
-        }
-        if (ch == QLatin1Char('\''))
-            inQuote = true;
-        else if (ch == QLatin1Char('['))
-            inBracket = true;
-        else if (ch == QLatin1Char('('))
-            ++depth;
-        else if (ch == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && bordeLibre(i - 1)) {
-            int j = i;
-            bool ok = true;
-            for (int p = 0; ok && p < partes.size(); ++p) {
-                if (p > 0) {
-                    const int antes = j;
-                    while (j < query.size() && query.at(j).isSpace())
-                        ++j;
-                    ok = j > antes;
-                }
-                ok = ok && query.mid(j, partes[p].size()).compare(partes[p], Qt::CaseInsensitive) == 0;
-                j += int(partes[p].size());
-            }
-            if (ok && bordeLibre(j))
-                at << i;
-        }
-    }
-    return at;
-}
-
 // The query with its outer select list replaced by one constant: a derived
 // table then has no unnamed or repeated column, and GROUP BY, joins and TOP
 // still give the same number of rows. DISTINCT and UNION count their own
 // columns, so those queries keep their lists.
 QString listaConstante(const QString& query)
 {
-    const QList<int> selects = palabrasExternas(query, QStringLiteral("SELECT"));
-    const QList<int> froms = palabrasExternas(query, QStringLiteral("FROM"));
+    const QList<int> selects = core::posicionesPalabra(query, QStringLiteral("SELECT"));
+    const QList<int> froms = core::posicionesPalabra(query, QStringLiteral("FROM"));
     if (selects.size() != 1 || froms.isEmpty() || froms.first() < selects.first() ||
-        !palabrasExternas(query, QStringLiteral("DISTINCT")).isEmpty() ||
-        !palabrasExternas(query, QStringLiteral("UNION")).isEmpty())
+        core::posicionPalabra(query, QStringLiteral("DISTINCT")) >= 0 ||
+        core::posicionPalabra(query, QStringLiteral("UNION")) >= 0)
         return query;
     int inicio = selects.first() + 6;
-    const QList<int> tops = palabrasExternas(query, QStringLiteral("TOP"));
+    const QList<int> tops = core::posicionesPalabra(query, QStringLiteral("TOP"));
     if (!tops.isEmpty() && tops.first() < froms.first()) {
         // TOP n (or TOP (n)) stays: the count is of the rows the query gives.
         int j = tops.first() + 3;
@@ -435,7 +376,7 @@ QString listaConstante(const QString& query)
 QString countWrapper(const QString& query, Dialect dialect)
 {
     // A trailing ORDER BY at the outer level is left out: SQL Server refuses it in a derived table.
-    const QList<int> orders = palabrasExternas(query, QStringLiteral("ORDER BY"));
+    const QList<int> orders = core::posicionesPalabra(query, QStringLiteral("ORDER BY"));
     const QString inner = listaConstante(orders.isEmpty() ? query : query.left(orders.last()));
     // Oracle takes no AS before a table's alias.
     return QStringLiteral("SELECT COUNT(*) AS Cantidad FROM (") + inner +
@@ -444,14 +385,17 @@ QString countWrapper(const QString& query, Dialect dialect)
 
 QString tablaConsulta(const QString& sql)
 {
-    const int from = findCi(sql, QStringLiteral(" FROM "));
-    // Just past " FROM "; without one (from is -1) the search starts at the sixth character.
-    const int p = from + 6;
-    const int where = findCi(sql, QStringLiteral(" where"));
-    if (where >= p)
-        return trimBlanks(sql.mid(p, where - p));
-    const int blank = static_cast<int>(sql.indexOf(QLatin1Char(' '), qMax(0, p)));
-    return blank < 0 ? sql.mid(p) : sql.mid(p, blank - p);
+    const int from = core::posicionPalabra(sql, QStringLiteral("FROM"));
+    // Without a FROM the name is read from the sixth character on (past "exec ").
+    const int p = from < 0 ? 5 : from + 4;
+    const int where = core::posicionPalabra(sql, QStringLiteral("WHERE"), p);
+    if (where >= 0)
+        return sql.mid(p, where - p).trimmed();
+    const QString resto = sql.mid(p).trimmed();
+    int fin = 0;
+    while (fin < resto.size() && !resto.at(fin).isSpace())
+        ++fin;
+    return resto.left(fin);
 }
 
 long pageCount(long rows, long pageSize)

@@ -9,6 +9,7 @@
 // final text. Every search ignores letter case, and "trim" removes blanks
 // only, as the grid has always compared.
 
+#include "core/SqlWords.h"
 #include "platform/ado/TextMatrix.h"
 
 #include <QList>
@@ -18,7 +19,7 @@
 namespace grid {
 
 // ---- small text helpers (blank-only trim, case-insensitive search/replace) ------------------
-QString trimBlanks(const QString& s);
+using core::trimBlanks;
 int findCi(const QString& haystack, const QString& needle, int from = 0);  // -1 when absent
 bool containsCi(const QString& haystack, const QString& needle);
 QString replaceCi(QString s, const QString& before, const QString& after);
@@ -95,7 +96,8 @@ QString countQueryWithSearch(const AliasTable& table, const QString& sql, const 
 // table), except for DISTINCT and UNION queries, whose rows depend on the list.
 QString countWrapper(const QString& query, Dialect dialect = Dialect::SqlServer);
 
-// The table or view named after " FROM " (up to " where", else the next blank).
+// The table or view named after the query's own FROM: up to its own WHERE
+// (trimmed), else the first word.
 QString tablaConsulta(const QString& sql);
 
 // Number of entries of the page list: one per started page, at least one.

@@ -4,6 +4,7 @@
 
 #include "grid/QvDbGrid.h"
 
+#include "core/SqlWords.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "platform/utillib/Globals.h"
@@ -141,7 +142,7 @@ void QvDbGrid::markMenu(QMenu* menu, int item)
 {
     const QList<QAction*> actions = menu->actions();
     for (int i = 0; i < actions.size(); ++i) {
-        const QString plain = grid::trimBlanks(QString(actions[i]->text()).remove(QStringLiteral("» ")));
+        const QString plain = core::trimBlanks(QString(actions[i]->text()).remove(QStringLiteral("» ")));
         actions[i]->setText(i + 1 == item ? QStringLiteral("» ") + plain : plain);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "grid/QvDbGrid.h"
 
+#include "core/SqlWords.h"
 #include "data/DB_Dll.h"
 #include "grid/FrmCampos.h"
 #include "grid/GridSearch.h"
@@ -24,7 +25,7 @@
 
 #include <functional>
 
-using grid::trimBlanks;
+using core::trimBlanks;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "core/ErrorHandler.h"
 #include "core/Launch.h"
+#include "core/SqlWords.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "lookup/LookupQuery.h"
@@ -38,7 +39,7 @@ QLocale formatoLocal()
 double leerCantidad(const QString& texto)
 {
     bool ok = false;
-    const double n = formatoLocal().toDouble(lookup::recortar(texto), &ok);
+    const double n = formatoLocal().toDouble(core::trimBlanks(texto), &ok);
     return ok ? n : LibUtilidades::ValorNumerico(texto);
 }
 
@@ -73,7 +74,7 @@ void Lib_FrmCons3::CmdAceptar_Click()
                 Valores->append(v);
             }
         }
-        if (!lookup::recortar(CampoDevuelto).isEmpty()) {
+        if (!core::trimBlanks(CampoDevuelto).isEmpty()) {
             const int p = IndiceColumna(CampoDevuelto);
             if (p > 0)
                 v = valorEnColumna(fila, p);
@@ -163,7 +164,7 @@ void Lib_FrmCons3::cantidad(int modo)
     if (modo == Preguntar) {
         const QString respuesta = platform::prompt().InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                                               QStringLiteral("Carga de Datos"), fila->text(columna));
-        if (lookup::recortar(respuesta).isEmpty())
+        if (core::trimBlanks(respuesta).isEmpty())
             return;  // cancelled: the quantity stays
         // Any quantity but 0 checks the row, a negative one (a return) too.
         const double x = leerCantidad(respuesta);
@@ -198,8 +199,8 @@ void Lib_FrmCons3::informarFaltante()
         return;
     const QString id = valorEnColumna(fila, IndiceColumna(QStringLiteral("idarticulo")));
     const QString descripcion = valorEnColumna(fila, IndiceColumna(QStringLiteral("Descripcion")));
-    const int r = platform::prompt().MsgBox(QStringLiteral("Desea informar el articulo ") + lookup::recortar(id) + QLatin1Char(' ')
-                                                + lookup::recortar(descripcion) + QStringLiteral("\r\ncomo un faltante de stock?"),
+    const int r = platform::prompt().MsgBox(QStringLiteral("Desea informar el articulo ") + core::trimBlanks(id) + QLatin1Char(' ')
+                                                + core::trimBlanks(descripcion) + QStringLiteral("\r\ncomo un faltante de stock?"),
                                             platform::msgstyle::YesNo + platform::msgstyle::Question,
                                             QStringLiteral("Atención!"));
     if (r != platform::vbYes)
@@ -213,7 +214,7 @@ void Lib_FrmCons3::informarFaltante()
         rs.AddNew();
         rs.Fields(QStringLiteral("FechaHora")).setValue(QDateTime::currentDateTime());
         rs.Fields(QStringLiteral("IdArticulo")).setValue(LibUtilidades::FormatoCodigo(id, 25));
-        rs.Fields(QStringLiteral("Descripcion")).setValue(lookup::recortar(descripcion));
+        rs.Fields(QStringLiteral("Descripcion")).setValue(core::trimBlanks(descripcion));
         rs.Fields(QStringLiteral("Usuario")).setValue(db->gUsuario);
         rs.Update();
         rs.Close();

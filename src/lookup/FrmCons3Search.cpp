@@ -4,6 +4,7 @@
 
 #include "lookup/Lib_FrmCons3.h"
 
+#include "core/SqlWords.h"
 #include "lookup/LookupQuery.h"
 #include "platform/ui/VirtualKey.h"
 
@@ -38,9 +39,9 @@ int indiceDe(QObject* o)
 long Lib_FrmCons3::Busqueda(long Clave, const QString& QueValor) const
 {
     const int columna = Clave < 1 ? 0 : static_cast<int>(Clave);
-    const QString q = lookup::recortar(QueValor);
+    const QString q = core::trimBlanks(QueValor);
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const QString celda = lookup::recortar(ListView1->topLevelItem(i)->text(columna));
+        const QString celda = core::trimBlanks(ListView1->topLevelItem(i)->text(columna));
         if (celda.left(q.size()).compare(q, Qt::CaseInsensitive) == 0)
             return i + 1;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/ErrorHandler.h"
+#include "core/SqlWords.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "lookup/ColumnWidths.h"
@@ -43,7 +44,7 @@ int aTwips(const QWidget* w, int px) { return static_cast<int>(std::lround(px * 
 // A Windows colour number (red in the low byte) of a configuration value; none when it holds no number.
 std::optional<QColor> colorWindows(const QVariant& v)
 {
-    const QString t = lookup::recortar(v.toString());
+    const QString t = core::trimBlanks(v.toString());
     if (t.isEmpty())
         return std::nullopt;
     bool ok = false;
@@ -179,7 +180,7 @@ void Lib_FrmCons3::Form_Load()
     negrita.setBold(true);
     negrita.setPointSize(10);
     ListView1->setFont(negrita);
-    if (lookup::recortar(SQL).isEmpty()) {
+    if (core::trimBlanks(SQL).isEmpty()) {
         LibUtilidades::PrepararFormulario(this, 0);
         m_cargando = false;
         return;
@@ -214,7 +215,7 @@ void Lib_FrmCons3::Form_Load()
             ListView1->sortItems(0, Qt::AscendingOrder);
         }
     }) && pasos.run([&] {
-        if (!lookup::recortar(FiltroInicial).isEmpty())
+        if (!core::trimBlanks(FiltroInicial).isEmpty())
             CmbSearch.at(0)->setEditText(FiltroInicial);
     });
     fin();
@@ -300,7 +301,7 @@ bool Lib_FrmCons3::leerFilas()
                 color = colorWindows(*niveles[lookup::nivelStock(p, s) - 1]);
             }
             auto fila = std::make_unique<FilaConsulta>();
-            fila->setText(0, lookup::recortar(LibUtilidades::ValorTexto(m_rs->Fields(0))));
+            fila->setText(0, core::trimBlanks(LibUtilidades::ValorTexto(m_rs->Fields(0))));
             if (CheckBoxes) {
                 const QString devuelto = m_rs->hasField(CampoDevuelto)
                                              ? LibUtilidades::ValorTexto(m_rs->Fields(CampoDevuelto)) : QString();
@@ -309,7 +310,7 @@ bool Lib_FrmCons3::leerFilas()
             for (int i = 1; i < m_rs->fieldCount(); ++i) {
                 // The cell shows the code without its padding; the padded text is what Accept returns.
                 const QString valor = LibUtilidades::FormatoCodigo(LibUtilidades::ValorTexto(m_rs->Fields(i)));
-                fila->setText(i, lookup::recortar(valor));
+                fila->setText(i, core::trimBlanks(valor));
                 fila->setData(i, Qt::UserRole, valor);
                 if (colorear && color) {
                     QFont f = fila->font(0);
@@ -426,9 +427,9 @@ void Lib_FrmCons3::reject() { CmdCancelar_Click(); }
 
 int Lib_FrmCons3::IndiceColumna(const QString& Columna) const
 {
-    const QString buscada = lookup::recortar(Columna);
+    const QString buscada = core::trimBlanks(Columna);
     for (int i = 0; i < ListView1->columnCount(); ++i) {
-        if (lookup::recortar(ListView1->headerItem()->text(i)).compare(buscada, Qt::CaseInsensitive) == 0)
+        if (core::trimBlanks(ListView1->headerItem()->text(i)).compare(buscada, Qt::CaseInsensitive) == 0)
             return i + 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "lookup/Lib_FrmCons3Tree.h"
 
 #include "core/ErrorHandler.h"
+#include "core/SqlWords.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "lookup/LookupQuery.h"
@@ -186,8 +187,8 @@ void Lib_FrmCons3Tree::CmbSearch_Change()
     for (QTreeWidgetItem* n : std::as_const(m_orden)) {
         const QString texto = n->text(0);
         const int guion = texto.indexOf(QLatin1Char('-'));
-        const QString codigo = guion < 0 ? QString() : lookup::recortar(texto.left(guion));
-        const QString descripcion = lookup::recortar(guion < 0 ? texto : texto.mid(guion + 1));
+        const QString codigo = guion < 0 ? QString() : core::trimBlanks(texto.left(guion));
+        const QString descripcion = core::trimBlanks(guion < 0 ? texto : texto.mid(guion + 1));
         if (codigo.startsWith(buscado, Qt::CaseInsensitive) || descripcion.startsWith(buscado, Qt::CaseInsensitive)) {
             TreeV->setCurrentItem(n);
             TreeV->scrollToItem(n);
@@ -272,7 +273,7 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
                     continue;
                 const QString clave = n->data(0, Qt::UserRole).toString().mid(1);
                 if (campo == QLatin1String("IDFAMILIA") || campo == QLatin1String("CODIGO"))
-                    Valores->append(lookup::recortar(clave));
+                    Valores->append(core::trimBlanks(clave));
                 else if (campo == QLatin1String("IDPOSICION")) {
                     // Only a node that is a position gives a value.
                     const QString v = valorDeClave(clave);

@@ -1,6 +1,7 @@
 #include "lookup/LookupQuery.h"
 
 #include "core/Numbers.h"
+#include "core/SqlWords.h"
 #include "data/DbTexts.h"
 #include "platform/utillib/LibUtilidades.h"
 
@@ -9,85 +10,21 @@
 
 #include <cmath>
 
+using core::trimBlanks;
 using platform::LibUtilidades;
 
 namespace lookup {
 
 namespace {
 
-bool esLetraDeNombre(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@'); }
-
 bool contiene(const QString& s, const QString& que) { return s.contains(que, Qt::CaseInsensitive); }
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// Matches the words of `palabra` at i (any blanks between them); the length matched, 0 when none.
-int coincideEn(const QString& sql, int i, const QStringList& palabras)
-{
-    int p = i;
-    for (int w = 0; w < palabras.size(); ++w) {
-        if (w > 0) {
-            const int antes = p;
-            while (p < sql.size() && sql.at(p).isSpace())
-                ++p;
-            if (p == antes)
-                return 0;
-        }
-        const QString& palabra = palabras.at(w);
-        if (sql.mid(p, palabra.size()).compare(palabra, Qt::CaseInsensitive) != 0)
-            return 0;
-        p += palabra.size();
-    }
-    if (p < sql.size() && esLetraDeNombre(sql.at(p)))
-        return 0;
-    return p - i;
-}
 
 QString sinUltimo(const QString& s) { return s.left(s.size() - 1); }
 
 } // namespace
 
-QString recortar(const QString& s)
-{
-    int a = 0;
-    int b = s.size();
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-
-int posicionPalabra(const QString& sql, const QString& palabra, int from)
-{
-    const QStringList palabras = palabra.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (palabras.isEmpty())
-        return -1;
-    int nivel = 0;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const int fin = sql.indexOf(cierre, i + 1);
-            if (fin < 0)
-                return -1;
-            i = fin;  // a doubled quote is two literals in a row: the same scan covers it
-            continue;
-        }
-        if (c == QLatin1Char('('))
-            ++nivel;
-        else if (c == QLatin1Char(')'))
-            nivel = qMax(0, nivel - 1);
-        if (i < from || nivel > 0)
-            continue;
-        if (i > 0 && esLetraDeNombre(sql.at(i - 1)))
-            continue;
-        if (coincideEn(sql, i, palabras) > 0)
-            return i;
-    }
-    return -1;
-}
-
-bool contienePalabra(const QString& sql, const QString& palabra) { return posicionPalabra(sql, palabra) >= 0; }
+bool contienePalabra(const QString& sql, const QString& palabra) { return core::posicionPalabra(sql, palabra) >= 0; }
 
 QString literalSql(const QString& texto)
 {
@@ -96,7 +33,7 @@ QString literalSql(const QString& texto)
 
 QString normalizarWhere(const QString& where)
 {
-    if (recortar(where).size() > 1 && !where.startsWith(QLatin1Char('(')))
+    if (trimBlanks(where).size() > 1 && !where.startsWith(QLatin1Char('(')))
         return QLatin1String(" (") + where + QLatin1String(") ");
     return where;
 }
@@ -111,9 +48,9 @@ int limiteFilas(const QString& topConsArt)
 
 PartesConsulta separarOrden(const QString& sql)
 {
-    int p = posicionPalabra(sql, QStringLiteral("group by"));
-    if (p < 0 || recortar(sql.mid(p)).isEmpty())
-        p = posicionPalabra(sql, QStringLiteral("order by"));
+    int p = core::posicionPalabra(sql, QStringLiteral("group by"));
+    if (p < 0 || trimBlanks(sql.mid(p)).isEmpty())
+        p = core::posicionPalabra(sql, QStringLiteral("order by"));
     if (p < 0)
         return {sql, {}};
     return {sql.left(p), sql.mid(p)};
@@ -126,7 +63,7 @@ ConsultaArmada armarDesdeSelect(const QString& sql, const QString& where)
     r.where = where;
     if (contiene(r.sql, QStringLiteral("V_MA_ARTICULOS")))
         r.sql = LibUtilidades::ReemplazarTexto(r.sql, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
-    if (recortar(r.where).isEmpty())
+    if (trimBlanks(r.where).isEmpty())
         return r;
     if (!contienePalabra(r.where, QStringLiteral("WHERE")))
         r.where = QLatin1String(" WHERE ") + r.where;
@@ -134,8 +71,8 @@ ConsultaArmada armarDesdeSelect(const QString& sql, const QString& where)
     const PartesConsulta partes = separarOrden(r.sql);
     QString condicion = r.where;
     if (contienePalabra(partes.cabeza, QStringLiteral("WHERE"))) {
-        const int w = posicionPalabra(condicion, QStringLiteral("WHERE"));
-        if (w >= 0 && recortar(condicion.left(w)).isEmpty())
+        const int w = core::posicionPalabra(condicion, QStringLiteral("WHERE"));
+        if (w >= 0 && trimBlanks(condicion.left(w)).isEmpty())
             condicion = condicion.mid(w + 5);
         int i = 0;
         while (i < condicion.size() && condicion.at(i) == QLatin1Char(' '))
@@ -156,14 +93,14 @@ ConsultaArmada armarDesdeDefinicion(const MascaraConsulta& registro, const QStri
     ConsultaArmada r;
     r.where = where;
     r.campoBusqueda = campoBusqueda;
-    QString vista = recortar(LibUtilidades::QuitarCaracteres(registro.Vista, fuera0, fuera255));
-    QString campos = recortar(LibUtilidades::Reemplazar(registro.ListaCampos, QStringLiteral("|"), QStringLiteral(",")));
+    QString vista = trimBlanks(LibUtilidades::QuitarCaracteres(registro.Vista, fuera0, fuera255));
+    QString campos = trimBlanks(LibUtilidades::Reemplazar(registro.ListaCampos, QStringLiteral("|"), QStringLiteral(",")));
     if (campos.startsWith(QLatin1Char(',')))
         campos = campos.mid(1);
     // A list written without the leading "|" ends in a comma as well.
     if (campos.endsWith(QLatin1Char(',')))
         campos = sinUltimo(campos);
-    if (recortar(campos).isEmpty())
+    if (trimBlanks(campos).isEmpty())
         campos = QStringLiteral("*");
     if (r.campoBusqueda.isEmpty()) {
         if (!campos.contains(QLatin1Char(','))) {
@@ -172,18 +109,18 @@ ConsultaArmada armarDesdeDefinicion(const MascaraConsulta& registro, const QStri
         }
         r.campoBusqueda = campos.section(QLatin1Char(','), 0, 0);
     }
-    QString condicion = recortar(LibUtilidades::QuitarCaracteres(registro.Condicion, fuera0, fuera255));
-    if (condicion.isEmpty() && !recortar(where).isEmpty())
+    QString condicion = trimBlanks(LibUtilidades::QuitarCaracteres(registro.Condicion, fuera0, fuera255));
+    if (condicion.isEmpty() && !trimBlanks(where).isEmpty())
         condicion = where;
     if (igual(vista, QStringLiteral("VT_PROVEEDORES")) || igual(vista, QStringLiteral("VT_CLIENTES"))) {
-        if (recortar(condicion).isEmpty())
+        if (trimBlanks(condicion).isEmpty())
             condicion = QStringLiteral("Dada_De_Baja = 0");
     } else if (igual(vista, QStringLiteral("V_MA_ARTICULOS"))) {
         vista = QStringLiteral("VT_MA_ARTICULOS");
-        if (recortar(condicion).isEmpty())
+        if (trimBlanks(condicion).isEmpty())
             condicion = QStringLiteral("SUSPENDIDO = 0");
     }
-    const QString w = recortar(condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    const QString w = trimBlanks(condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ");
     const QString inicio = QStringLiteral("SELECT TOP %1 %2 FROM %3").arg(top).arg(campos, vista);
     if (!r.campoBusqueda.isEmpty())
         r.sql = inicio + QLatin1String("  with(nolock) ") + w + condicion + QLatin1String(" ORDER BY ") + r.campoBusqueda;
@@ -217,18 +154,18 @@ ConsultaArmada armarDesdeTabla(const QString& tabla, const QStringList& columnas
                 r.campoBusqueda = n;
             } else if (esTexto) {
                 r.campoBusqueda = n;
-            } else if (recortar(campos).isEmpty()) {
+            } else if (trimBlanks(campos).isEmpty()) {
                 r.campoBusqueda = n;
             }
             campos = n + QLatin1Char(',') + campos;
         }
     }
-    campos = recortar(campos).isEmpty() ? QStringLiteral(" * ") : sinUltimo(campos);
+    campos = trimBlanks(campos).isEmpty() ? QStringLiteral(" * ") : sinUltimo(campos);
     const QString condicion = QLatin1Char(' ') + where;
-    const QString w = recortar(condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    const QString w = trimBlanks(condicion).isEmpty() ? QString() : QStringLiteral(" WHERE ");
     r.sql = QStringLiteral("SELECT TOP %1 %2 FROM %3").arg(top).arg(campos, tabla) + w + condicion;
     // With no search field there is nothing to order by: "ORDER BY" alone would not run.
-    if (!recortar(r.campoBusqueda).isEmpty())
+    if (!trimBlanks(r.campoBusqueda).isEmpty())
         r.sql += QLatin1String(" ORDER BY ") + r.campoBusqueda;
     return r;
 }
@@ -240,7 +177,7 @@ std::optional<MascaraConsulta> buscarDefinicion(const QString& ruta, const QStri
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString buscado = recortar(nombre);
+    const QString buscado = trimBlanks(nombre);
     const QString fuera0 = QString(QChar(0));
     const QString fuera255 = QString(QChar(255));
     for (;;) {
@@ -248,7 +185,7 @@ std::optional<MascaraConsulta> buscarDefinicion(const QString& ruta, const QStri
         if (bytes.isEmpty())
             return std::nullopt;
         const MascaraConsulta r = MascaraConsulta::fromBytes(bytes);
-        if (igual(recortar(LibUtilidades::QuitarCaracteres(r.Vista, fuera0, fuera255)), buscado))
+        if (igual(trimBlanks(LibUtilidades::QuitarCaracteres(r.Vista, fuera0, fuera255)), buscado))
             return r;
     }
 }
@@ -262,7 +199,7 @@ QString vistaDeConsulta(const QString& sql)
     int q = sql.indexOf(QLatin1Char(' '), p + 5);
     if (q < 0)
         q = sql.size();
-    return recortar(sql.mid(desde, q - desde));
+    return trimBlanks(sql.mid(desde, q - desde));
 }
 
 QString narrowLista(const QString& sql, const QString& campo, const QString& texto, bool like, QString* textoEscrito)
@@ -310,12 +247,12 @@ int nivelStock(double puntoPedido, double stock)
 
 bool valorPorDefecto(const QString& valoresDefault, const QString& valor)
 {
-    const QString buscado = recortar(valor);
+    const QString buscado = trimBlanks(valor);
     if (buscado.isEmpty())
         return false;
     const QStringList valores = valoresDefault.split(QLatin1Char('|'));
     for (const QString& v : valores) {
-        if (igual(recortar(v), buscado) && recortar(v) != QLatin1String("@10"))
+        if (igual(trimBlanks(v), buscado) && trimBlanks(v) != QLatin1String("@10"))
             return true;
     }
     return false;
@@ -323,7 +260,7 @@ bool valorPorDefecto(const QString& valoresDefault, const QString& valor)
 
 ProgramaAlta programaDeAlta(const QString& vistaConsulta)
 {
-    const QString v = recortar(vistaConsulta);
+    const QString v = trimBlanks(vistaConsulta);
     auto programa = [](const char* variable, const char* porDefecto) {
         const QString p = qEnvironmentVariable(variable);
         return p.isEmpty() ? QString::fromLatin1(porDefecto) : p;

@@ -16,14 +16,8 @@
 
 namespace lookup {
 
-// The text without the blanks around it (blanks only, not tabs or line ends).
-QString recortar(const QString& s);
-
 // ---- keywords ----------------------------------------------------------------
-// Position of the keyword (words separated by any blanks, letter case ignored)
-// as a whole word outside quoted literals and outside parentheses, from `from`;
-// -1 when none.
-int posicionPalabra(const QString& sql, const QString& palabra, int from = 0);
+// True when the keyword stands at the query's own level (core::posicionPalabra).
 bool contienePalabra(const QString& sql, const QString& palabra);
 // The text between apostrophes with every apostrophe doubled.
 QString literalSql(const QString& texto);

@@ -44,10 +44,10 @@
 
 namespace {
 
-// The filter boxes: index, key, lookup tag, caption.
+// The filter boxes: index, key (the box's "clave" and DataField), lookup tag, caption.
 struct FilterBox {
     int index;
-    const char* clave;
+    const char* key;
     const char* tag;
     const char* caption;
 };
@@ -209,8 +209,8 @@ void Frm_V_TA_Sefrino::construirControles()
         box->setObjectName(QStringLiteral("txtfields"));
         box->setProperty("index", f.index);
         // The key names the box for the query builder and for the stored layout alike.
-        box->setProperty("clave", QLatin1String(f.clave));
-        box->setProperty("DataField", QLatin1String(f.clave));
+        box->setProperty("clave", QLatin1String(f.key));
+        box->setProperty("DataField", QLatin1String(f.key));
         box->setProperty("Tag", QLatin1String(f.tag));
         auto* label = new QLabel(QString::fromUtf8(f.caption), Frame2);
         label->setObjectName(QStringLiteral("Label1"));

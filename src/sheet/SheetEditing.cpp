@@ -161,11 +161,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
     case controls::vk::Return:
         if (!volverAGrilla())
             return;
-        if (!pasos.run([&] {
-                if (MsFlexGrid->Col() == MsFlexGrid->Cols() - 2
-                    || sheet::mismoNombre(MsFlexGrid->Name(), QLatin1String("MsFlexGrid1")))
-                    avanzar(MsFlexGrid, true);
-            }))
+        if (!pasos.run([&] { avanzar(MsFlexGrid, true); }))
             return;
         break;
     case controls::vk::Escape:

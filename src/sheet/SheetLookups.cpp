@@ -6,6 +6,7 @@
 
 #include "controls/UtilBrim.h"
 #include "core/Globals.h"
+#include "core/SqlWords.h"
 #include "grid/MsFlexGrid.h"
 #include "grid/TxtEdit.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -52,21 +53,10 @@ constexpr ConsultaDeTag kConsultas[] = {
 // The first row of the tag (letter case ignored); null when it has none.
 const ConsultaDeTag* consultaDe(const QString& tag)
 {
-    // The editor's tag is asked for on every move: the last answer is kept.
-    static QString ultimo;
-    static const ConsultaDeTag* encontrada = nullptr;
-    static bool hay = false;
-    if (hay && tag == ultimo)
-        return encontrada;
-    encontrada = nullptr;
     for (const ConsultaDeTag& c : kConsultas)
-        if (tag.compare(QLatin1String(c.tag), Qt::CaseInsensitive) == 0) {
-            encontrada = &c;
-            break;
-        }
-    ultimo = tag;
-    hay = true;
-    return encontrada;
+        if (tag.compare(QLatin1String(c.tag), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
 }
 
 QColor colorWindows(std::int32_t n) { return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF); }
@@ -156,7 +146,7 @@ void Frm_V_TA_Sefrino::txtfields_GotFocus(int Index)
     IndiceFiltroActual = static_cast<qint16>(Index);
     ControlActual = box;
     UtilBrim1->setConsultaEnabled(!box->property("Tag").toString().isEmpty());
-    box->setSelection(0, lookup::recortar(box->text()).size());
+    box->setSelection(0, core::trimBlanks(box->text()).size());
 }
 
 void Frm_V_TA_Sefrino::txtfields_LostFocus(int Index)
@@ -177,7 +167,7 @@ void Frm_V_TA_Sefrino::txtfields_KeyDown(int Index, int KeyCode, int /*Shift*/)
         else if (QWidget* siguiente = siguienteCampo(box))
             siguiente->setFocus(Qt::TabFocusReason);  // back from a lookup, before the window is active again
     }
-    UtilBrim1->setConsultaEnabled(!lookup::recortar(box->property("Tag").toString()).isEmpty());
+    UtilBrim1->setConsultaEnabled(!core::trimBlanks(box->property("Tag").toString()).isEmpty());
 }
 
 bool Frm_V_TA_Sefrino::consultaOfrecida(QWidget* control) const
@@ -209,7 +199,7 @@ void Frm_V_TA_Sefrino::CmdConsultar(bool /*LSinKeyDown*/)
         QString where;
         servicio->ConsultaSearch(QLatin1String(c->fuente), campos, QString(), campoBusqueda, where, QString(), c->arbol,
                                  QString());
-        QString v = lookup::recortar(textoDe(servicio->ValorDevuelto));
+        QString v = core::trimBlanks(textoDe(servicio->ValorDevuelto));
         // The family filter reads "*" as "this family and those below it".
         if (c->asterisco)
             v += QLatin1Char('*');

@@ -16,16 +16,16 @@
 
 namespace {
 
-// A button whose key handler fails the first `fallas` times.
+// A button whose key handler stores the key, then fails the first `fallas` times.
 class BotonQueFalla : public QPushButton {
 public:
     int fallas = 0;
-    int vistas = 0;
+    QStringList guardadas;  // what the handler did before it failed
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        ++vistas;
+        guardadas << e->text();
         if (fallas > 0) {
             --fallas;
             throw platform::AdoError(-2147217865, QStringLiteral("no such table: V_TA_RUBROS"));
@@ -47,37 +47,31 @@ struct LogEnCarpetaPropia {
 
 } // namespace
 
-TEST(EventGuard, AnErrorOutOfAHandlerGoesToTheCommonBoxAndEveryAnswerKeepsRunning)
+TEST(EventGuard, AnErrorOutOfAHandlerIsShownWithOKOnlyAndTheEventIsNotDeliveredAgain)
 {
     const LogEnCarpetaPropia log;
+    // Whatever the box answers (even a Retry it does not offer), the handler's
+    // store is not repeated and the program runs on without the event.
     const struct {
         const char* nombre;
-        QList<int> respuestas;
-        int vistas;  // deliveries of the key to the handler
-        bool tomado;
-    } casos[] = {
-        {"Abort", {platform::vbAbort}, 1, false},
-        {"Ignore", {platform::vbIgnore}, 1, false},
-        {"Retry, then the handler works", {platform::vbRetry}, 2, true},
-        {"Retry, fails again, Abort", {platform::vbRetry, platform::vbAbort}, 2, false},
-    };
+        int respuesta;
+    } casos[] = {{"OK", platform::vbOK}, {"Retry", platform::vbRetry}, {"Abort", platform::vbAbort}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         platform::ScriptedPrompt prompt;
-        for (int a : c.respuestas)
-            prompt.answers.enqueue(a);
+        prompt.answers.enqueue(c.respuesta);
         BotonQueFalla boton;
         boton.setObjectName(QStringLiteral("CmdAceptar"));
-        boton.fallas = c.respuestas.size();
+        boton.fallas = 2;
         QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         // Through the application's own delivery, as the program's application object does.
-        bool tomado = !c.tomado;
+        bool tomado = true;
         EXPECT_NO_THROW(tomado = core::entregarProtegido(&boton, &tecla, [&] { return qApp->QApplication::notify(&boton, &tecla); }));
-        EXPECT_EQ(tomado, c.tomado);
-        EXPECT_EQ(boton.vistas, c.vistas);
-        ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), c.respuestas.size());
+        EXPECT_FALSE(tomado);
+        EXPECT_EQ(boton.guardadas, QStringList{QStringLiteral(" ")});
+        ASSERT_EQ(prompt.count(QStringLiteral("msgbox")), 1);
         EXPECT_EQ(prompt.messages().at(0), "Ha ocurrido el Siguiente Error (-2147217865) no such table: V_TA_RUBROS");
-        EXPECT_EQ(prompt.seen.at(0).style, 18);
+        EXPECT_EQ(prompt.seen.at(0).style, platform::msgstyle::OKOnly + platform::msgstyle::Critical);
         EXPECT_TRUE(prompt.seen.at(0).title.contains(QLatin1String(" - CmdAceptar_KeyPress Aviso al operador!!! - 2 ")))
             << prompt.seen.at(0).title.toStdString();
     }

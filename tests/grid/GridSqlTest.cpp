@@ -184,8 +184,23 @@ TEST(GridSqlPaging, UnpagedShapesAndCounts)
 
 TEST(GridSqlPaging, TableNamesAndPageCounts)
 {
-    EXPECT_EQ(tablaConsulta("SELECT a, b FROM T "), "T");
-    EXPECT_EQ(tablaConsulta("SELECT a FROM T where x = 1"), "T");
+    const struct {
+        const char* sql;
+        const char* tabla;
+    } tablas[] = {
+        {"SELECT a, b FROM T ", "T"},
+        {"SELECT a FROM T where x = 1", "T"},
+        {"SELECT a FROM T t2 JOIN U ON U.a = t2.a where x = 1", "T t2 JOIN U ON U.a = t2.a"},
+        {"SELECT a FROM T ORDER BY a", "T"},
+        // a FROM or WHERE of a subquery, a literal or a name is not the query's own
+        {"SELECT a, (SELECT MAX(x) FROM U where y = 1) AS m FROM T", "T"},
+        {"SELECT 'a from b' AS c FROM T WHERE c = 'where'", "T"},
+        {"SELECT [Whereabouts] FROM T", "T"},
+        {"SELECT a\nFROM T\nWHERE x = 1", "T"},
+        {"exec sp_Lista @a", "sp_Lista"},  // no FROM: the name after "exec "
+    };
+    for (const auto& t : tablas)
+        EXPECT_EQ(tablaConsulta(t.sql), t.tabla) << t.sql;
     EXPECT_EQ(tablaPaginacion("SELECT A, B FROM VT_SEFRINO WHERE X = 1"), "VT_SEFRINO");
 
     struct C { long rows, size, pages; };
@@ -335,6 +350,7 @@ TEST(GridSqlPaging, CountQueryPerDialectAndShape)
         // words inside literals, names and subqueries are not the query's own
         {"SELECT [FROM x], 'a FROM b' AS c, (SELECT MAX(Y) FROM U) AS m FROM T WHERE z = 'order by'",
          "SELECT 1 AS Uno FROM T WHERE z = 'order by'"},
+        {"SELECT \"FROM x\", MY_FROM, @FROM FROM T", "SELECT 1 AS Uno FROM T"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(countWrapper(c.query, Dialect::SqlServer),

@@ -1,4 +1,5 @@
 #include "core/LookupFile.h"
+#include "core/SqlWords.h"
 #include "QStringPrint.h"
 #include "lookup/LookupQuery.h"
 
@@ -150,22 +151,6 @@ TEST(LookupQuery, SelectBranchPlacesTheCondition)
     }
 }
 
-TEST(LookupQuery, KeywordsAreWholeWordsOutsideLiterals)
-{
-    const struct {
-        const char* sql;
-        const char* palabra;
-        int pos;
-    } casos[] = {
-        {"select Somewhere from T", "where", -1},   {"select a from T where x", "where", 16},
-        {"select a from T WHERE x", "where", 16},   {"select 'a where b' from T", "where", -1},
-        {"select a from T order  by a", "order by", 16}, {"select (select 1 order by 1) from T", "order by", -1},
-        {"select a from T where n = 'it''s order by'", "order by", -1}, {"x [order by] y", "order by", -1},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(posicionPalabra(QString::fromUtf8(c.sql), QString::fromUtf8(c.palabra)), c.pos) << c.sql;
-}
-
 TEST(LookupQuery, NarrowingTheList)
 {
     const QString articulos =
@@ -255,7 +240,7 @@ TEST(LookupQuery, FindsTheDefinitionRecord)
     ModGlobal_EscribirMascarasConsultas(ruta);
     const auto r = buscarDefinicion(ruta, QStringLiteral(" vt_proveedores "));
     ASSERT_TRUE(r);
-    EXPECT_EQ(recortar(r->ListaCampos), "|RAZON_SOCIAL|CODIGO|");
+    EXPECT_EQ(core::trimBlanks(r->ListaCampos), "|RAZON_SOCIAL|CODIGO|");
     EXPECT_TRUE(buscarDefinicion(ruta, QStringLiteral("V_TA_Tareas")));
     EXPECT_FALSE(buscarDefinicion(ruta, QStringLiteral("V_TA_RUBROS")));
 }

@@ -1,10 +1,13 @@
-// Statements kept prepared on the embedded engine's connection: a statement
-// that runs many times (a cell written on row after row) is translated and
-// compiled once, and each run only binds its values.
+// Statements run on the embedded engine's own handle: one that runs many times
+// (a cell written on row after row) is kept prepared, translated and compiled
+// once, and each run only binds its values; a page read whole as texts skips
+// the recordset's per-value conversions.
 
 #include "platform/ado/AdoInternal.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Tsql.h"
+
+#include <QLocale>
 
 #include <sqlite3.h>
 
@@ -146,6 +149,76 @@ QList<int> Connection::preparedTextLengths(const QString& tsql)
         out.append(isTextType(adoTypeFromDecl(d)) ? sizeFromDecl(d) : 0);
     }
     return out;
+}
+
+bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reserveRows) const
+{
+    sqlite3* h = sqliteHandle();
+    if (!h || m_spec.engine != Engine::Sqlite)
+        return false;
+    QByteArray sql;
+    try {
+        sql = prepareSql(tsql).toUtf8();
+    } catch (const std::exception&) {
+        return false;  // the recordset path runs the same translation and reports its error
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const QByteArray rest = QByteArray(tail ? tail : "").trimmed();
+    if (!rest.isEmpty() && rest != ";") {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const int n = sqlite3_column_count(st);
+    out.cols = n + 1;
+    out.rows = 1;
+    out.cells.clear();
+    out.classes.clear();
+    const size_t celdas = size_t(qBound(1L, reserveRows + 1, 100001L)) * size_t(out.cols);
+    out.cells.reserve(celdas);
+    out.classes.reserve(celdas);
+    out.cells.emplace_back();
+    for (int i = 0; i < n; ++i)
+        out.cells.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+    out.classes.resize(out.cells.size(), ValueClass::Text);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        out.cells.emplace_back();
+        out.classes.push_back(ValueClass::Null);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL:
+                out.cells.emplace_back();
+                out.classes.push_back(ValueClass::Null);
+                break;
+            case SQLITE_INTEGER:
+                out.cells.push_back(QString::number(sqlite3_column_int64(st, i)));
+                out.classes.push_back(ValueClass::Integer);
+                break;
+            case SQLITE_FLOAT:
+                out.cells.push_back(QString::number(sqlite3_column_double(st, i), 'g', QLocale::FloatingPointShortest));
+                out.classes.push_back(ValueClass::Real);
+                break;
+            case SQLITE_BLOB:
+                out.cells.push_back(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                                      sqlite3_column_bytes(st, i)));
+                out.classes.push_back(ValueClass::Blob);
+                break;
+            default:
+                out.cells.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                      sqlite3_column_bytes(st, i)));
+                out.classes.push_back(ValueClass::Text);
+                break;
+            }
+        }
+        ++out.rows;
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
 }
 
 } // namespace platform
