@@ -17,9 +17,9 @@
 // SheetLoad.cpp (the sheet query), SheetEditing.cpp (the in-cell editor and
 // navigation), SheetCells.cpp (a confirmed cell and the page's marks),
 // SheetColumns.cpp (the column finder), SheetFill.cpp (fill-down) and
-// SheetExport.cpp (the HTML export of "&Exportar"). What is done with a cell's value
-// (checking it, writing it and its mark) is sheet::SheetWriteBack's, which
-// needs no window.
+// SheetExport.cpp (the HTML export of "&Exportar"). What is done with a
+// cell's value (checking it, writing it and its mark) is
+// sheet::SheetWriteBack's, which needs no window.
 
 #include "sheet/SheetWriteBack.h"
 

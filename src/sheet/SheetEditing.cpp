@@ -153,7 +153,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
         if (Edt == Editor && editorAbierto())
             QvDbGrid1_MsFlexGridGotFocus();
     };
-    // Back on the grid, pending events handled; false when a step failed or the window is closing.
+    // Back on the grid, pending events handled; false when a step failed or a close cancelled the cell.
     auto volverAGrilla = [&] {
         return pasos.run(focoGrilla) && pasos.run([] { platform::prompt().DoEvents(); }) && !m_tareaCancelada;
     };

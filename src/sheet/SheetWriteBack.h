@@ -1,9 +1,9 @@
 #pragma once
 // Validation of a confirmed level cell and its write to V_TA_SEFRINO with the
-// level marks, and the read of the marks of a row: everything the sheet does
+// level marks, and the read of the marks of a page: everything the sheet does
 // with a cell's value, without a window. It works on the database object it is
-// given; the window hands it the column, the row's keys, the text and the
-// cell's colour, and paints what it answers.
+// given; the window hands it the column, the row's keys, the text, the
+// cell's colour and how to make the cell current, and paints what it answers.
 
 #include <QList>
 #include <QString>
