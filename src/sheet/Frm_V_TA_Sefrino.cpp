@@ -386,11 +386,11 @@ void Frm_V_TA_Sefrino::conectarEventos()
     connect(cmdNada, &QPushButton::clicked, this, [this] { cmdNada_Click(); });
     // The load and the fill-down let events run; a close meanwhile stops them (closeEvent).
     connect(CmdCargar, &QPushButton::clicked, this, [this] {
-        const core::TareaLarga tarea([this] { m_cerrando = true; });
+        const core::TareaLarga tarea([this] { m_tareaCancelada = true; });
         CmdCargar_Click();
     });
     connect(CmdCompletar, &QPushButton::clicked, this, [this] {
-        const core::TareaLarga tarea([this] { m_cerrando = true; });
+        const core::TareaLarga tarea([this] { m_tareaCancelada = true; });
         CmdCompletar_Click();
     });
     connect(CmdExcel, &QPushButton::clicked, this, [this] { CmdExcel_Click(); });
@@ -414,7 +414,6 @@ void Frm_V_TA_Sefrino::Form_Load()
     m_cargado = true;
     m_escritura = std::make_unique<sheet::SheetWriteBack>(*g_DB_Dll());
     m_escritura->setAnioActual(m_anioActual);
-    m_escritura->setCederEventos([this] { cederEventos(); });
     ModGlobal_AplicarSkin(this);
     platform::LibUtilidades::PrepararFormulario(this, 0);
     ModGlobal_AsignarIconoFormulario(this);
@@ -441,9 +440,9 @@ void Frm_V_TA_Sefrino::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Loops that yield (painting, fill-down) see this and stop before touching what
-    // the shutdown releases.
-    m_cerrando = true;
+    // Keys are dropped from now on, and the page painting, which may run under the
+    // grid's own task, stops before touching what the shutdown releases.
+    m_cierrePedido = true;
     if (core::TareaLarga::enCurso()) {
         // Asked from inside a task's own event processing: the task ends as its cancel
         // makes it end, and the window closes once it has returned.
@@ -471,14 +470,10 @@ void Frm_V_TA_Sefrino::closeEvent(QCloseEvent* event)
 void Frm_V_TA_Sefrino::pedirCierre()
 {
     // Never inside the toolbar's signal or a key handler: the close runs once they returned.
-    if (m_cerrando)
+    if (m_cierrePedido)
         return;
-    m_cerrando = true;
-    QTimer::singleShot(0, this, [this] {
-        m_cerrando = false;
-        close();
-        m_cerrando = true;
-    });
+    m_cierrePedido = true;
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 // ---- warehouse list -----------------------------------------------------------------------------
@@ -571,7 +566,7 @@ bool Frm_V_TA_Sefrino::eventFilter(QObject* watched, QEvent* event)
     auto* w = static_cast<QWidget*>(watched);
     if (w->window() != this)
         return QWidget::eventFilter(watched, event);
-    if (m_cerrando)
+    if (m_cierrePedido)
         return true;  // the window is going: nothing may act on this key any more
     // The preview sees the key where it first arrives, then hands it on itself to
     // that control and its parents. Deciding "first" by the focus would fail when a
@@ -586,7 +581,7 @@ bool Frm_V_TA_Sefrino::eventFilter(QObject* watched, QEvent* event)
     if (code != 0 && !escEnCelda)
         Form_KeyDown(code, 0);
     // A command that closed the window keeps the key from reaching what shutdown released.
-    if (!m_cerrando && destino) {
+    if (!m_cierrePedido && destino) {
         QEvent* anterior = m_teclaReenviada;
         m_teclaReenviada = event;
         QCoreApplication::sendEvent(destino, event);

@@ -15,15 +15,14 @@
 // The handlers keep the names the rest of the suite knows them by; they are
 // split by concern over Frm_V_TA_Sefrino.cpp (life cycle, list, commands),
 // SheetLoad.cpp (the sheet query), SheetEditing.cpp (the in-cell editor and
-// navigation), SheetCells.cpp (a confirmed cell and the page's marks) and
-// SheetFill.cpp (fill-down, column finder) and SheetExport.cpp (the HTML
-// export of "&Exportar"). What is done with a cell's value
-// (checking it, writing it and its mark) is sheet::SheetWriteBack's, which
-// needs no window.
+// navigation), SheetCells.cpp (a confirmed cell and the page's marks),
+// SheetColumns.cpp (the column finder), SheetFill.cpp (fill-down) and
+// SheetExport.cpp (the HTML export of "&Exportar"). What is done with a
+// cell's value (checking it, writing it and its mark) is
+// sheet::SheetWriteBack's, which needs no window.
 
 #include "sheet/SheetWriteBack.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -120,6 +119,9 @@ public:
 
     // The year the day/month values are checked against (the computer's clock unless set).
     void setAnioActual(int year);
+    // How often, in ms, the fill-down lets pending events run while it copies
+    // (100 unless set; 0: after every row).
+    void setIntervaloEventos(int ms) { m_intervaloEventos = ms; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -212,12 +214,11 @@ private:
     // Validation and write-back of confirmed cells, on the main database object.
     std::unique_ptr<sheet::SheetWriteBack> m_escritura;
     int m_anioActual = 0;
-    // Lets pending events run: at once, or while a fill-down runs at most every 100 ms.
-    void cederEventos();
-    QElapsedTimer m_ritmo;          // since the fill-down last let events run
-    bool m_cargado = false;
+    int m_intervaloEventos = 100;   // see setIntervaloEventos
+    bool m_cargado = false;         // loaded, until the shutdown begins
     QSet<QString> m_vistasHalladas; // the views a load found in this database
-    bool m_cerrando = false;        // shutdown has begun or is queued: loops stop, keys are dropped
+    bool m_cierrePedido = false;    // a close was asked (toolbar or close box): keys are dropped, the painting stops
+    bool m_tareaCancelada = false;  // a close cancelled the window's task under way: its loop stops
     bool m_pintando = false;        // the page painting is running
     bool m_repintar = false;        // a page was loaded while painting: start over
     bool m_completando = false;     // the fill-down is running

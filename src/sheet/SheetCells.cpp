@@ -149,7 +149,7 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
         // page it was for is gone.
         if (!marcas && !m_repintar)
             break;
-        if (m_cerrando || m_repintar)
+        if (m_cierrePedido || m_repintar)
             continue;
         // The cells are coloured where they are, without moving the cursor: an
         // editor open meanwhile stays as the operator left it.
@@ -162,6 +162,6 @@ void Frm_V_TA_Sefrino::QvDbGrid1_GridCargado(int& /*PageNumber*/)
                 Grilla->setCellBackColorAt(r, col.maximo, ColorMarcado);
         }
         Grilla->endBulk();
-    } while (m_repintar && !m_cerrando);
+    } while (m_repintar && !m_cierrePedido);
     m_pintando = false;
 }

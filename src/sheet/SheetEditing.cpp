@@ -153,9 +153,9 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
         if (Edt == Editor && editorAbierto())
             QvDbGrid1_MsFlexGridGotFocus();
     };
-    // Back on the grid, pending events handled; false when a step failed or the window is closing.
+    // Back on the grid, pending events handled; false when a step failed or a close cancelled the cell.
     auto volverAGrilla = [&] {
-        return pasos.run(focoGrilla) && pasos.run([this] { cederEventos(); }) && !m_cerrando;
+        return pasos.run(focoGrilla) && pasos.run([] { platform::prompt().DoEvents(); }) && !m_tareaCancelada;
     };
     switch (KeyCode) {
     case controls::vk::Return:
@@ -308,11 +308,11 @@ void Frm_V_TA_Sefrino::QvDbGrid1_txtEditKeyDown(int& KeyCode, int& /*Shift*/)
     CampoValida(ControlActual);
     if (CampoConError)
         return;
-    // Storing the cell and moving on let events run (an error box, the posted
-    // move): a close of the window meanwhile waits until the cell is done.
-    const core::TareaLarga tarea([this] { m_cerrando = true; });
+    // A box about the store and the move back to the grid let events run: a close
+    // of the window meanwhile waits until the cell is done.
+    const core::TareaLarga tarea([this] { m_tareaCancelada = true; });
     // A value that could not be stored keeps the editor open with the typed text.
-    if (!UpdateaCampo(Editor) || m_cerrando)
+    if (!UpdateaCampo(Editor) || m_tareaCancelada)
         return;
     EditKeyCode(Grilla, Editor, movimiento, 0);
 }

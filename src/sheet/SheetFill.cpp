@@ -1,37 +1,15 @@
 // Fill-down: the current cell's value copied into every selected row below it,
-// each row stored as a confirmed cell is; and the column finder the sheet uses.
+// each row stored as a confirmed cell is.
 
 #include "sheet/Frm_V_TA_Sefrino.h"
 
 #include "grid/MsFlexGrid.h"
-#include "grid/TxtEdit.h"
 #include "platform/ui/Prompt.h"
 #include "platform/Steps.h"
 #include "sheet/LevelRules.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
-
-int Frm_V_TA_Sefrino::ColId(const QString& ColumnName) const
-{
-    if (!Grilla)
-        return -1;
-    for (int i = 0; i < Grilla->Cols(); ++i)
-        if (ColumnName.compare(Grilla->TextArray(i), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-void Frm_V_TA_Sefrino::hallarColumnas()
-{
-    m_col.deposito = ColId(QStringLiteral("deposito"));
-    m_col.articulo = ColId(QStringLiteral("idarticulo"));
-    m_col.minimo = ColId(QStringLiteral("MINIMO"));
-    m_col.maximo = ColId(QStringLiteral("MAXIMO"));
-    m_col.ddmmDesde = ColId(QStringLiteral("DDMM_DESDE"));
-    m_col.ddmmHasta = ColId(QStringLiteral("DDMM_HASTA"));
-    m_col.minimoDdmm = ColId(QStringLiteral("MINIMO_DDMM"));
-    m_col.maximoDdmm = ColId(QStringLiteral("MAXIMO_DDMM"));
-}
 
 void Frm_V_TA_Sefrino::CmdCompletar_Click()
 {
@@ -54,7 +32,6 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             celda.texto = Grilla->Text();
             columna = Grilla->Col();
             celda.columna = Grilla->TextArray(columna).trimmed();
-            Editor->setDataField(Grilla->TextArray(columna));
             desde = Grilla->Row();
             hasta = Grilla->RowSel();
         }))
@@ -72,37 +49,37 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         celda.campoMarca = columna == m_col.minimo   ? QStringLiteral("minvisto")
                            : columna == m_col.maximo ? QStringLiteral("maxvisto")
                                                      : QString();
-    // A confirmation through the editor finds its cell white (the editor whitens it
-    // when it takes the focus): a copy always ends marked, never unmarked.
+    // Each copy is stored as a level typed into the cell editor, and the grid whitens
+    // a cell when its editor opens on it: a copy always ends marked, never unmarked.
     celda.color = ColorSinMarca;
 
-    m_ritmo.start();
     const int generacion = m_generacionGrilla;
-    bool ultimaGrabada = false;
-    int i = desde;
-    // The rows are written without moving the cursor to each one (moving it costs
-    // more than the write); a box about a row is shown with that row current.
-    auto filaActual = [&] {
-        Grilla->setRow(i);
+    auto hacerActual = [this, columna](int fila) {
+        Grilla->setRow(fila);
         Grilla->setCol(columna);
     };
-    m_escritura->setAntesDeAvisar(filaActual);
-    const auto sinAviso = qScopeGuard([this] { m_escritura->setAntesDeAvisar({}); });
-    // The view ends as if it had followed every row: it goes to the first row
-    // the cursor moves to (the one below the current) now, to the last at the end.
-    i = qMin(desde + 1, hasta);
-    if (!pasos.run(filaActual))
+    // The cursor is not moved to each row (moving it costs more than the write).
+    // The view goes to the row below the first now and to the last at the end: it
+    // ends scrolled where moving down row by row leaves it.
+    if (!pasos.run([&] { hacerActual(qMin(desde + 1, hasta)); }))
         return;
-    i = desde;
-    for (; i <= hasta; ++i) {
+    bool ultimaGrabada = false;
+    QElapsedTimer ritmo;
+    ritmo.start();
+    for (int i = desde; i <= hasta; ++i) {
         bool seguir = true;
         ultimaGrabada = false;
         const bool hecho = pasos.run([&] {
             celda.deposito = Grilla->TextMatrix(i, m_col.deposito);
             celda.articulo = Grilla->TextMatrix(i, m_col.articulo);
+            // A box about the row is shown with that row current.
+            celda.hacerActual = [this, i, columna] {
+                Grilla->setRow(i);
+                Grilla->setCol(columna);
+            };
             const auto escrito = m_escritura->escribir(celda);
-            // Events ran after the write: the row is shown only where it still is.
-            if (m_cerrando || generacion != m_generacionGrilla)
+            // A box about the row let events run: the row is painted only where it still is.
+            if (m_tareaCancelada || generacion != m_generacionGrilla)
                 return;
             switch (escrito.resultado) {
             case sheet::SheetWriteBack::Resultado::Escrito:
@@ -119,28 +96,27 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
                 break;
             }
         });
-        // Stop when the window is closing or another page replaced the rows being filled.
-        if (!hecho || !seguir || m_cerrando || generacion != m_generacionGrilla)
+        if (!hecho || !seguir)
+            return;
+        // Pending events run (the window repaints, a key, a click or a close is seen)
+        // at most every m_intervaloEventos ms, not after every row.
+        if (ritmo.elapsed() >= m_intervaloEventos) {
+            if (!pasos.run([] { platform::prompt().DoEvents(); }))
+                return;
+            ritmo.restart();
+        }
+        // Stop when a close cancelled the copying or another page replaced the rows being filled.
+        if (m_tareaCancelada || generacion != m_generacionGrilla)
             return;
     }
     // The last row's move, as a confirmed cell makes it from the grid; a row that
     // was not stored keeps the cursor, as the editor keeps it.
     if (!ultimaGrabada)
         return;
-    i = hasta;
     pasos.run([&] {
-        filaActual();
+        hacerActual(hasta);
         Grilla->SetFocus();
         avanzar(Grilla, true);
         platform::prompt().DoEvents();
     });
-}
-
-void Frm_V_TA_Sefrino::cederEventos()
-{
-    // A fill-down lets events run (and the window repaint) at most every 100 ms.
-    if (m_completando && m_ritmo.isValid() && m_ritmo.elapsed() < 100)
-        return;
-    platform::prompt().DoEvents();
-    m_ritmo.restart();
 }

@@ -11,10 +11,6 @@
 #include <QDate>
 #include <QHash>
 
-#include <utility>
-
-
-
 namespace sheet {
 
 namespace {
@@ -44,6 +40,13 @@ bool esSi(const QString& texto)
 bool esSi(const QVariant& v)
 {
     return esSi(platform::LibUtilidades::ValorTexto(v));
+}
+
+// Before a box about the cell: the operator sees the row it speaks of.
+void avisar(const CeldaConfirmada& celda)
+{
+    if (celda.hacerActual)
+        celda.hacerActual();
 }
 
 } // namespace
@@ -87,7 +90,7 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     const QString campo = celda.columna.trimmed();
     const bool nivel = esColumnaNivel(campo);
     if (!nivel && !esColumnaDiaMes(campo)) {
-        avisar();
+        avisar(celda);
         platform::prompt().MsgBox(QStringLiteral("No se puede Actualizar el campo ") + campo, 64,
                                   QStringLiteral("Aviso al operador"));
         out.resultado = Resultado::SinDestino;
@@ -96,7 +99,7 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     // A row that names no warehouse or article (the empty row of a sheet without
     // results, an article with no warehouse) has no place in the table.
     if (enBlanco(celda.deposito) || enBlanco(celda.articulo)) {
-        avisar();
+        avisar(celda);
         platform::prompt().MsgBox(QStringLiteral("No se puede actualizar.\r\nLa fila no indica Depósito y Artículo: "
                                                  "el valor no se grabó."),
                                   64, QStringLiteral("AVISO AL USUARIO"));
@@ -112,26 +115,12 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     } else {
         valor = texto.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'") + comillas(texto) + QStringLiteral("'");
     }
-    if (escribirNivel(celda, valor, out))
+    if (escribirValorYMarca(celda, valor, out))
         out.resultado = Resultado::Escrito;
-    // A cell confirmed while events run is not the host's: its boxes leave the
-    // host's cursor alone.
-    const auto antes = std::exchange(m_antesDeAvisar, {});
-    if (m_ceder)
-        m_ceder();
-    else
-        platform::prompt().DoEvents();
-    m_antesDeAvisar = antes;
     return out;
 }
 
-void SheetWriteBack::avisar() const
-{
-    if (m_antesDeAvisar)
-        m_antesDeAvisar();
-}
-
-bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out)
+bool SheetWriteBack::escribirValorYMarca(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out)
 {
     const QString columna = celda.columna.trimmed();
     const bool nivel = esColumnaNivel(columna);
@@ -146,7 +135,7 @@ bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& 
                 return true;
             }
             // The general way's reads tell their own failures: the row is shown first.
-            avisar();
+            avisar(celda);
             const QString donde = condicionFila(celda.deposito, celda.articulo);
             if (nivel) {
                 platform::Recordset rs;
@@ -198,7 +187,7 @@ bool SheetWriteBack::escribirNivel(const CeldaConfirmada& celda, const QString& 
             return false;
         } catch (const std::exception& e) {
             deshacer(cnn);
-            avisar();
+            avisar(celda);
             const int respuesta = platform::g_LibUtilidades().TratarError(e, 18, QStringLiteral("UpdateaCampo"));
             if (respuesta == platform::vbRetry)
                 continue;
@@ -306,20 +295,6 @@ void SheetWriteBack::deshacer(platform::Connection& cnn)
 }
 
 // ---- marks --------------------------------------------------------------------------------------
-
-std::optional<SheetWriteBack::Marcas> SheetWriteBack::marcas(const QString& deposito, const QString& articulo)
-{
-    platform::Recordset rs;
-    if (!m_db.AbrirRecordset(QStringLiteral("SELECT MinVISTO,MAXVISTO FROM V_TA_SEFRINO")
-                                 + condicionFila(deposito, articulo),
-                             rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true))
-        return std::nullopt;
-    std::optional<Marcas> out;
-    if (!rs.BOF())
-        out = Marcas{esSi(rs.value(QStringLiteral("minvisto"))), esSi(rs.value(QStringLiteral("maxvisto"))), true};
-    m_db.CierraRecordset(rs);
-    return out;
-}
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Validation of a confirmed level cell and its write to V_TA_SEFRINO with the
-// level marks, and the read of the marks of a row: everything the sheet does
+// level marks, and the read of the marks of a page: everything the sheet does
 // with a cell's value, without a window. It works on the database object it is
-// given; the window hands it the column, the row's keys, the text and the
-// cell's colour, and paints what it answers.
+// given; the window hands it the column, the row's keys, the text, the
+// cell's colour and how to make the cell current, and paints what it answers.
 
 #include <QList>
 #include <QString>
@@ -33,6 +33,9 @@ struct CeldaConfirmada {
     // The mark the cell carries: "minvisto" on MINIMO, "maxvisto" on MAXIMO, "" elsewhere.
     QString campoMarca;
     long color = 0;     // the cell's back colour when it was confirmed
+    // Makes the cell current before a box about it is shown; empty when it is
+    // current already (a fill-down writes rows without moving the cursor to each).
+    std::function<void()> hacerActual;
 };
 
 class SheetWriteBack {
@@ -42,12 +45,6 @@ public:
     // The year the day/month values are checked against (the computer's clock unless set).
     void setAnioActual(int year) { m_anioActual = year; }
     int anioActual() const;
-    // What runs after each write to let pending events run (by default at once;
-    // a host that writes many rows in a row can pace it).
-    void setCederEventos(std::function<void()> ceder) { m_ceder = std::move(ceder); }
-    // What runs before a box about the cell being written is shown (a host that
-    // writes rows other than the current one makes that row current there).
-    void setAntesDeAvisar(std::function<void()> antes) { m_antesDeAvisar = std::move(antes); }
 
     struct Validacion {
         bool aceptado = true;
@@ -68,6 +65,8 @@ public:
     };
     // The value, the mark and the row when it is missing, as one unit: after a
     // failure the table holds the old state, never a mark without its value.
+    // No events run here but those of a box: a caller that writes many cells
+    // lets them run at its own pace.
     Escritura escribir(const CeldaConfirmada& celda);
 
     struct Marcas {
@@ -75,9 +74,6 @@ public:
         bool maximo = false;
         bool conFila = false;  // the pair has a level row
     };
-    // The marks stored for a warehouse and article; nothing when the row has no
-    // level row or could not be read (the data layer told the operator).
-    std::optional<Marcas> marcas(const QString& deposito, const QString& articulo);
 
     // How a row is written. Automatica: on the embedded engine a row that exists
     // is written through statements kept prepared on the connection, its codes and
@@ -103,16 +99,13 @@ public:
     static QList<Marcas> marcasDeColumnas(const platform::TextMatrix& columnas);
 
 private:
-    void avisar() const;
-    bool escribirNivel(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);
+    bool escribirValorYMarca(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);
     bool escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda, const QString& valorSql,
                            long& colorNuevo);
     static void deshacer(platform::Connection& cnn);
 
     DB_Dll& m_db;
     int m_anioActual = 0;
-    std::function<void()> m_ceder;
-    std::function<void()> m_antesDeAvisar;
     Via m_via = Via::Automatica;
     // What the kept statements' way depends on, worked out once per connection text and user class.
     struct Contexto {

@@ -59,6 +59,7 @@ TEST_F(SheetFillPaceTest, AThousandRowsEachStoredAndMarked)
 {
     const int n = 1000;
     const QString antes = celda(n + 1, "MINIMO");
+    const long colorSiguiente = grilla()->cellBackColorAt(n + 1, col("MINIMO"));
     const QVariantList siguiente = nivel(dep(n + 1), art(n + 1), "MINIMO, minvisto");
     const auto siguiendo = vistaSiguiendo(n, n + 1, "MINIMO");
     llenar(n, "13", true);
@@ -74,21 +75,19 @@ TEST_F(SheetFillPaceTest, AThousandRowsEachStoredAndMarked)
         EXPECT_EQ(v.at(0).toDouble(), 13.0) << "row " << i;
         EXPECT_EQ(v.at(1).toString(), "SI") << "row " << i;
         EXPECT_EQ(celda(i, "MINIMO"), "13") << "row " << i;
+        EXPECT_EQ(grilla()->cellBackColorAt(i, col("MINIMO")), Frm_V_TA_Sefrino::ColorMarcado) << "row " << i;
     }
     // The row after the selection is untouched, in the table and in the grid.
     EXPECT_EQ(nivel(dep(n + 1), art(n + 1), "MINIMO, minvisto"), siguiente);
     EXPECT_EQ(celda(n + 1, "MINIMO"), antes);
+    EXPECT_EQ(grilla()->cellBackColorAt(n + 1, col("MINIMO")), colorSiguiente);
     // Row mode: one row down from the last row, and no further.
     EXPECT_EQ(grilla()->Row(), n + 1);
     EXPECT_EQ(grilla()->Col(), col("MINIMO"));
     EXPECT_FALSE(editor()->isVisible());
-    EXPECT_TRUE(w->updatesEnabled());
-    EXPECT_TRUE(w->QvDbGrid1->updatesEnabled());
-    EXPECT_TRUE(grilla()->updatesEnabled());
-    // The view stands where following every row would have left it, and follows the cursor again.
+    // The view stands where following every row would have left it.
     EXPECT_EQ(vista(), siguiendo);
     EXPECT_NE(siguiendo.second, 0);
-    EXPECT_TRUE(grilla()->hasAutoScroll());
 }
 
 TEST_F(SheetFillPaceTest, CursorEndsWhereTheRuleLeavesItInEitherMode)

@@ -250,7 +250,8 @@ TEST_F(SheetFillTest, FillDownCannotBeStartedAgainWhileItRuns)
     grilla()->setText("4");
     prompt.answers.enqueue(platform::vbYes);
     prompt.answers.enqueue(platform::vbYes);
-    // A second click arrives while the first fill-down yields between rows.
+    // A second click arrives while the first fill-down yields after its first row.
+    w->setIntervaloEventos(0);
     QTimer::singleShot(0, w.get(), [this] { w->CmdCompletar->click(); });
     w->CmdCompletar->click();
     QCoreApplication::processEvents();
@@ -426,16 +427,16 @@ TEST_F(SheetFillTest, AWindowClosedDuringTheFillDownEndsItAfterAWholeRowAndThenC
     seleccionar(1, n, "MINIMO");
     grilla()->setText("7");
     prompt.answers.enqueue(platform::vbYes);
-    // The close arrives from the first events the fill-down lets run.
+    // The close arrives from the first events the fill-down lets run: after its first row.
+    w->setIntervaloEventos(0);
     QTimer::singleShot(0, w.get(), [this] { w->close(); });
     w->CmdCompletar->click();
     EXPECT_TRUE(w->isVisible());  // not while the fill-down was still on the stack
-    // The rows before the close are stored whole, the others are left as they were.
+    // The row before the close is stored whole, the others are left as they were.
     int llenas = 0;
     while (llenas < n && nivel(dep(llenas + 1), art(llenas + 1), "MINIMO").value(0).toString() == "7")
         ++llenas;
-    EXPECT_GE(llenas, 1);
-    EXPECT_LT(llenas, n);
+    EXPECT_EQ(llenas, 1);
     for (int i = 1; i <= llenas; ++i)
         EXPECT_EQ(nivel(dep(i), art(i), "minvisto").value(0).toString(), "SI") << i;
     for (int i = llenas + 1; i <= n; ++i)

@@ -1,5 +1,5 @@
 // The marks of a whole page read in one statement: the same answer, row by
-// row, as reading each row's marks on its own.
+// row, as the table gives for each row read on its own.
 
 #include "common/OpenMain.h"
 #include "common/TestDb.h"
@@ -38,12 +38,25 @@ protected:
         for (qsizetype i = 0; i < filas.size(); ++i) {
             const Fila& f = filas.at(i);
             const std::string caso = donde + " " + (f.deposito + "/" + f.articulo).toStdString();
-            const auto sola = escritura->marcas(f.deposito, f.articulo);
+            const auto sola = marcasDeLaTabla(f);
             const SheetWriteBack::Marcas& m = pagina->at(i);
             ASSERT_EQ(m.conFila, sola.has_value()) << caso;
             EXPECT_EQ(m.minimo, sola && sola->minimo) << caso;
             EXPECT_EQ(m.maximo, sola && sola->maximo) << caso;
         }
+    }
+
+    // One pair's marks as the table holds them, read on their own; nothing when it has no level row.
+    std::optional<SheetWriteBack::Marcas> marcasDeLaTabla(const Fila& f) const
+    {
+        auto literal = [](QString t) { return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+        const auto r = db.rows(QStringLiteral("SELECT minvisto, maxvisto FROM V_TA_SEFRINO WHERE iddeposito = %1 AND "
+                                              "idarticulo = %2")
+                                   .arg(literal(f.deposito), literal(f.articulo)));
+        if (r.isEmpty())
+            return std::nullopt;
+        auto esSi = [](const QVariant& v) { return v.toString().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; };
+        return SheetWriteBack::Marcas{esSi(r.first().at(0)), esSi(r.first().at(1)), true};
     }
 
     static int conFilas(const QList<SheetWriteBack::Marcas>& pagina)

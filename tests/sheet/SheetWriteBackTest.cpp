@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedPrompt.h"
 #include "sheet/SheetWriteBack.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -231,23 +232,53 @@ TEST_F(SheetWriteBackTest, RetryWritesTheSameCellOnceTheCauseIsGone)
     EXPECT_EQ(fila().value(3).toString(), "SI");
 }
 
-TEST_F(SheetWriteBackTest, TheHostIsToldBeforeTheBoxesOfItsOwnWriteOnly)
+TEST_F(SheetWriteBackTest, TheCellIsMadeCurrentBeforeEachBoxAboutItAndNoEventsRun)
 {
-    // A cell confirmed while the host lets events run after its write is not the
-    // host's: the box about it is shown without the host moving its cursor.
-    int avisos = 0;
-    escritura->setAntesDeAvisar([&] { ++avisos; });
-    int anidadas = 0;
-    escritura->setCederEventos([&] {
-        if (anidadas++ == 0)
-            EXPECT_EQ(escritura->escribir(celda("Descripcion", "x")).resultado, Resultado::SinDestino);
-    });
-    EXPECT_EQ(escritura->escribir(celda("MINIMO", "3", "minvisto")).resultado, Resultado::Escrito);
-    EXPECT_EQ(prompt.count("msgbox"), 1);
-    EXPECT_EQ(avisos, 0);
-    // The host's own next write is still told.
+    falla();
+    struct Caso {
+        const char* que;
+        CeldaConfirmada celda;
+        bool falla;     // the table refuses the level
+        int respuesta;  // the answer to the failure box
+        int cajas;      // boxes about the cell
+    };
+    const Caso casos[] = {
+        {"stored", celda("MINIMO", "3", "minvisto"), false, 0, 0},
+        {"a column that is not stored", celda("Descripcion", "x"), false, 0, 1},
+        {"a row without warehouse", {"MINIMO", "", "A1", "5", "minvisto", 0, {}}, false, 0, 1},
+        {"a failed write", celda("MINIMO", "4", "minvisto"), true, platform::vbIgnore, 1},
+        {"a failed write retried", celda("MINIMO", "6", "minvisto"), true, platform::vbRetry, 1},
+    };
+    for (const Caso& c : casos) {
+        db.exec(c.falla ? "INSERT INTO falla VALUES (1)" : "DELETE FROM falla");
+        prompt.seen.clear();
+        if (c.respuesta != 0)
+            prompt.answers.enqueue(c.respuesta);
+        int hechaActual = 0;
+        QList<int> actualAlPreguntar;
+        prompt.alPreguntar = [&] {
+            actualAlPreguntar << hechaActual;
+            db.exec("DELETE FROM falla");  // a retry finds the cause gone
+        };
+        CeldaConfirmada celdaCaso = c.celda;
+        celdaCaso.hacerActual = [&] { ++hechaActual; };
+        // An event posted before the write is still pending after it.
+        bool corrio = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { corrio = true; }, Qt::QueuedConnection);
+        escritura->escribir(celdaCaso);
+        EXPECT_FALSE(corrio) << c.que;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(corrio) << c.que;
+        EXPECT_EQ(prompt.count("msgbox"), c.cajas) << c.que << prompt.messages().join("|").toStdString();
+        EXPECT_EQ(hechaActual, c.cajas) << c.que;
+        // Made current before each box, never after it.
+        for (qsizetype k = 0; k < actualAlPreguntar.size(); ++k)
+            EXPECT_EQ(actualAlPreguntar.at(k), k + 1) << c.que;
+        prompt.alPreguntar = {};
+    }
+    EXPECT_EQ(fila().value(0).toDouble(), 6.0);
+    // A cell that is current already needs nothing done.
     EXPECT_EQ(escritura->escribir(celda("Descripcion", "x")).resultado, Resultado::SinDestino);
-    EXPECT_EQ(avisos, 1);
 }
 
 TEST_F(SheetWriteBackTest, MarksOfARow)
@@ -267,14 +298,19 @@ TEST_F(SheetWriteBackTest, MarksOfARow)
         {"   2", "A1", true, false, false},
         {"   2", "A2", false, false, false},
     };
-    for (const Caso& c : casos) {
-        const auto m = escritura->marcas(QString::fromUtf8(c.deposito), QString::fromUtf8(c.articulo));
+    QList<SheetWriteBack::FilaClave> filas;
+    for (const Caso& c : casos)
+        filas.append({QString::fromUtf8(c.deposito), QString::fromUtf8(c.articulo)});
+    const auto pagina = escritura->marcasDePagina(filas);
+    ASSERT_TRUE(pagina.has_value());
+    ASSERT_EQ(pagina->size(), filas.size());
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        const Caso& c = casos[i];
         const std::string caso = std::string(c.deposito) + "/" + c.articulo;
-        ASSERT_EQ(m.has_value(), c.hay) << caso;
-        if (m) {
-            EXPECT_EQ(m->minimo, c.minimo) << caso;
-            EXPECT_EQ(m->maximo, c.maximo) << caso;
-        }
+        const SheetWriteBack::Marcas& m = pagina->at(i);
+        EXPECT_EQ(m.conFila, c.hay) << caso;
+        EXPECT_EQ(m.minimo, c.minimo) << caso;
+        EXPECT_EQ(m.maximo, c.maximo) << caso;
     }
 }
 
