@@ -42,14 +42,6 @@ protected:
                 return r;
         return -1;
     }
-    // What a search of the headers finds at the moment it is asked.
-    int buscarColumna(const QString& nombre)
-    {
-        for (int i = 0; i < grilla()->Cols(); ++i)
-            if (nombre.compare(grilla()->TextArray(i), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
     void seleccionar(int desde, int hasta, const QString& columna)
     {
         irA(desde, columna);
@@ -333,31 +325,35 @@ TEST_F(SheetFillTest, EscapeInTheEditorGivesTheCellUpThenClosesTheWindowAndTheKe
 
 TEST_F(SheetFillTest, ColumnFinderFollowsEveryChangeOfTheHeaders)
 {
-    const QStringList nombres{"MINIMO", "minimo", "Maximo", "IDARTICULO", "deposito", "OTRA", "NoExiste"};
-    const int m = col("MINIMO");
+    // A column is found by the headers as they stand when it is asked for,
+    // never at a position kept from an earlier look: where each name is after
+    // each change of the headers.
+    const int m = col("MINIMO"), x = col("MAXIMO");
     ASSERT_GT(m, 1);
+    ASSERT_GT(x, m);
     struct Paso {
         const char* que;
         std::function<void()> hacer;
+        int minimo, maximo, otra;  // where "minimo", "Maximo" and "OTRA" are found then
     };
     const Paso pasos[] = {
-        {"loaded", [] {}},
-        {"a header renamed", [&] { grilla()->setTextMatrix(0, m, "OTRA"); }},
-        {"renamed back by its index", [&] { grilla()->setTextArray(m, "MINIMO"); }},
-        {"a column further left takes the name", [&] { grilla()->setTextMatrix(0, 1, "minimo"); }},
-        {"columns cut", [&] { grilla()->setCols(m); }},
-        {"columns added", [&] { grilla()->setCols(m + 3); }},
-        {"cleared", [&] { grilla()->Clear(); }},
-        {"bound anew", [&] { grilla()->bind({"Deposito", "MAXIMO", "minimo"}, {}); }},
-        {"a page loaded", [&] { cargar(); }},
+        {"loaded", [] {}, m, x, -1},
+        {"a header renamed", [&] { grilla()->setTextMatrix(0, m, "OTRA"); }, -1, x, m},
+        {"renamed back by its index", [&] { grilla()->setTextArray(m, "MINIMO"); }, m, x, -1},
+        {"a column further left takes the name", [&] { grilla()->setTextMatrix(0, 1, "minimo"); }, 1, x, -1},
+        {"columns cut", [&] { grilla()->setCols(m); }, 1, -1, -1},
+        {"columns added", [&] { grilla()->setCols(x + 3); }, 1, -1, -1},
+        {"cleared", [&] { grilla()->Clear(); }, -1, -1, -1},
+        {"bound anew", [&] { grilla()->bind({"Deposito", "MAXIMO", "minimo", "otra"}, {}); }, 3, 2, 4},  // after the row-number column
+        {"a page loaded", [&] { cargar(); }, m, x, -1},
     };
     for (const Paso& p : pasos) {
         p.hacer();
-        for (const QString& n : nombres)
-            EXPECT_EQ(w->ColId(n), buscarColumna(n)) << p.que << " " << n.toStdString();
+        EXPECT_EQ(w->ColId("minimo"), p.minimo) << p.que;
+        EXPECT_EQ(w->ColId("Maximo"), p.maximo) << p.que;
+        EXPECT_EQ(w->ColId("OTRA"), p.otra) << p.que;
+        EXPECT_EQ(w->ColId("NoExiste"), -1) << p.que;
     }
-    EXPECT_EQ(w->ColId("MINIMO"), m);
-    EXPECT_EQ(w->ColId("NoExiste"), -1);
 }
 
 TEST_F(SheetFillTest, TheEditorIsToldItsColumnOnlyWhileItHasItsName)
