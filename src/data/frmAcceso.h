@@ -102,7 +102,8 @@ protected:
 private:
     void construirControles();
     void Form_Load();
-    void guardar(const QString& clave);
+    bool guardar(const QString& clave);
+    void mostrarRegistrada(const QString& clave);
     void registrarFuenteDeDatos(const QString& servidor);
 
     platform::ErrorHandler m_listErrors;
@@ -110,4 +111,5 @@ private:
     QString ServidorGuardado;
     QString BaseGuardada;
     QString PuertoGuardado;
+    bool m_lineasDanadasAvisadas = false;
 };
