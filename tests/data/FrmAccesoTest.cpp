@@ -517,7 +517,12 @@ TEST_F(FrmAccesoTest, RegisterWhileTheStartUpWaitsNamesTheTypedValuesAndLeavesTh
     const QStringList textos = prompt.messages();
     ASSERT_EQ(textos.size(), 2);
     // The hints of the connection box name what was typed.
-    EXPECT_TRUE(textos[0].contains(db.server() + "\\KALVORA")) << textos[0].toStdString();
+    EXPECT_TRUE(textos[0].contains("2. Verifique la carpeta de la base de datos: el servidor " + db.server()
+                                   + " busca el archivo NO_EXISTE.sqlite en esa carpeta\r\n"))
+        << textos[0].toStdString();
+    EXPECT_FALSE(textos[0].contains("KALVORA")) << textos[0].toStdString();
+    EXPECT_TRUE(textos[0].contains("Descripcion: No se puede abrir la base de datos \"NO_EXISTE\": el archivo "))
+        << textos[0].toStdString();
     EXPECT_TRUE(textos[0].contains("para el usuario ana existe")) << textos[0].toStdString();
     // Cancelling the dialog now must not leave the main object pointing at them.
     EXPECT_EQ(principal->gServidor, "previo");

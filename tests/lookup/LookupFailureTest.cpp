@@ -71,8 +71,8 @@ TEST_F(LookupFixture, AFailingQueryKeepsTheProgramRunningWhateverTheAnswer)
                 EXPECT_TRUE(caja.text.startsWith(QLatin1String("Ha ocurrido el Siguiente Error (")))
                     << caja.text.toStdString();
                 EXPECT_TRUE(caja.text.contains(QLatin1String(c.tabla))) << caja.text.toStdString();
-                EXPECT_TRUE(caja.title.endsWith(QLatin1String(" - AbrirRecordset Aviso al operador!!! - 5 ")))
-                    << caja.title.toStdString();
+                // Named after the engine in use.
+                EXPECT_EQ(caja.title, "SQLite - AbrirRecordset Aviso al operador!!! - 5 ");
             }
 
         }
