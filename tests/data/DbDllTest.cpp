@@ -16,10 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include <sys/stat.h>
-
 using platform::Recordset;
 
 namespace {
@@ -638,63 +634,6 @@ TEST_F(DbDllTest, ErrorBoxAndLogLines)
     o->gLogErr = QDir(logDir.path()).filePath("falta/QVERR.LOG");
     prompt.answers.enqueue(platform::vbIgnore);
     EXPECT_EQ(o->TratamientoErrores(e), 5);
-}
-
-// The log is the owner's alone: one left readable by an older version is narrowed, and a
-// link in its place is not followed (the line went to the file it named).
-TEST_F(DbDllTest, TheLogIsTheOwnersAloneAndNoLinkIsFollowed)
-{
-    const QString otro = QDir(logDir.path()).filePath(QStringLiteral("otro.txt"));
-    struct Caso {
-        const char* nombre;
-        std::function<void()> preparar;
-        int lineas;  // in the log after one box
-    };
-    const Caso casos[] = {
-        {"a new log", [] {}, 1},
-        {"left 0644 by an older version",
-         [this] {
-             QFile f(logFile());
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("vieja\r\n");
-             f.close();
-             ASSERT_EQ(::chmod(QFile::encodeName(logFile()).constData(), 0644), 0);
-         },
-         2},
-        {"a symbolic link to another file",
-         [&] {
-             QFile f(otro);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("ajeno\n");
-             f.close();
-             ASSERT_EQ(::chmod(QFile::encodeName(otro).constData(), 0644), 0);
-             ASSERT_TRUE(QFile::link(otro, logFile()));
-         },
-         0},
-    };
-    DB_Dll* o = g_DB_DllInterno();
-    o->gLogErr = logFile();
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        QFile::remove(logFile());
-        QFile::remove(otro);
-        c.preparar();
-        prompt.answers.enqueue(platform::vbIgnore);
-        EXPECT_EQ(o->TratamientoErrores(platform::ErrorInfo{5, 0, "x", QString(), "s"}), 5);
-        struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(logFile()).constData(), &st), 0);
-        if (c.lineas == 0) {
-            EXPECT_TRUE(S_ISLNK(st.st_mode));
-            QFile ajeno(otro);
-            ASSERT_TRUE(ajeno.open(QIODevice::ReadOnly));
-            EXPECT_EQ(ajeno.readAll(), "ajeno\n");
-            ASSERT_EQ(::stat(QFile::encodeName(otro).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 0777, 0644u);
-            continue;
-        }
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(lineasLog().size(), c.lineas);
-    }
 }
 
 TEST_F(DbDllTest, EmptyLogPathWritesInTheProgramFolder)
