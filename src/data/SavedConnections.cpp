@@ -72,8 +72,8 @@ QStringList leerCampos(const QString& t)
         QString valor;
         if (i < n && t[i] == u'"') {
             // Quoted: everything up to the closing quote, commas included; a doubled quote
-            // stands for one. A quote left open ends at the line's end. Whatever follows the closing quote up to the field's end is
-            // not part of the value.
+            // stands for one. A quote left open ends at the line's end. Whatever follows the
+            // closing quote up to the field's end is not part of the value.
             ++i;
             while (i < n && !esFinDeLinea(t[i])) {
                 if (t[i] == u'"') {
