@@ -250,7 +250,8 @@ void frmAcceso::llenarlist()
     if (!conLineasDanadas.isEmpty() && !m_lineasDanadasAvisadas) {
         // Said once per opening: the list is filled again after every registration.
         m_lineasDanadasAvisadas = true;
-        prompt().MsgBox(QStringLiteral("El archivo de conexiones registradas ") + conLineasDanadas.join(QStringLiteral(", "))
+        const QString archivos = conLineasDanadas.join(QStringLiteral(", "));
+        prompt().MsgBox(QStringLiteral("El archivo de conexiones registradas ") + archivos
                             + QStringLiteral(" tiene líneas dañadas: esas líneas no se muestran en la lista."),
                         platform::msgstyle::Information, QStringLiteral("Atencion"));
     }
