@@ -31,24 +31,20 @@ TEST(DataErrorLog, TheLogIsTheOwnersAloneAndNoLinkIsFollowed)
         std::function<void()> preparar;
         int lineas;  // in the log after one box
     };
+    // A file readable by everyone, as an older version left its log.
+    auto legible = [](const QString& ruta, const QByteArray& texto) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0644), 0);
+    };
     const Caso casos[] = {
         {"a new log", [] {}, 1},
-        {"left 0644 by an older version",
-         [&] {
-             QFile f(log);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("vieja\r\n");
-             f.close();
-             ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0644), 0);
-         },
-         2},
+        {"left 0644 by an older version", [&] { legible(log, "vieja\r\n"); }, 2},
         {"a symbolic link to another file",
          [&] {
-             QFile f(otro);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("ajeno\n");
-             f.close();
-             ASSERT_EQ(::chmod(QFile::encodeName(otro).constData(), 0644), 0);
+             legible(otro, "ajeno\n");
              ASSERT_TRUE(QFile::link(otro, log));
          },
          0},
