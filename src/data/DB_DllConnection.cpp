@@ -6,6 +6,7 @@
 #include "data/ConnectionDialog.h"
 #include "data/DbTexts.h"
 #include "data/Globals.h"
+#include "data/SavedConnections.h"
 
 #include "platform/ui/Prompt.h"
 #include "platform/Steps.h"
@@ -110,6 +111,23 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
     });
 }
 
+namespace {
+
+// The connection box's hint about the server (the main object's, as named to the operator).
+// The embedded engine has no instance to add: its "server" is the folder that holds the
+// database file the failing open looked for.
+QString pistaServidor(const QString& principal, const QString& servidor, const QString& base)
+{
+    if (data::bases::esMotorIncrustado(servidor))
+        return QStringLiteral("2. Verifique la carpeta de la base de datos: el servidor ") + servidor
+               + QStringLiteral(" busca el archivo ") + base + QStringLiteral(".sqlite en esa carpeta");
+    return QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                          "instancia, por ejemplo : ")
+           + principal + QStringLiteral("\\KALVORA");
+}
+
+} // namespace
+
 // What the open does after a failed step: Retry repeats it, anything else leaves.
 int DB_Dll::respuestaAbrir(const ErrorInfo& e, int& contador, bool MuestraError)
 {
@@ -134,9 +152,7 @@ int DB_Dll::respuestaAbrir(const ErrorInfo& e, int& contador, bool MuestraError)
             + cr + QStringLiteral("Codigo Nativo: ") + QString::number(p.NativeError) + cr + crlf
             + QStringLiteral("Nombre de Proceso: ") + nombrePrograma() + cr + crlf + crlf
             + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + crlf
-            + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
-                             "instancia, por ejemplo : ")
-            + g_DB_Dll()->gServidor + QStringLiteral("\\KALVORA") + crlf
+            + textoMostrable(pistaServidor(g_DB_Dll()->gServidor, gServidor, gDBName), this) + crlf
             + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + g_DB_Dll()->gUsuario
             + QStringLiteral(" existe") + crlf + crlf + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
         const int r = platform::prompt().MsgBox(texto, 20, QStringLiteral(" Error de Conexion a Base de Datos"));

@@ -6,8 +6,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cmath>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dbtexts {
 
@@ -457,14 +462,28 @@ QString lineaLog(const QDateTime& cuando, const QString& rutina, const QString& 
 
 bool agregarLineaLog(const QString& archivo, const QString& linea)
 {
-    QFile f(archivo);
-    // The log tells what failed, with the routine and the server's message: the owner
-    // alone reads a log the program creates.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // The log tells what failed, with the routine and the server's message: the owner alone
+    // reads it, one left readable by an older version included. A link in its place is not
+    // followed (the line would go to whatever file it names), nor is anything but a plain
+    // file written (opening a pipe would wait for a reader).
+    const int fd = ::open(QFile::encodeName(archivo).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
         return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // A log of another owner that this user may write cannot be narrowed: the line goes in.
+    if (ok && (st.st_mode & 0777) != 0600 && st.st_uid == ::geteuid())
+        ok = ::fchmod(fd, 0600) == 0;
     const QByteArray datos = (linea + QStringLiteral("\r\n")).toUtf8();
-    const bool ok = f.write(datos) == datos.size();
-    f.close();
+    for (qsizetype hecho = 0; ok && hecho < datos.size();) {
+        const ssize_t n = ::write(fd, datos.constData() + hecho, static_cast<size_t>(datos.size() - hecho));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        hecho += n > 0 ? n : 0;
+    }
+    ::close(fd);
     return ok;
 }
 

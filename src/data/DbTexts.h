@@ -78,7 +78,8 @@ QString palabraRespuesta(int respuesta);
 // "MM-dd-yyyy hh:mm:ss Rutina: <- rutina> Mensaje <mensaje> Respondió : <word>" (no line end).
 // rutina: null QString = none given.
 QString lineaLog(const QDateTime& cuando, const QString& rutina, const QString& mensaje, int respuesta);
-// Appends the line and CR LF to the file (created when missing, mode 0600). False when it
+// Appends the line and CR LF to the file (created when missing; mode 0600, an older file
+// narrowed to it). A symbolic link or anything but a plain file gets nothing. False when it
 // could not.
 bool agregarLineaLog(const QString& archivo, const QString& linea);
 // Any "Pwd=..." / "Password=..." value in a text replaced by "****" (a value between double

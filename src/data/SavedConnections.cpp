@@ -61,7 +61,7 @@ QString textoDe(const QByteArray& bytes)
 
 } // namespace
 
-QStringList leerCampos(const QString& t, int porRegistro)
+QStringList leerCampos(const QString& t)
 {
     QStringList campos;
     qsizetype i = 0;
@@ -70,14 +70,11 @@ QStringList leerCampos(const QString& t, int porRegistro)
         while (i < n && (t[i] == u' ' || t[i] == u'\t'))
             ++i;
         QString valor;
-        bool abierta = false;
         if (i < n && t[i] == u'"') {
             // Quoted: everything up to the closing quote, commas included; a doubled quote
-            // stands for one. A quote left open ends at the line's end, so it never hides the
-            // records after it. Whatever follows the closing quote up to the field's end is
-            // not part of the value.
+            // stands for one. A quote left open ends at the line's end. Whatever follows the
+            // closing quote up to the field's end is not part of the value.
             ++i;
-            abierta = true;
             while (i < n && !esFinDeLinea(t[i])) {
                 if (t[i] == u'"') {
                     if (i + 1 < n && t[i + 1] == u'"') {
@@ -86,7 +83,6 @@ QStringList leerCampos(const QString& t, int porRegistro)
                         continue;
                     }
                     ++i;
-                    abierta = false;
                     break;
                 }
                 valor += t[i++];
@@ -106,22 +102,35 @@ QStringList leerCampos(const QString& t, int porRegistro)
                 saltarFinDeLinea(t, i);
         }
         campos.append(valor);
-        // A line cut inside its quotes is a damaged record: it ends there, so the records
-        // after it keep their own fields.
-        while (abierta && porRegistro > 0 && campos.size() % porRegistro != 0)
-            campos.append(QString());
     }
     return campos;
 }
 
-QList<SavedConnection> leerRegistros(const QByteArray& bytes)
+QList<SavedConnection> leerRegistros(const QByteArray& bytes, int* danadas)
 {
-    QStringList campos = leerCampos(textoDe(bytes));
-    while (campos.size() % camposPorRegistro != 0)
-        campos.append(QString());
     QList<SavedConnection> registros;
-    for (qsizetype i = 0; i < campos.size(); i += camposPorRegistro)
-        registros.append({campos[i], campos[i + 1], campos[i + 2], campos[i + 3], campos[i + 4]});
+    int malas = 0;
+    const QString texto = textoDe(bytes);
+    qsizetype i = 0;
+    while (i < texto.size()) {
+        const qsizetype inicio = i;
+        while (i < texto.size() && !esFinDeLinea(texto[i]))
+            ++i;
+        const QString linea = texto.mid(inicio, i - inicio);
+        if (i < texto.size())
+            saltarFinDeLinea(texto, i);
+        if (linea.trimmed().isEmpty())
+            continue;
+        // The line end closes the last field, an empty one included ("K,,,,").
+        const QStringList campos = leerCampos(linea + u'\n');
+        if (campos.size() != camposPorRegistro) {
+            ++malas;
+            continue;
+        }
+        registros.append({campos[0], campos[1], campos[2], campos[3], campos[4]});
+    }
+    if (danadas)
+        *danadas = malas;
     return registros;
 }
 
@@ -172,11 +181,15 @@ QStringList archivosExistentes()
     return rutas;
 }
 
-QList<SavedConnection> leerTodos()
+QList<SavedConnection> leerTodos(QStringList* conLineasDanadas)
 {
     QList<SavedConnection> todos;
-    for (const QString& ruta : archivosExistentes())
-        todos += leerRegistros(leerArchivo(ruta));
+    for (const QString& ruta : archivosExistentes()) {
+        int danadas = 0;
+        todos += leerRegistros(leerArchivo(ruta), &danadas);
+        if (danadas > 0 && conLineasDanadas)
+            conLineasDanadas->append(ruta);
+    }
     return todos;
 }
 
@@ -185,12 +198,22 @@ bool esMotorIncrustado(const QString& servidor)
     return servidor.trimmed().startsWith(prefijoIncrustado, Qt::CaseInsensitive);
 }
 
+QString servidorRegistrado(const QString& servidor)
+{
+    const QString s = servidor.trimmed();
+    if (!esMotorIncrustado(s))
+        return s;
+    const QString carpeta = s.mid(prefijoIncrustado.size()).trimmed();
+    return prefijoIncrustado
+           + QDir::cleanPath(QDir::current().absoluteFilePath(carpeta.isEmpty() ? QStringLiteral(".") : carpeta));
+}
+
 QString claveDe(const QString& base, const QString& servidor)
 {
-    QString s = servidor.trimmed();
+    QString s = servidorRegistrado(servidor);
     if (esMotorIncrustado(s)) {
         // The folder names the database as a server's name does; two folders are two databases.
-        s = prefijoIncrustado.toUpper() + s.mid(prefijoIncrustado.size()).trimmed();
+        s = prefijoIncrustado.toUpper() + s.mid(prefijoIncrustado.size());
     } else {
         s = s.toUpper();
         const qsizetype dosPuntos = s.indexOf(u':');
@@ -202,7 +225,7 @@ QString claveDe(const QString& base, const QString& servidor)
 
 } // namespace bases
 
-void LBM_Common_AgregarBase(const QString& clave, const QString& base, const QString& usuario,
+bool LBM_Common_AgregarBase(const QString& clave, const QString& base, const QString& usuario,
                             const QString& password, const QString& servidor, bool oracle)
 {
     const QString ruta = bases::archivoUsuario();
@@ -218,6 +241,10 @@ void LBM_Common_AgregarBase(const QString& clave, const QString& base, const QSt
     QLockFile candado(ruta + QStringLiteral(".lock"));
     if (!candado.tryLock(bases::esperaCandadoMs))
         bases::errorDeArchivo(ruta, QStringLiteral("otro programa lo está escribiendo"));
+    // Checked under the lock: two programs registering one connection at once store it once.
+    for (const SavedConnection& r : bases::leerTodos())
+        if (r.clave.trimmed() == clave.trimmed())
+            return false;
 
     // An old Latin-1 file copied here is rewritten in UTF-8: appended to it as it was, the
     // new record's own letters would be read back as Latin-1.
@@ -236,6 +263,7 @@ void LBM_Common_AgregarBase(const QString& clave, const QString& base, const QSt
     f.write(linea);
     if (!f.commit())
         bases::errorDeArchivo(ruta, f.errorString());
+    return true;
 }
 
 } // namespace data

@@ -8,21 +8,21 @@
 // without its ":port"; the server field is the server as typed (a ":port" may
 // end it, a final "#" marks an Oracle server).
 //
-// The key of an embedded database ("sqlite:<folder>") keeps its folder: two
-// databases of one name in two folders are two connections.
+// The key and the server field of an embedded database ("sqlite:<folder>")
+// keep its folder made absolute: two databases of one name in two folders are
+// two connections, and an entry opens the database it was registered with.
+// Older entries with a relative folder read as they are.
 //
 // Fields 3 and 4 hold the database name (the second time enciphered): the
 // connection test logs in with it, and no typed user or password is kept.
 // Nothing reads them back, so old files that hold other values there read as
 // before.
 //
-// Reading follows the rules the suite's files were always read by: five
-// fields per record taken in sequence over the whole file (a comma or a line
-// end ends a field), blanks before a field and double quotes around it are not
-// part of the value. A short line therefore takes its missing fields from the
-// next one. A quoted field ends at its closing quote or at the line's end,
-// whichever comes first; a quote left open ends its record there too (the
-// missing fields empty), so a damaged line never hides or shifts later records.
+// Reading: one record per line; within a line a comma or the line end ends a
+// field, blanks before a field and double quotes around it are not part of the
+// value. A quoted field ends at its closing quote or at the line's end. A line
+// that does not hold exactly five fields is damaged: it is skipped, and hides or
+// shifts nothing after it. Blank lines are passed over.
 // Writing quotes a field that holds a comma or a quote (a quote inside is
 // doubled), so such a value reads back whole and never shifts later records; a
 // line break inside a value is written as a blank. Old files, which hold no
@@ -52,13 +52,12 @@ namespace bases {
 
 constexpr int camposPorRegistro = 5;
 
-// The fields of a file's text in order, by the reading rules above, porRegistro
-// fields to a record (0: no records, a quote left open only ends its field).
-QStringList leerCampos(const QString& texto, int porRegistro = camposPorRegistro);
+// The fields of a text in order, by the reading rules above.
+QStringList leerCampos(const QString& texto);
 // The records of a file's bytes (UTF-8; a file that is not valid UTF-8 is read
-// as Latin-1, as files written on the suite's Windows stations are). A last
-// record cut short keeps its missing fields empty.
-QList<SavedConnection> leerRegistros(const QByteArray& bytes);
+// as Latin-1, as files written on the suite's Windows stations are), one per
+// line. danadas, when given, receives the number of damaged lines skipped.
+QList<SavedConnection> leerRegistros(const QByteArray& bytes, int* danadas = nullptr);
 // One record's line, CR LF included: each field without outer blanks and line
 // breaks, quoted when it holds a comma or a quote. UTF-8.
 QByteArray lineaRegistro(const QStringList& campos);
@@ -71,15 +70,20 @@ QString archivoPrograma();
 // exist (the same file once when both name it).
 QStringList archivosExistentes();
 
-// Every record of the existing files, in reading order. Throws platform::AdoError
+// Every record of the existing files, in reading order; conLineasDanadas, when
+// given, receives the files that hold a damaged line. Throws platform::AdoError
 // (75, "Path/File access error") when an existing file cannot be read.
-QList<SavedConnection> leerTodos();
+QList<SavedConnection> leerTodos(QStringList* conLineasDanadas = nullptr);
 
 // Whether a server names the embedded engine ("sqlite:<folder>", any case).
 bool esMotorIncrustado(const QString& servidor);
+// The server as it is saved: blanks trimmed; an embedded engine's folder made
+// absolute (against the working folder), so the entry opens the same database
+// from wherever the program is started.
+QString servidorRegistrado(const QString& servidor);
 // The key of a database and server: "DB / SRV" upper-cased, blanks trimmed, the
 // server cut before its first ":". An embedded engine's server keeps its folder,
-// as typed: "DB / SQLITE:<folder>".
+// made absolute, in its own case: "DB / SQLITE:/<folder>".
 QString claveDe(const QString& base, const QString& servidor);
 
 // How long a writer waits for another one to finish with the file.
@@ -92,8 +96,10 @@ constexpr int esperaCandadoMs = 10000;
 // read and replaced whole through a temporary file under a lock file beside it
 // (BASES.TXT.lock), so a failure leaves the old one as it was and two programs
 // writing at once both keep their records; an old Latin-1 file is rewritten in
-// UTF-8. Throws (platform::AdoError 75 or the cipher's error) on failure.
-void LBM_Common_AgregarBase(const QString& clave, const QString& base, const QString& usuario,
+// UTF-8. A key already saved (in either file) is not written again: checked
+// under the same lock, the result is false then. Throws (platform::AdoError 75
+// or the cipher's error) on failure.
+bool LBM_Common_AgregarBase(const QString& clave, const QString& base, const QString& usuario,
                             const QString& password, const QString& servidor, bool oracle);
 
 } // namespace data

@@ -242,10 +242,19 @@ void frmAcceso::llenarlist()
         return m_listErrors ? m_listErrors(e, rutina) : platform::g_LibUtilidades().TratarError(e, 18, rutina);
     });
     QList<data::SavedConnection> registros;
+    QStringList conLineasDanadas;
     if (!pasos.run([&] { lstBases->clear(); }))
         return;
-    if (!pasos.run([&] { registros = data::bases::leerTodos(); }))
+    if (!pasos.run([&] { registros = data::bases::leerTodos(&conLineasDanadas); }))
         return;
+    if (!conLineasDanadas.isEmpty() && !m_lineasDanadasAvisadas) {
+        // Said once per opening: the list is filled again after every registration.
+        m_lineasDanadasAvisadas = true;
+        const QString archivos = conLineasDanadas.join(QStringLiteral(", "));
+        prompt().MsgBox(QStringLiteral("El archivo de conexiones registradas ") + archivos
+                            + QStringLiteral(" tiene líneas dañadas: esas líneas no se muestran en la lista."),
+                        platform::msgstyle::Information, QStringLiteral("Atencion"));
+    }
     for (const data::SavedConnection& r : registros)
         if (!r.clave.trimmed().isEmpty())
             lstBases->addItem(r.clave);
@@ -411,18 +420,40 @@ void frmAcceso::CmdRegistrar_Click()
         return;
     }
     platform::Steps pasos(QStringLiteral("CmdRegistrar_Click"), errorDeRegistro);
-    pasos.run([&] { guardar(clave); });
+    bool nueva = true;
+    pasos.run([&] { nueva = guardar(clave); });
+    if (!nueva) {
+        // Another program saved it while this one was testing the connection.
+        prompt().MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), 64, QStringLiteral("Atencion"));
+        return;
+    }
     // A registration program that fails is reported once; the command goes on to the list.
     pasos.run([&] { registrarFuenteDeDatos(srv); });
-    llenarlist();
+    mostrarRegistrada(clave);
 }
 
-void frmAcceso::guardar(const QString& clave)
+void frmAcceso::mostrarRegistrada(const QString& clave)
+{
+    // The list shows the new entry selected, and the boxes keep what was typed: picking an
+    // entry empties user and password, and the first entry's server would be the one
+    // connected to when the operator accepts.
+    QList<QPair<QLineEdit*, QString>> tecleado;
+    for (QLineEdit* t : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName, TxtPuerto})
+        tecleado.append({t, t->text()});
+    llenarlist();
+    const QList<QListWidgetItem*> entradas = lstBases->findItems(clave, Qt::MatchExactly);
+    if (!entradas.isEmpty())
+        lstBases->setCurrentItem(entradas.last());
+    for (const auto& [caja, texto] : tecleado)
+        caja->setText(texto);
+}
+
+bool frmAcceso::guardar(const QString& clave)
 {
     // The record keeps the database name as its user and password, as the connection test
     // logs in: the typed user and password are never kept.
-    data::LBM_Common_AgregarBase(clave, TxtDbName->text(), TxtDbName->text(), TxtDbName->text(),
-                                 servidorConPuerto(), false);
+    return data::LBM_Common_AgregarBase(clave, TxtDbName->text(), TxtDbName->text(), TxtDbName->text(),
+                                        data::bases::servidorRegistrado(servidorConPuerto()), false);
 }
 
 QString frmAcceso::programaRegistro()

@@ -7,7 +7,8 @@
 // Besides the entry boxes the dialog keeps the list of saved connections
 // (SavedConnections.h): picking an entry fills the server, database and port
 // boxes and empties user and password; "Registrar" tests the typed connection
-// and saves it; "Crear Acceso Directo" puts a launcher of the program in the
+// and saves it, and leaves the new entry selected with what was typed still in
+// the boxes; "Crear Acceso Directo" puts a launcher of the program in the
 // user's desktop folder.
 //
 // The port box: the port of a picked saved server shows there, and a port in
@@ -102,7 +103,8 @@ protected:
 private:
     void construirControles();
     void Form_Load();
-    void guardar(const QString& clave);
+    bool guardar(const QString& clave);
+    void mostrarRegistrada(const QString& clave);
     void registrarFuenteDeDatos(const QString& servidor);
 
     platform::ErrorHandler m_listErrors;
@@ -110,4 +112,5 @@ private:
     QString ServidorGuardado;
     QString BaseGuardada;
     QString PuertoGuardado;
+    bool m_lineasDanadasAvisadas = false;
 };

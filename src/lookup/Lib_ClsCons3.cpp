@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 platform::Shared<Lib_ClsCons3> s_servicio;
@@ -43,16 +45,16 @@ Lib_ClsCons3::~Lib_ClsCons3() = default;
 
 namespace {
 
-// The table's columns in their order, from its first row; none when it cannot be read
-// (the database object has told the operator).
-QStringList columnasDe(const QString& tabla)
+// The table's columns in their order; nothing when it cannot be read (the database object
+// has told the operator).
+std::optional<QStringList> columnasDe(const QString& tabla)
 {
     QStringList columnas;
     DB_Dll* db = g_DB_Dll();
     platform::Recordset rs;
     QString texto = QStringLiteral("select top 1 * from ") + tabla;
     if (!db->AbrirRecordset(texto, rs))
-        return columnas;
+        return std::nullopt;
     for (int i = 0; i < rs.fieldCount(); ++i)
         columnas.append(rs.Fields(i).Name());
     db->CierraRecordset(rs);
@@ -65,6 +67,11 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
                                   QString& Where, const QString& SentenciaOpcional, bool TreeView,
                                   const QString& ValoresDefault)
 {
+    // No answer this time: the caller must not take the previous lookup's value.
+    auto sinRespuesta = [this] {
+        ValorDevuelto = QString();
+        Valores = std::make_shared<QVariantList>();
+    };
     Where = lookup::normalizarWhere(Where);
     const int top = lookup::limiteFilas(ModGlobal_Cfg(QStringLiteral("TopConsArt")));
     lookup::ConsultaArmada q;
@@ -81,17 +88,22 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
             if (q.faltaConfigurar) {
                 platform::prompt().MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
                                           platform::msgstyle::Information, QStringLiteral("Aviso al operador"));
-                // No answer this time: the caller must not take the previous lookup's value.
-                ValorDevuelto = QString();
-                Valores = std::make_shared<QVariantList>();
+                sinRespuesta();
                 return;
             }
         } else if (!SentenciaOpcional.isEmpty()) {
             q.sql = SentenciaOpcional;
             q.campoBusqueda = CampoBusqueda;
         } else {
-            const QStringList columnas = lookup::necesitaColumnas(SQL) ? columnasDe(SQL) : QStringList();
-            q = lookup::armarDesdeTabla(SQL, columnas, CampoBusqueda, Where, top);
+            std::optional<QStringList> columnas = QStringList();
+            if (lookup::necesitaColumnas(SQL))
+                columnas = columnasDe(SQL);
+            if (!columnas) {
+                // The operator has been told: a window over the same table would only fail again.
+                sinRespuesta();
+                return;
+            }
+            q = lookup::armarDesdeTabla(SQL, *columnas, CampoBusqueda, Where, top);
         }
         CampoBusqueda = q.campoBusqueda;
     }

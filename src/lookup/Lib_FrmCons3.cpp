@@ -201,8 +201,10 @@ void Lib_FrmCons3::Form_Load()
         m_rs = nullptr;
         m_cargando = false;
     };
-    // A query that does not open is reported by the database object; the next steps then fail on the closed rows.
-    if (!pasos.run([&] { QString texto = SQL; db->AbrirRecordset(texto, rs); })
+    // A query that does not open has been reported by the database object: the window stays
+    // empty, with no second box about the columns and rows it could not read.
+    bool abierta = false;
+    if (!pasos.run([&] { QString texto = SQL; abierta = db->AbrirRecordset(texto, rs); }) || !abierta
         || !pasos.run([&] { ListView1->setProperty("checkBoxes", CheckBoxes); })
         || !pasos.run([&] { Encolumnar(); }) || !leerFilas()) {
         fin();

@@ -124,9 +124,10 @@ QList<QStringList> Lib_FrmCons3Tree::leerFilas(const QString& rutina, bool conPa
     platform::Steps pasos(rutina, lookup::manejadorDeErrores());
     DB_Dll* db = g_DB_Dll();
     platform::Recordset rs;
-    // A query that does not open is reported by the database object; reading the
-    // closed rows then fails into this routine's box, and no answer reads a row.
-    if (!pasos.run([&] { QString texto = SQL; db->AbrirRecordset(texto, rs); }))
+    // A query that does not open has been reported by the database object: the tree stays
+    // empty, with no second box about the rows it could not read.
+    bool abierta = false;
+    if (!pasos.run([&] { QString texto = SQL; abierta = db->AbrirRecordset(texto, rs); }) || !abierta)
         return filas;
     // Retry goes on reading from the row that failed; Ignore keeps the rows read.
     pasos.run([&] {
@@ -235,6 +236,8 @@ void Lib_FrmCons3Tree::TreeV_NodeCheck(QTreeWidgetItem* Node)
 // The CampoDevuelto value of the row a node's code names; "" when no row has it.
 QString Lib_FrmCons3Tree::valorDeClave(const QString& clave) const
 {
+    if (clave.isEmpty())
+        return {};  // the root names no row
     QString tabla;
     QString campo = CampoDevuelto.toUpper();
     if (campo == QLatin1String("IDFAMILIA"))

@@ -122,3 +122,36 @@ TEST(ErrorHandler, UnwritableLogStillAsks)
     EXPECT_EQ(ModGlobal_ManejarError(platform::ErrorInfo{5, 0, QStringLiteral("x"), {}, QStringLiteral("s")}), 3);
     EXPECT_EQ(prompt.seen.size(), 1);
 }
+
+// The common box's log is not followed through a link, and an older one readable by others
+// is narrowed to its owner.
+TEST(ErrorHandler, TheLogFollowsNoLinkAndIsTheOwnersAlone)
+{
+    EnvGuard env;
+    QTemporaryDir dir;
+    qputenv("TEMP", "x");
+    qputenv("TMP", QFile::encodeName(dir.path()));
+    const QString log = dir.filePath(QStringLiteral("QVERR.LOG"));
+    const QString otro = dir.filePath(QStringLiteral("otro.txt"));
+    QFile f(otro);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ajeno\r\n");
+    f.close();
+    ASSERT_TRUE(QFile::link(otro, log));
+    platform::ScriptedPrompt prompt;
+    prompt.answers << 5 << 5;
+    const platform::ErrorInfo e{5, 0, QStringLiteral("x"), {}, QStringLiteral("s")};
+    EXPECT_EQ(ModGlobal_ManejarError(e), 5);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "ajeno\r\n");
+    f.close();
+
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::rename(otro, log));
+    ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0644), 0);
+    EXPECT_EQ(ModGlobal_ManejarError(e), 5);
+    EXPECT_EQ(logLines(dir.path()).size(), 2);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}

@@ -193,7 +193,10 @@ TEST_F(DbDllTest, FailedOpenAsksAndRetriesThroughTheDialog)
     EXPECT_EQ(caja.style, 20);
     EXPECT_EQ(caja.title, " Error de Conexion a Base de Datos");
     EXPECT_TRUE(caja.text.startsWith(" Estado de Sql: "));
-    EXPECT_TRUE(caja.text.contains("\\KALVORA"));
+    // The embedded engine's server is a folder: no instance to add to it.
+    EXPECT_TRUE(caja.text.contains("\r\n2. Verifique la carpeta de la base de datos: el servidor " + db.server()
+                                   + " busca el archivo NO_EXISTE.sqlite en esa carpeta\r\n"))
+        << caja.text.toStdString();
     EXPECT_TRUE(caja.text.contains("3. Verifique si el inicio de sesion para el usuario ADMIN existe"));
     EXPECT_TRUE(caja.text.endsWith(" - Desea Intentarlo Nuevamente??? "));
     EXPECT_FALSE(caja.text.contains("clave-secreta"));

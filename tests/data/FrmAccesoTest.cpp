@@ -379,6 +379,100 @@ TEST_F(FrmAccesoTest, ADatabaseOfTheSameNameInAnotherFolderIsRegisteredToo)
     }
 }
 
+// After "Registrar" the boxes keep what was typed and the new entry is selected: the refill
+// picked the first entry, and accepting then connected to that entry's database.
+TEST_F(FrmAccesoTest, AcceptingAfterRegisteringOpensTheDatabaseJustRegistered)
+{
+    TestDb primera{TestDb::SchemaOnly};
+    escribir(archivo(), "GESTION / SQLITE:" + primera.folder().toUtf8() + ",GESTION,x,y," + primera.server().toUtf8()
+                            + "\r\n");
+    data::AccessDialog dialogo;
+    data::setConnectionDialog(&dialogo);
+    alMostrarse([this, &primera](frmAcceso& f) {
+        escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+        f.CmdRegistrar->click();
+        EXPECT_EQ(lista(f), QStringList({"GESTION / SQLITE:" + primera.folder(), "GESTION / SQLITE:" + db.folder()}));
+        ASSERT_NE(f.lstBases->currentItem(), nullptr);
+        EXPECT_EQ(f.lstBases->currentItem()->text(), "GESTION / SQLITE:" + db.folder());
+        f.bcAceptar->click();
+    });
+    db.exec(QStringLiteral("CREATE TABLE MARCA_REGISTRADA (a INTEGER)"));
+    DB_Dll* o = g_DB_Dll();
+    o->OpenServerADODB(true, 3, QString(), true, true);
+    EXPECT_TRUE(prompt.seen.isEmpty()) << prompt.messages().join('|').toStdString();
+    ASSERT_TRUE(o->gOpenFlag);
+    EXPECT_EQ(o->gServidor, db.server());
+    EXPECT_EQ(o->gUsuario, "ADMIN");
+    EXPECT_TRUE(o->ExisteTablaDB(QStringLiteral("MARCA_REGISTRADA")));
+}
+
+// A saved-connections file with damaged lines: the good entries are listed, and the operator
+// is told once, not again when the list is filled after a registration.
+TEST_F(FrmAccesoTest, DamagedLinesAreToldOnceAndHideNoEntry)
+{
+    escribir(archivo(), "A / S,A,x,y,sa\r\nX / S,X,EXTRAFIELD,x,y,sx\r\nB / S,B,x,y,sb\r\nC / S,C\r\n");
+    frmAcceso f;
+    EXPECT_EQ(lista(f), QStringList({"A / S", "B / S"}));
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_EQ(prompt.messages()[0], "El archivo de conexiones registradas " + archivo()
+                                        + " tiene líneas dañadas: esas líneas no se muestran en la lista.");
+    f.lstBases->setCurrentRow(1);
+    EXPECT_EQ(f.TxtServidor->text(), "sb");
+    EXPECT_EQ(f.TxtDbName->text(), "B");
+
+    escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    f.CmdRegistrar->click();
+    EXPECT_EQ(prompt.messages().size(), 1) << prompt.messages().join('|').toStdString();
+    EXPECT_EQ(lista(f), QStringList({"A / S", "B / S", "GESTION / SQLITE:" + db.folder()}));
+}
+
+// An embedded database named by a relative folder is saved with the folder made absolute:
+// the same "sqlite:demo-db" typed in two working folders is two connections, and each entry
+// opens its own database from wherever the program runs. Older relative entries read as they are.
+TEST_F(FrmAccesoTest, ARelativeEmbeddedFolderIsSavedAbsolute)
+{
+    struct CarpetaDeTrabajo {
+        QString antes = QDir::currentPath();
+        ~CarpetaDeTrabajo() { QDir::setCurrent(antes); }
+    } restaurar;
+    TestDb otra{TestDb::SchemaOnly};
+    db.exec(QStringLiteral("CREATE TABLE MARCA_PRIMERA (a INTEGER)"));
+    const QString a = ruta(QStringLiteral("a")), b = ruta(QStringLiteral("b"));
+    QDir().mkpath(a);
+    QDir().mkpath(b);
+    ASSERT_TRUE(QFile::link(db.folder(), a + QStringLiteral("/demo-db")));
+    ASSERT_TRUE(QFile::link(otra.folder(), b + QStringLiteral("/demo-db")));
+    escribir(archivo(), "VIEJA / SQLITE:demo-db,GESTION,x,y,sqlite:demo-db\r\n");
+
+    frmAcceso f;
+    for (const QString& carpeta : {a, b}) {
+        ASSERT_TRUE(QDir::setCurrent(carpeta));
+        escribirCajas(f, QStringLiteral("GESTION"), QStringLiteral("sqlite:demo-db"), QStringLiteral("ADMIN"),
+                      QStringLiteral("admin"));
+        f.CmdRegistrar->click();
+    }
+    EXPECT_TRUE(prompt.seen.isEmpty()) << prompt.messages().join('|').toStdString();
+    EXPECT_EQ(lista(f), QStringList({"VIEJA / SQLITE:demo-db", "GESTION / SQLITE:" + a + "/demo-db",
+                                     "GESTION / SQLITE:" + b + "/demo-db"}));
+    f.lstBases->setCurrentRow(0);
+    EXPECT_EQ(f.TxtServidor->text(), "sqlite:demo-db");
+
+    // From the second folder, the first entry still opens the first database.
+    data::AccessDialog dialogo;
+    data::setConnectionDialog(&dialogo);
+    alMostrarse([](frmAcceso& d) {
+        d.lstBases->setCurrentRow(1);
+        d.TxtUserId->setText(QStringLiteral("ADMIN"));
+        d.TxtUserPassword->setText(QStringLiteral("admin"));
+        d.bcAceptar->click();
+    });
+    DB_Dll* o = g_DB_Dll();
+    o->OpenServerADODB(true, 3, QString(), true, true);
+    ASSERT_TRUE(o->gOpenFlag);
+    EXPECT_EQ(o->gServidor, "sqlite:" + a + "/demo-db");
+    EXPECT_TRUE(o->ExisteTablaDB(QStringLiteral("MARCA_PRIMERA")));
+}
+
 TEST_F(FrmAccesoTest, RegisterThatCannotConnectSavesNothingAndLeavesTheMainConnectionAlone)
 {
     DB_Dll* principal = openMain(db);
@@ -423,7 +517,12 @@ TEST_F(FrmAccesoTest, RegisterWhileTheStartUpWaitsNamesTheTypedValuesAndLeavesTh
     const QStringList textos = prompt.messages();
     ASSERT_EQ(textos.size(), 2);
     // The hints of the connection box name what was typed.
-    EXPECT_TRUE(textos[0].contains(db.server() + "\\KALVORA")) << textos[0].toStdString();
+    EXPECT_TRUE(textos[0].contains("2. Verifique la carpeta de la base de datos: el servidor " + db.server()
+                                   + " busca el archivo NO_EXISTE.sqlite en esa carpeta\r\n"))
+        << textos[0].toStdString();
+    EXPECT_FALSE(textos[0].contains("KALVORA")) << textos[0].toStdString();
+    EXPECT_TRUE(textos[0].contains("Descripcion: No se puede abrir la base de datos \"NO_EXISTE\": el archivo "))
+        << textos[0].toStdString();
     EXPECT_TRUE(textos[0].contains("para el usuario ana existe")) << textos[0].toStdString();
     // Cancelling the dialog now must not leave the main object pointing at them.
     EXPECT_EQ(principal->gServidor, "previo");

@@ -51,11 +51,9 @@ TEST(SavedConnectionsFields, ReadByTheFileRules)
         {"quotes around a field are dropped", "\"A / B\",x", {"A / B", "x"}},
         {"a quoted comma stays in its field", "\"srv01,1500\" ,z", {"srv01,1500", "z"}},
         {"a doubled quote inside quotes is one quote", "\"say \"\"hi\"\"\",n", {"say \"hi\"", "n"}},
-        {"an open quote ends its field and record at the line's end", "\"two\r\nlines,n",
-         {"two", "", "", "", "", "lines", "n"}},
-        {"an open quote after a comma too", "a,\"b\nc,d", {"a", "b", "", "", "", "c", "d"}},
-        {"an open quote as a record's last field", "a,b,c,d,\"e\nf", {"a", "b", "c", "d", "e", "f"}},
-        {"a doubled quote before the line's end", "\"x\"\"\r\ny", {"x\"", "", "", "", "", "y"}},
+        {"an open quote ends its field at the line's end", "\"two\r\nlines,n", {"two", "lines", "n"}},
+        {"an open quote after a comma too", "a,\"b\nc,d", {"a", "b", "c", "d"}},
+        {"a doubled quote before the line's end", "\"x\"\"\r\ny", {"x\"", "y"}},
         {"an empty line is an empty field", "a\r\n\r\nb", {"a", "", "b"}},
         {"LF or CR alone end a field", "a\nb\rc", {"a", "b", "c"}},
         {"an unquoted comma splits the value", "VENTAS,2024,x", {"VENTAS", "2024", "x"}},
@@ -103,20 +101,56 @@ TEST(SavedConnectionsFields, ALineBreakInsideAValueIsWrittenAsABlank)
     EXPECT_EQ(bases::leerRegistros(linea + "NEXT,b,c,d,e\r\n").size(), 2);
 }
 
-// A quote left open in one record hid every record after it, the ones added later included.
-TEST_F(SavedConnectionsTest, AQuoteLeftOpenHidesNoLaterRecord)
+// One record per line: a line of too many or too few fields took fields from, or gave them
+// to, every record after it.
+TEST(SavedConnectionsFields, ALineThatIsNotARecordIsSkippedAlone)
 {
-    escribir(bases::archivoUsuario(), "\"A / S,A,u,p,s\r\nB / S,B,B,p,s\r\n");
-    data::LBM_Common_AgregarBase(QStringLiteral("C / S"), QStringLiteral("C"), QStringLiteral("C"),
-                                 QStringLiteral("C"), QStringLiteral("s"), false);
-    const auto registros = bases::leerTodos();
-    ASSERT_EQ(registros.size(), 3);
-    EXPECT_EQ(registros[0].clave, "A / S,A,u,p,s");  // the damaged line is one record of its own
-    EXPECT_EQ(registros[0].servidor, "");
-    EXPECT_EQ(registros[1].clave, "B / S");
-    EXPECT_EQ(registros[1].servidor, "s");
-    EXPECT_EQ(registros[2].clave, "C / S");
-    EXPECT_EQ(registros[2].base, "C");
+    struct Caso {
+        const char* nombre;
+        QByteArray archivo;
+        QStringList claves;
+        QStringList servidores;
+        int danadas;
+    };
+    const Caso casos[] = {
+        {"a field too many", "A / S,A,u,p,sA\r\nX / S,X,EXTRAFIELD,u,p,sX\r\nB / S,B,u,p,sB\r\n",
+         {"A / S", "B / S"}, {"sA", "sB"}, 1},
+        {"a field too few", "X / S,X,u,p\r\nB / S,B,u,p,sB\r\n", {"B / S"}, {"sB"}, 1},
+        {"a quote left open", "\"X / S,X,u,p,sX\r\nB / S,B,u,p,sB\r\n", {"B / S"}, {"sB"}, 1},
+        {"blank lines pass, a quoted comma is one field", "\r\n  \r\n\"V,1 / S\",\"V,1\",u,p,sV\r\n",
+         {"V,1 / S"}, {"sV"}, 0},
+        {"an empty record is a record", ",,,,\r\nB / S,B,u,p,sB", {"", "B / S"}, {"", "sB"}, 0},
+        {"no line is a record", "x\r\ny,z\r\n", {}, {}, 2},
+    };
+    for (const auto& c : casos) {
+        int danadas = -1;
+        QStringList claves, servidores;
+        for (const SavedConnection& r : bases::leerRegistros(c.archivo, &danadas)) {
+            claves.append(r.clave);
+            servidores.append(r.servidor);
+        }
+        EXPECT_EQ(claves, c.claves) << c.nombre;
+        EXPECT_EQ(servidores, c.servidores) << c.nombre;
+        EXPECT_EQ(danadas, c.danadas) << c.nombre;
+    }
+}
+
+// A record added after a damaged line is read whole, and the files with damaged lines are named.
+TEST_F(SavedConnectionsTest, ADamagedLineHidesNoLaterRecord)
+{
+    escribir(bases::archivoUsuario(), "A / S,A,u,p,s\r\nX / S,X,EXTRAFIELD,u,p,s\r\nB / S,B,B,p,s\r\n");
+    escribir(ruta(QStringLiteral("programa/BASES.TXT")), "V / S,V,u,p,s\r\n");
+    ASSERT_TRUE(data::LBM_Common_AgregarBase(QStringLiteral("C / S"), QStringLiteral("C"), QStringLiteral("C"),
+                                             QStringLiteral("C"), QStringLiteral("s"), false));
+    QStringList danados;
+    const auto registros = bases::leerTodos(&danados);
+    ASSERT_EQ(registros.size(), 4);
+    EXPECT_EQ(registros[2].clave, "B / S");
+    EXPECT_EQ(registros[3].clave, "C / S");
+    EXPECT_EQ(registros[3].base, "C");
+    EXPECT_EQ(lib.Desencriptar(registros[3].password), "C");
+    EXPECT_EQ(registros[3].servidor, "s");
+    EXPECT_EQ(danados, QStringList({bases::archivoUsuario()}));
 }
 
 TEST(SavedConnectionsFields, KeyIsUpperCasedWithoutThePort)
@@ -129,8 +163,11 @@ TEST(SavedConnectionsFields, KeyIsUpperCasedWithoutThePort)
         {{"", ""}, " / "},
         // The embedded engine's folder is the server's name: kept whole, in its own case.
         {{"gestion", "sqlite:/datos/Planta1"}, "GESTION / SQLITE:/datos/Planta1"},
-        {{"gestion", " SQLite: demo-db "}, "GESTION / SQLITE:demo-db"},
-        {{"gestion", "sqlite:C:/x:1500"}, "GESTION / SQLITE:C:/x:1500"},
+        {{"gestion", "sqlite:/x:1500"}, "GESTION / SQLITE:/x:1500"},
+        // A relative folder is made absolute against the working folder.
+        {{"gestion", " SQLite: demo-db "}, "GESTION / SQLITE:" + QDir::current().filePath("demo-db")},
+        {{"gestion", "sqlite:a/../b/"}, "GESTION / SQLITE:" + QDir::current().filePath("b")},
+        {{"gestion", "sqlite:"}, "GESTION / SQLITE:" + QDir::currentPath()},
     };
     for (const auto& [entrada, clave] : casos)
         EXPECT_EQ(bases::claveDe(entrada[0], entrada[1]), clave) << entrada.join('|').toStdString();
@@ -180,10 +217,9 @@ TEST_F(SavedConnectionsTest, OracleFlagMarksTheServer)
 
 TEST_F(SavedConnectionsTest, OldFileInTheProgramFolderIsReadAsItAlwaysWas)
 {
-    // Written by the suite on a Windows station: Latin-1, no quotes, a short line.
+    // Written by the suite on a Windows station: Latin-1, no quotes, no last line end.
     const QByteArray viejo = "VENTAS / SRV01,VENTAS,VENTAS,Zx9=,srv01\\sql:1500\r\n"
-                             "  a\xf1o / SRV02 ,A\xd1O\r\n"
-                             "A\xd1O,pw,srv02\r\n"
+                             "  a\xf1o / SRV02 ,A\xd1O,A\xd1O,pw,srv02\r\n"
                              ",,,,\r\n"
                              "GESTION / SRV03,GESTION,GESTION,Qq==,srv03";
     escribir(ruta(QStringLiteral("programa/BASES.TXT")), viejo);
@@ -192,7 +228,6 @@ TEST_F(SavedConnectionsTest, OldFileInTheProgramFolderIsReadAsItAlwaysWas)
     ASSERT_EQ(registros.size(), 4);
     EXPECT_EQ(registros[0].clave, "VENTAS / SRV01");
     EXPECT_EQ(registros[0].servidor, "srv01\\sql:1500");
-    // The short line takes its missing fields from the next one.
     EXPECT_EQ(registros[1].clave, QString::fromUtf8("año / SRV02 "));
     EXPECT_EQ(registros[1].base, QString::fromUtf8("AÑO"));
     EXPECT_EQ(registros[1].usuario, QString::fromUtf8("AÑO"));
@@ -251,32 +286,74 @@ TEST_F(SavedConnectionsTest, AFileThatCannotBeWrittenOrReadIsAnError)
     EXPECT_THROW(bases::leerTodos(), platform::AdoError);
 }
 
-// Programs saving connections at the same moment: every record of every one is kept
-// (each read the file and replaced it whole, so one overwrote what another had added).
-TEST_F(SavedConnectionsTest, ProgramsSavingAtOnceLoseNoRecord)
+TEST_F(SavedConnectionsTest, AKeyAlreadySavedInEitherFileIsNotWrittenAgain)
 {
-    lib.Encriptar(QStringLiteral("x"));  // the key file exists before the writers start
-    const QString inicio = ruta(QStringLiteral("inicio"));
-    constexpr int escritores = 4;
-    constexpr int porEscritor = 40;
+    escribir(ruta(QStringLiteral("programa/BASES.TXT")), "VIEJA / S,VIEJA,u,p,s\r\n");
+    auto agregar = [](const char* clave) {
+        return data::LBM_Common_AgregarBase(QString::fromUtf8(clave), QStringLiteral("B"), QStringLiteral("u"),
+                                            QStringLiteral("p"), QStringLiteral("s"), false);
+    };
+    EXPECT_TRUE(agregar("NUEVA / S"));
+    EXPECT_FALSE(agregar(" NUEVA / S "));
+    EXPECT_FALSE(agregar("VIEJA / S"));
+    EXPECT_TRUE(agregar("nueva / s"));  // keys compare exactly: the caller upper-cases them
+    QStringList claves;
+    for (const SavedConnection& r : bases::leerTodos())
+        claves.append(r.clave);
+    EXPECT_EQ(claves, QStringList({"VIEJA / S", "NUEVA / S", "nueva / s"}));
+}
+
+// Writers started together and released at once through their standard input; each
+// writer's name is the name of the connections it registers.
+static void escribirALaVez(const QStringList& nombres, int porEscritor)
+{
     std::vector<std::unique_ptr<QProcess>> procesos;
-    for (int i = 0; i < escritores; ++i) {
+    for (const QString& nombre : nombres) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QStringLiteral(SM_BASES_WRITER),
-                 {inicio, QStringLiteral("E%1").arg(i), QString::number(porEscritor)});
+        p->setInputChannelMode(QProcess::ManagedInputChannel);
+        p->start(QStringLiteral(SM_BASES_WRITER), {nombre, QString::number(porEscritor)});
         ASSERT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
         procesos.push_back(std::move(p));
     }
-    escribir(inicio, "ya");
+    for (auto& p : procesos)
+        p->write("ya\n");
+    for (auto& p : procesos) {
+        p->waitForBytesWritten();
+        p->closeWriteChannel();
+    }
     for (auto& p : procesos) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0);
     }
+}
+
+// Programs saving connections at the same moment: every record of every one is kept
+// (each read the file and replaced it whole, so one overwrote what another had added).
+TEST_F(SavedConnectionsTest, ProgramsSavingAtOnceLoseNoRecord)
+{
+    lib.Encriptar(QStringLiteral("x"));  // the key file exists before the writers start
+    constexpr int escritores = 4;
+    constexpr int porEscritor = 40;
+    QStringList nombres;
+    for (int i = 0; i < escritores; ++i)
+        nombres.append(QStringLiteral("E%1").arg(i));
+    escribirALaVez(nombres, porEscritor);
     QSet<QString> claves;
     for (const SavedConnection& r : bases::leerTodos())
         claves.insert(r.clave);
     EXPECT_EQ(claves.size(), escritores * porEscritor);
     EXPECT_EQ(bases::leerTodos().size(), escritores * porEscritor);
+}
+
+// Programs registering the same connection at the same moment store it once: the check that
+// it is saved already and the append are one step under the lock.
+TEST_F(SavedConnectionsTest, ProgramsRegisteringTheSameConnectionAtOnceStoreItOnce)
+{
+    lib.Encriptar(QStringLiteral("x"));
+    escribirALaVez(QStringList(4, QStringLiteral("MISMA")), 1);
+    const auto registros = bases::leerTodos();
+    ASSERT_EQ(registros.size(), 1);
+    EXPECT_EQ(registros[0].clave, "MISMA_0 / SRV");
 }

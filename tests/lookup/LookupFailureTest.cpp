@@ -1,5 +1,7 @@
-// A lookup whose query fails: every answer the operator gives the error boxes
-// leaves the program running, the window empty, and the lookup without a value.
+// A lookup whose query fails: every answer the operator gives the error box
+// leaves the program running, the window empty (or none, when the table's own
+// columns could not be read), and the lookup without a value. The failure is told
+// once, in the data layer's box: nothing more about the rows it could not read.
 
 #include "LookupFixture.h"
 
@@ -11,13 +13,14 @@ struct Caso {
     const char* sql;     // what the caller asks for
     const char* campo;
     bool arbol;
+    int ventanas;  // 0: the table's columns are read first, and their failure ends the lookup
 };
 
 const Caso kCasos[] = {
-    {"list by table", "V_TA_RUBROS", "V_TA_RUBROS", "IdRubro", false},
-    {"list by SELECT", "V_TA_RUBROS", "SELECT IdRubro, Descripcion FROM V_TA_RUBROS", "IdRubro", false},
-    {"automatic tree", "MA_CUENTAS", "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", "CODIGO", true},
-    {"family tree", "V_TA_FAMILIAS", "SELECT IDFAMILIA, DESCRIPCION FROM V_TA_FAMILIAS", "IDFAMILIA", true},
+    {"list by table", "V_TA_RUBROS", "V_TA_RUBROS", "IdRubro", false, 0},
+    {"list by SELECT", "V_TA_RUBROS", "SELECT IdRubro, Descripcion FROM V_TA_RUBROS", "IdRubro", false, 1},
+    {"automatic tree", "MA_CUENTAS", "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", "CODIGO", true, 1},
+    {"family tree", "V_TA_FAMILIAS", "SELECT IDFAMILIA, DESCRIPCION FROM V_TA_FAMILIAS", "IDFAMILIA", true, 1},
 };
 
 } // namespace
@@ -27,10 +30,11 @@ TEST_F(LookupFixture, AFailingQueryKeepsTheProgramRunningWhateverTheAnswer)
     const struct {
         const char* nombre;
         QList<int> respuestas;  // then the box's first button (Abort) for every later box
+        int cajas;              // each one the data layer's
     } respuestas[] = {
-        {"Abort", {platform::vbAbort}},
-        {"Retry", {platform::vbRetry, platform::vbRetry, platform::vbRetry}},
-        {"Ignore", QList<int>(12, platform::vbIgnore)},
+        {"Abort", {platform::vbAbort}, 1},
+        {"Retry", {platform::vbRetry, platform::vbRetry, platform::vbRetry}, 4},
+        {"Ignore", QList<int>(12, platform::vbIgnore), 1},
     };
     for (const Caso& c : kCasos) {
         db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO FUERA").arg(QLatin1String(c.tabla)));
@@ -58,26 +62,20 @@ TEST_F(LookupFixture, AFailingQueryKeepsTheProgramRunningWhateverTheAnswer)
             QString valor = QStringLiteral("no volvio");
             EXPECT_NO_THROW(valor = consultar(QLatin1String(c.sql), QLatin1String(c.campo), c.arbol));
             EXPECT_EQ(valor, "");
-            EXPECT_EQ(ventanas, 1);
-            EXPECT_TRUE(vacia);
-            // The operator was told, in the common error box.
-            EXPECT_GE(prompt.count(QStringLiteral("msgbox")), 1);
-            EXPECT_TRUE(prompt.messages().value(0).startsWith(QLatin1String("Ha ocurrido el Siguiente Error (")))
+            EXPECT_EQ(ventanas, c.ventanas);
+            EXPECT_EQ(vacia, c.ventanas == 1);
+            // The operator was told in the data layer's box, about the missing table, and only there.
+            EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), r.cajas)
                 << prompt.messages().join(QLatin1Char('|')).toStdString();
+            for (const auto& caja : prompt.seen) {
+                EXPECT_TRUE(caja.text.startsWith(QLatin1String("Ha ocurrido el Siguiente Error (")))
+                    << caja.text.toStdString();
+                EXPECT_TRUE(caja.text.contains(QLatin1String(c.tabla))) << caja.text.toStdString();
+                // Named after the engine in use.
+                EXPECT_EQ(caja.title, "SQLite - AbrirRecordset Aviso al operador!!! - 5 ");
+            }
+
         }
         db.exec(QStringLiteral("ALTER TABLE FUERA RENAME TO %1").arg(QLatin1String(c.tabla)));
     }
-}
-
-TEST_F(LookupFixture, ColumnsThatCannotBeBuiltAreReportedInAPlainBox)
-{
-    db.exec(QStringLiteral("ALTER TABLE V_TA_RUBROS RENAME TO FUERA"));
-    operar([&](Lib_FrmCons3& w) { tecla(w.ListView1, Qt::Key_Escape); });
-    consultar(QStringLiteral("SELECT IdRubro, Descripcion FROM V_TA_RUBROS"), QStringLiteral("IdRubro"));
-    // The data access reports the query; the columns have no rows to be built from.
-    ASSERT_GE(prompt.seen.size(), 2) << prompt.messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(prompt.seen.at(1).style, 0);
-    EXPECT_EQ(prompt.seen.at(1).title, "");
-    EXPECT_FALSE(prompt.seen.at(1).text.startsWith(QLatin1String("Ha ocurrido")));
-    EXPECT_FALSE(prompt.seen.at(1).text.isEmpty());
 }

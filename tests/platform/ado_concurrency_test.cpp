@@ -6,7 +6,6 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ui/ScriptedPrompt.h"
 
-#include <chrono>
 #include <future>
 #include <string>
 #include <thread>
@@ -16,30 +15,54 @@ using namespace platform;
 namespace {
 
 // Another workstation: takes the write lock on the file, changes a row and
-// keeps the lock until `release` is ready (or for `hold` when none is given).
-void holdWriteLock(const QString& file, std::promise<void>& locked, std::shared_future<void> release,
-                   std::chrono::milliseconds hold)
+// keeps the lock until `release` is ready.
+void holdWriteLock(const QString& file, std::promise<void>& locked, std::shared_future<void> release)
 {
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE LOGROW SET texto = 'otro puesto' WHERE texto = 'uno'", nullptr, nullptr,
                  nullptr);
     locked.set_value();
-    if (release.valid())
-        release.wait();
-    else
-        std::this_thread::sleep_for(hold);
+    release.wait();
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
+// The wait cursor's first showing, which tells that a write is waiting for the lock.
+class WaitSeen : public ScriptedPrompt {
+public:
+    std::promise<void> waiting;
+    void showBusy(bool busy) override
+    {
+        ScriptedPrompt::showBusy(busy);
+        if (busy)
+            tell();
+    }
+    // Also once the write is over: a write that did not wait must not leave the other
+    // workstation holding its lock for ever.
+    void tell()
+    {
+        if (!m_told) {
+            m_told = true;
+            waiting.set_value();
+        }
+    }
+
+private:
+    bool m_told = false;
+};
+
 // One fill-down as the sheet stores it: per row a transaction that reads the
-// row, then writes it. Returns the first error's text, empty when none.
-std::string fillDown(const QString& connString, const QString& who, int rows)
+// row, then writes it. `opened` is set once its connection is open. Returns the
+// first error's text, empty when none.
+std::string fillDown(const QString& connString, const QString& who, int rows, std::promise<void>& opened)
 {
     Connection cn;
+    bool told = false;
     try {
         cn.Open(connString);
+        opened.set_value();
+        told = true;
         for (int i = 0; i < rows; ++i) {
             cn.BeginTrans();
             const QString key = QStringLiteral("'%1-%2'").arg(who).arg(i);
@@ -49,6 +72,8 @@ std::string fillDown(const QString& connString, const QString& who, int rows)
             cn.CommitTrans();
         }
     } catch (const AdoError& e) {
+        if (!told)
+            opened.set_value();  // the test waits for it before it lets the lock go
         return e.info().Description.toStdString();
     }
     return {};
@@ -59,9 +84,10 @@ std::string fillDown(const QString& connString, const QString& who, int rows)
 TEST_F(AdoFixture, AWriteWaitsForAnotherWorkstationsLockWithTheWaitCursor)
 {
     cn.Open(connString());  // the file is now in WAL mode, as the program leaves it
-    ScriptedPrompt prompt;
+    WaitSeen prompt;
     std::promise<void> locked;
-    std::thread other(holdWriteLock, file(), std::ref(locked), std::shared_future<void>(), std::chrono::milliseconds(1500));
+    // The other workstation lets go once this one is seen waiting.
+    std::thread other(holdWriteLock, file(), std::ref(locked), prompt.waiting.get_future().share());
     locked.get_future().wait();
 
     const ErrorInfo e = adoFailure([&] {
@@ -71,6 +97,7 @@ TEST_F(AdoFixture, AWriteWaitsForAnotherWorkstationsLockWithTheWaitCursor)
         cn.Execute(QStringLiteral("UPDATE NIVEL SET MINIMO = 42 WHERE IdDeposito = '0001' AND IdArticulo = 'A1'"));
         cn.CommitTrans();
     });
+    prompt.tell();
     other.join();
 
     EXPECT_EQ(e.Number, 0) << e.Description.toStdString();
@@ -87,7 +114,7 @@ TEST_F(AdoFixture, AWriteThatWaitedTheWholeTimeOutFailsAsLockedAndCanBeRetried)
     ScriptedPrompt prompt;
     std::promise<void> locked;
     std::promise<void> release;
-    std::thread other(holdWriteLock, file(), std::ref(locked), release.get_future().share(), std::chrono::milliseconds(0));
+    std::thread other(holdWriteLock, file(), std::ref(locked), release.get_future().share());
     locked.get_future().wait();
 
     const ErrorInfo e = adoFailure(
@@ -112,17 +139,26 @@ TEST_F(AdoFixture, TwoFillDownsAtOnceStoreEveryRow)
     cn.Close();
     constexpr int rows = 300;
     std::promise<void> locked;
-    // a third workstation holds the lock while both fill-downs start
-    std::thread holder(holdWriteLock, file(), std::ref(locked), std::shared_future<void>(), std::chrono::milliseconds(2000));
+    std::promise<void> release;
+    // a third workstation holds the lock until both fill-downs have started
+    std::thread holder(holdWriteLock, file(), std::ref(locked), release.get_future().share());
     locked.get_future().wait();
 
-    auto first = std::async(std::launch::async, fillDown, connString(), QStringLiteral("uno"), rows);
-    const std::string second = fillDown(connString(), QStringLiteral("dos"), rows);
+    std::promise<void> firstOpened;
+    std::promise<void> secondOpened;
+    auto first = std::async(std::launch::async, fillDown, connString(), QStringLiteral("uno"), rows,
+                            std::ref(firstOpened));
+    auto second = std::async(std::launch::async, fillDown, connString(), QStringLiteral("dos"), rows,
+                             std::ref(secondOpened));
+    firstOpened.get_future().wait();
+    secondOpened.get_future().wait();
+    release.set_value();
     const std::string firstError = first.get();
+    const std::string secondError = second.get();
     holder.join();
 
     EXPECT_EQ(firstError, "");
-    EXPECT_EQ(second, "");
+    EXPECT_EQ(secondError, "");
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOGROW WHERE texto = 'lleno'")), QString::number(2 * rows));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT usuario) FROM LOGROW WHERE texto = 'lleno'")),
               QString::number(2 * rows));

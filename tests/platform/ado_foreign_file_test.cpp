@@ -56,19 +56,21 @@ TEST_F(AdoFixture, AFileThatIsNotTheSystemsDatabaseFailsToOpenAndStaysUnchanged)
     };
     const QString required = QStringLiteral("ART, NIVEL");
     const Case cases[] = {
-        {"empty file", [](const QString& p) { writeBytes(p, {}); }, "holds no tables"},
+        {"empty file", [](const QString& p) { writeBytes(p, {}); },
+         "no es una base de datos de este sistema: no tiene tablas"},
         {"text file", [](const QString& p) { writeBytes(p, QByteArray("IdArticulo;Minimo\n1;2\n").repeated(200)); },
-         "is not a database"},
+         "no es una base de datos (file is not a database)"},
         {"database without tables",
          [](const QString& p) {
              QFile::remove(p);
              runSql(p, "PRAGMA user_version = 7");
          },
-         "holds no tables"},
-        {"database without one table", [](const QString& p) { runSql(p, "DROP TABLE NIVEL"); }, "has no table NIVEL"},
+         "no es una base de datos de este sistema: no tiene tablas"},
+        {"database without one table", [](const QString& p) { runSql(p, "DROP TABLE NIVEL"); },
+         "no es una base de datos de este sistema: le falta la tabla NIVEL"},
         {"database without both tables",
          [](const QString& p) { runSql(p, "DROP VIEW V_ART; DROP TABLE HIJO; DROP TABLE ART; DROP TABLE NIVEL"); },
-         "has no table ART, NIVEL"},
+         "no es una base de datos de este sistema: le faltan las tablas ART, NIVEL"},
         {"the system's database", [](const QString&) {}, nullptr},
     };
     for (const Case& c : cases) {
@@ -92,7 +94,9 @@ TEST_F(AdoFixture, AFileThatIsNotTheSystemsDatabaseFailsToOpenAndStaysUnchanged)
         EXPECT_EQ(e.NativeError, SQLITE_CANTOPEN);
         EXPECT_EQ(e.SQLState, "08001");
         EXPECT_TRUE(e.Description.contains(file())) << e.Description.toStdString();
-        EXPECT_TRUE(e.Description.contains(QLatin1String(c.reason))) << e.Description.toStdString();
+        EXPECT_TRUE(e.Description.startsWith("No se puede abrir la base de datos \"TEST\": el archivo "
+                                             + file() + " " + QString::fromUtf8(c.reason) + "."))
+            << e.Description.toStdString();
         ASSERT_EQ(con.errors().Count(), 1);
         EXPECT_EQ(fileHash(file()), before);
         EXPECT_FALSE(QFile::exists(file() + QStringLiteral("-wal")));
@@ -106,7 +110,7 @@ TEST_F(AdoFixture, AMissingFileFailsAsAForeignOneDoes)
     EXPECT_EQ(e.Number, adoerr::Generic);
     EXPECT_EQ(e.NativeError, SQLITE_CANTOPEN);
     EXPECT_EQ(e.SQLState, "08001");
-    EXPECT_TRUE(e.Description.contains(QLatin1String("does not exist"))) << e.Description.toStdString();
+    EXPECT_EQ(e.Description, "No se puede abrir la base de datos \"TEST\": el archivo " + file() + " no existe.");
     EXPECT_FALSE(QFile::exists(file()));
 
     // once the file is in place the same connection opens
@@ -168,6 +172,16 @@ bool readOnlyDisk(const QString& folder)
            && ::mount(nullptr, f.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
+// The file writable by whoever opens it, in a folder that is not (root writes anything:
+// the open then runs as nobody).
+bool readOnlyFolder(const QString& folder, const QString& file)
+{
+    if (::chmod(QFile::encodeName(file).constData(), 0666) != 0
+        || ::chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+        return false;
+    return ::geteuid() != 0 || (::setegid(65534) == 0 && ::seteuid(65534) == 0);
+}
+
 // The file without write permission for whoever opens it (root writes anything:
 // the open then runs as nobody).
 bool readOnlyFile(const QString& folder, const QString& file)
@@ -183,17 +197,20 @@ bool readOnlyFile(const QString& folder, const QString& file)
 
 TEST_F(AdoFixture, ADatabaseThatCannotBeWrittenIsToldAsReadOnlyNotAsForeign)
 {
+    enum Where { Disk, File, Folder };
     struct Case {
         const char* name;
         bool wal;
-        bool disk;             // a read-only disk, else a file without write permission
+        Where where;           // a read-only disk, a file or a folder without write permission
         const char* reason;    // in the error text
     };
     const Case cases[] = {
-        {"on a read-only disk", false, true, "está en un disco de solo lectura"},
-        {"on a read-only disk, in WAL mode", true, true, "está en un disco de solo lectura"},
-        {"a file without write permission", false, false, "es de solo lectura"},
-        {"a file without write permission, in WAL mode", true, false, "es de solo lectura"},
+        {"on a read-only disk", false, Disk, "está en un disco de solo lectura"},
+        {"on a read-only disk, in WAL mode", true, Disk, "está en un disco de solo lectura"},
+        {"a file without write permission", false, File, "es de solo lectura"},
+        {"a file without write permission, in WAL mode", true, File, "es de solo lectura"},
+        {"in a folder without write permission, in WAL mode", true, Folder,
+         "está en una carpeta en la que no se puede escribir"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +220,10 @@ TEST_F(AdoFixture, ADatabaseThatCannotBeWrittenIsToldAsReadOnlyNotAsForeign)
             runSql(file(), "PRAGMA journal_mode=WAL");
         const QByteArray before = fileHash(file());
         const QByteArray out = inChild([&]() -> QByteArray {
-            if (!(c.disk ? readOnlyDisk(m_dir.path()) : readOnlyFile(m_dir.path(), file())))
+            const bool made = c.where == Disk   ? readOnlyDisk(m_dir.path())
+                              : c.where == File ? readOnlyFile(m_dir.path(), file())
+                                                : readOnlyFolder(m_dir.path(), file());
+            if (!made)
                 return "no read-only folder here";
             Connection con;
             con.RequiredTables = {QStringLiteral("ART")};
@@ -223,6 +243,7 @@ TEST_F(AdoFixture, ADatabaseThatCannotBeWrittenIsToldAsReadOnlyNotAsForeign)
         EXPECT_TRUE(text.contains(file())) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("not a database"))) << text.toStdString();
         EXPECT_EQ(fileHash(file()), before);
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
         ::chmod(QFile::encodeName(file()).constData(), 0644);
     }
     // Written as usual once it can be: the same file opens.

@@ -1,17 +1,18 @@
 // Appends records to the saved-connections file, as a program's "Registrar"
-// does, once a start file appears: several of these at once stand for several
-// programs registering at the same moment.
+// does, once a line arrives on its standard input: several of these started
+// together and then released at once stand for several programs registering at
+// the same moment.
 //
-//   bases-writer <start file> <writer name> <records>
+//   bases-writer <writer name> <records>
 //
-// The folders come from the environment (XDG_DATA_HOME, SM_KEY_FILE, ...).
-// Exit status 0 when every record was written.
+// Record i is the connection "<writer name>_i" on server "srv": writers given
+// one name register the same connections. The folders come from the
+// environment (XDG_DATA_HOME, SM_KEY_FILE, ...). Exit status 0 when every
+// record was written or found saved already.
 
 #include "data/SavedConnections.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QThread>
 
 #include <cstdio>
 #include <exception>
@@ -20,16 +21,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
+    if (args.size() != 3)
         return 2;
-    const QString inicio = args[1];
-    const QString nombre = args[2];
-    const int registros = args[3].toInt();
-    for (int espera = 0; !QFileInfo::exists(inicio); ++espera) {
-        if (espera > 60000)
-            return 3;
-        QThread::msleep(1);
-    }
+    const QString nombre = args[1];
+    const int registros = args[2].toInt();
+    // The go: blocks until the test writes a line (or closes the pipe).
+    char linea[16];
+    if (!std::fgets(linea, sizeof linea, stdin))
+        return 3;
     try {
         for (int i = 0; i < registros; ++i) {
             const QString base = nombre + QStringLiteral("_") + QString::number(i);

@@ -191,8 +191,11 @@ private:
     void openSqlite();
     void openOdbc();
     ErrorInfo fileOpenFailure(const QString& reason) const;
-    QString foreignFileReason() const;
-    QString readOnlyReason() const;
+    // writeRefused: the engine could not even read the schema without writing (a folder
+    // it cannot write its side files into): the read-only case, not a foreign file.
+    QString foreignFileReason(bool& writeRefused) const;
+    // Empty when the file can be written, unless writeRefused says the engine found otherwise.
+    QString readOnlyReason(bool writeRefused = false) const;
     std::unique_ptr<Recordset> executeSqlite(const QString& commandText, long* recordsAffected);
     std::unique_ptr<Recordset> executeOdbc(const QString& commandText, long* recordsAffected);
     void execSqliteSimple(const QString& sql);

@@ -19,8 +19,10 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -118,7 +120,7 @@ void Connection::openSqlite()
     const QFileInfo fi(path);
     // QSQLITE would create an empty file; a missing database is an open error.
     if (!fi.exists() || !fi.isFile())
-        raise(fileOpenFailure(QStringLiteral("does not exist")));
+        raise(fileOpenFailure(QStringLiteral("no existe")));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -128,7 +130,7 @@ void Connection::openSqlite()
             e.Number = adoerr::Generic;
             e.SQLState = QStringLiteral("08001");
             e.Source = QStringLiteral("platform.ado");
-            e.Description = QStringLiteral("Cannot open database file %1: %2").arg(path, db.lastError().text());
+            e.Description = QStringLiteral("No se puede abrir el archivo de base de datos %1: %2").arg(path, db.lastError().text());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
             raise(e);
@@ -140,29 +142,32 @@ void Connection::openSqlite()
     if (!m_sqlite) {
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
-        raise(ErrorInfo{adoerr::Generic, 0, QStringLiteral("The SQLite driver gives no handle."), QStringLiteral("08001"),
-                        QStringLiteral("platform.ado")});
+        raise(ErrorInfo{adoerr::Generic, 0, QStringLiteral("El controlador de SQLite no da acceso a la base de datos."),
+                        QStringLiteral("08001"), QStringLiteral("platform.ado")});
     }
-    // A file the engine could open for reading only (on a read-only disk, or
-    // without write permission) cannot take a single level: told as what it is,
-    // not as a file of another kind, and left as it is.
-    const QString readOnly = readOnlyReason();
-    if (!readOnly.isEmpty()) {
+    auto desistir = [&](const ErrorInfo& e) {
         m_sqlite = nullptr;
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
-        raise(ErrorInfo{adoerr::Generic, SQLITE_READONLY, readOnly, QStringLiteral("08001"),
-                        QStringLiteral("platform.ado")});
-    }
+        raise(e);
+    };
+    auto soloLectura = [&](const QString& motivo) {
+        desistir(ErrorInfo{adoerr::Generic, SQLITE_READONLY, motivo, QStringLiteral("08001"), QStringLiteral("platform.ado")});
+    };
+    // A file the engine could open for reading only (on a read-only disk, without
+    // write permission, or in a folder it cannot write into) cannot take a single
+    // level: told as what it is, not as a file of another kind, and left as it is.
+    const QString readOnly = readOnlyReason();
+    if (!readOnly.isEmpty())
+        soloLectura(readOnly);
     // Before anything that writes (the journal mode, the functions' first use):
     // a file that is not a database of this system is left as it is.
-    const QString foreign = foreignFileReason();
-    if (!foreign.isEmpty()) {
-        m_sqlite = nullptr;
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-        raise(fileOpenFailure(foreign));
-    }
+    bool writeRefused = false;
+    const QString foreign = foreignFileReason(writeRefused);
+    if (writeRefused)
+        soloLectura(readOnlyReason(true));
+    if (!foreign.isEmpty())
+        desistir(fileOpenFailure(foreign));
     m_open = true;
     try {
         m_appliedBusyTimeout = -1;
@@ -175,7 +180,7 @@ void Connection::openSqlite()
         installDecimalFitChecks(m_sqlite);
     } catch (const AdoError& e) {
         ErrorInfo info = e.info();
-        info.Description = QStringLiteral("Cannot open database file %1: %2").arg(path, info.Description);
+        info.Description = QStringLiteral("No se puede abrir el archivo de base de datos %1: %2").arg(path, info.Description);
         m_open = false;
         m_sqlite = nullptr;
         QSqlDatabase::database(m_name, false).close();
@@ -189,25 +194,30 @@ ErrorInfo Connection::fileOpenFailure(const QString& reason) const
     // The same error for a missing file and a foreign one: the caller asks for
     // another connection, or tries again once the right file is in place.
     return ErrorInfo{adoerr::Generic, SQLITE_CANTOPEN,
-                     QStringLiteral("Cannot open database \"%1\": the file %2 %3.")
+                     QStringLiteral("No se puede abrir la base de datos \"%1\": el archivo %2 %3.")
                          .arg(m_spec.database, QDir::toNativeSeparators(m_spec.filePath), reason),
                      QStringLiteral("08001"), QStringLiteral("platform.ado")};
 }
 
-QString Connection::readOnlyReason() const
+QString Connection::readOnlyReason(bool writeRefused) const
 {
-    if (sqlite3_db_readonly(m_sqlite, "main") != 1)
+    if (!writeRefused && sqlite3_db_readonly(m_sqlite, "main") != 1)
         return {};
     struct statvfs fs {};
     const QByteArray folder = QFile::encodeName(QFileInfo(m_spec.filePath).absolutePath());
-    const bool disk = ::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+    QString motivo;
+    if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+        motivo = QStringLiteral("está en un disco de solo lectura");
+    else if (::faccessat(AT_FDCWD, QFile::encodeName(m_spec.filePath).constData(), W_OK, AT_EACCESS) != 0)
+        motivo = QStringLiteral("es de solo lectura");
+    else
+        motivo = QStringLiteral("está en una carpeta en la que no se puede escribir");
     return QStringLiteral("No se puede abrir la base de datos \"%1\": el archivo %2 %3, y el programa "
                           "necesita escribir en ella.")
-        .arg(m_spec.database, QDir::toNativeSeparators(m_spec.filePath),
-             disk ? QStringLiteral("está en un disco de solo lectura") : QStringLiteral("es de solo lectura"));
+        .arg(m_spec.database, QDir::toNativeSeparators(m_spec.filePath), motivo);
 }
 
-QString Connection::foreignFileReason() const
+QString Connection::foreignFileReason(bool& writeRefused) const
 {
     // Reading the schema writes nothing, even on an empty file or one of another kind.
     sqlite3_stmt* st = nullptr;
@@ -219,16 +229,20 @@ QString Connection::foreignFileReason() const
             names << columnValue(st, 0).toString();
     }
     sqlite3_finalize(st);
+    writeRefused = (rc & 0xff) == SQLITE_READONLY;
     if (rc != SQLITE_DONE)
-        return QStringLiteral("is not a database (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        return QStringLiteral("no es una base de datos (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc)));
     if (names.isEmpty())
-        return QStringLiteral("is not a database of this system: it holds no tables");
+        return QStringLiteral("no es una base de datos de este sistema: no tiene tablas");
     QStringList missing;
     for (const QString& t : RequiredTables)
         if (!names.contains(t, Qt::CaseInsensitive))
             missing << t;
+    if (missing.size() == 1)
+        return QStringLiteral("no es una base de datos de este sistema: le falta la tabla %1").arg(missing.first());
     if (!missing.isEmpty())
-        return QStringLiteral("is not a database of this system: it has no table %1").arg(missing.join(QStringLiteral(", ")));
+        return QStringLiteral("no es una base de datos de este sistema: le faltan las tablas %1")
+            .arg(missing.join(QStringLiteral(", ")));
     return {};
 }
 
@@ -236,7 +250,7 @@ void Connection::openOdbc()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
         raise(ErrorInfo{adoerr::Generic, 0,
-                        QStringLiteral("Cannot connect to server %1: the Qt ODBC driver (QODBC) is not installed.")
+                        QStringLiteral("No se puede conectar al servidor %1: el controlador ODBC de Qt (QODBC) no está instalado.")
                             .arg(m_spec.server),
                         QStringLiteral("IM002"), QStringLiteral("platform.ado")});
     }
@@ -272,7 +286,7 @@ void Connection::openOdbc()
             if (failure.SQLState.isEmpty())
                 failure.SQLState = QStringLiteral("08001");
             failure.Description = removeSecret(
-                QStringLiteral("Cannot connect to server %1 (database %2, user %3): %4")
+                QStringLiteral("No se puede conectar al servidor %1 (base de datos %2, usuario %3): %4")
                     .arg(m_spec.server, m_spec.database, m_spec.user, failure.Description),
                 m_spec.password);
         }

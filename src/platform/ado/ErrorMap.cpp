@@ -14,16 +14,46 @@ namespace platform::detail {
 
 namespace {
 const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+const QString kSqliteSource = QStringLiteral("SQLite");
+
+// What the operator is told of the engine's common failures; the engine's own text follows
+// for the record. Empty: the engine's text alone.
+QString textoDelMotor(int primary)
+{
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("La base de datos está bloqueada por otro puesto y no se liberó a tiempo; "
+                              "intente nuevamente en unos momentos.");
+    case SQLITE_FULL:
+        return QStringLiteral("El disco de la base de datos está lleno: libere espacio e intente nuevamente.");
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return QStringLiteral("El archivo de la base de datos no es una base de datos o está dañado.");
+    case SQLITE_READONLY:
+        return QStringLiteral("La base de datos es de solo lectura: el programa no puede escribir en ella.");
+    case SQLITE_PERM:
+        return QStringLiteral("No hay permiso para escribir en la base de datos.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Error de lectura o escritura en el disco de la base de datos.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("No se puede abrir el archivo de la base de datos.");
+    default:
+        return {};
+    }
 }
+} // namespace
 
 ErrorInfo sqliteError(sqlite3* db, int rc)
 {
     ErrorInfo e;
-    e.Source = kSource;
+    // The provider in use: the embedded engine.
+    e.Source = kSqliteSource;
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const int primary = (ext ? ext : rc) & 0xff;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    e.Description = msg;
+    const QString texto = textoDelMotor(primary);
+    e.Description = texto.isEmpty() ? msg : texto + QStringLiteral(" (") + msg + QLatin1Char(')');
     switch (primary) {
     case SQLITE_CONSTRAINT:
         if (msg == QLatin1String(kNumericOverflow)) {
