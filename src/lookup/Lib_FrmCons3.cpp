@@ -240,7 +240,7 @@ void Lib_FrmCons3::Encolumnar()
 void Lib_FrmCons3::encolumnar()
 {
     if (!m_rs || m_rs->State() == 0)
-        throw platform::AdoError(platform::adoerr::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw platform::AdoError(platform::adoerr::ObjectClosed, QStringLiteral("La operación no está permitida con el objeto cerrado."));
     ListView1->setColumnCount(0);
     const bool vistaArticulos = SQL.contains(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive)
                                 || SQL.contains(QLatin1String("STK_MA_ARTICULOS"), Qt::CaseInsensitive);

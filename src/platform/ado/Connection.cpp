@@ -496,7 +496,7 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema, const QStringList&
             }
         }
     } else {
-        raise(ErrorInfo{ErrNotSupported, 0, QStringLiteral("The schema %1 is not supported.").arg(schema), QString(),
+        raise(ErrorInfo{ErrNotSupported, 0, QStringLiteral("El esquema %1 no está soportado.").arg(schema), QString(),
                         QStringLiteral("ADODB.Connection")});
     }
     auto rs = std::make_unique<Recordset>();

@@ -101,7 +101,7 @@ long Connection::executePrepared(const QString& tsql, const QVariantList& values
     sqlite3_stmt* stmt = preparedStatement(tsql);
     if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(values.size()))
         raise(ErrorInfo{adoerr::Generic, 0,
-                        QStringLiteral("The statement takes %1 values, %2 given: %3")
+                        QStringLiteral("La sentencia lleva %1 valores y recibió %2: %3")
                             .arg(sqlite3_bind_parameter_count(stmt))
                             .arg(values.size())
                             .arg(tsql),

@@ -175,28 +175,28 @@ ErrorInfo stateError(long number)
     e.Source = QStringLiteral("ADODB.Connection");
     switch (number) {
     case adoerr::ObjectClosed:
-        e.Description = QStringLiteral("Operation is not allowed when the object is closed.");
+        e.Description = QStringLiteral("La operación no está permitida con el objeto cerrado.");
         break;
     case adoerr::ObjectOpen:
-        e.Description = QStringLiteral("Operation is not allowed when the object is open.");
+        e.Description = QStringLiteral("La operación no está permitida con el objeto abierto.");
         break;
     case adoerr::ConnectionClosed:
-        e.Description = QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context.");
+        e.Description = QStringLiteral("La conexión no puede usarse para esta operación: está cerrada o no es válida en este contexto.");
         break;
     case adoerr::CloseDuringEdit:
-        e.Description = QStringLiteral("Operation is not allowed in this context.");
+        e.Description = QStringLiteral("La operación no está permitida en este contexto.");
         break;
     case ErrItemNotFound:
-        e.Description = QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        e.Description = QStringLiteral("No se encuentra en la colección un elemento con el nombre o el número pedido.");
         break;
     case ErrNotSupported:
-        e.Description = QStringLiteral("Current Recordset does not support updating. This may be a limitation of the provider, or of the selected locktype.");
+        e.Description = QStringLiteral("El conjunto de registros no admite modificaciones: lo impide el proveedor o el tipo de bloqueo elegido.");
         break;
     case ErrNoCurrentRecord:
-        e.Description = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
+        e.Description = QStringLiteral("No hay registro actual (el cursor está antes del primero o después del último, o el registro fue borrado) y la operación lo necesita.");
         break;
     default:
-        e.Description = QStringLiteral("Operation failed.");
+        e.Description = QStringLiteral("La operación falló.");
         break;
     }
     return e;

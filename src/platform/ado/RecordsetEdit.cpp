@@ -26,7 +26,7 @@ void Recordset::Update()
     m.resolveKeys();
     if (m.table.isEmpty()) {
         ErrorInfo e = stateError(ErrNotSupported);
-        e.Description = QStringLiteral("The recordset reads more than one table and cannot be updated.");
+        e.Description = QStringLiteral("El conjunto de registros lee más de una tabla y no puede modificarse.");
         throw AdoError(e);
     }
     const bool sqlite = m.sqlite;
@@ -111,7 +111,7 @@ void Recordset::Update()
                             .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
     const long n = m.execBound(sql, values + whereValues);
     if (n == 0) {
-        m.raise(ErrorInfo{ErrRowNotFound, 0, QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."),
+        m.raise(ErrorInfo{ErrRowNotFound, 0, QStringLiteral("No se encuentra la fila para modificarla: algún valor pudo cambiar desde que se leyó."),
                           QString(), QStringLiteral("Microsoft Cursor Engine")});
     }
     QVariantList& row = m.rows[static_cast<size_t>(m.pos)];

@@ -101,7 +101,7 @@ void installDecimalFitChecks(sqlite3* db)
     const QString text = QString::fromUtf8(msg ? msg : "");
     sqlite3_free(msg);
     if (rc != SQLITE_OK)
-        throw AdoError(ErrorInfo{adoerr::Generic, rc, QStringLiteral("Cannot prepare the numeric checks: %1").arg(text),
+        throw AdoError(ErrorInfo{adoerr::Generic, rc, QStringLiteral("No se pueden preparar los controles numéricos: %1").arg(text),
                                  QStringLiteral("HY000"), QStringLiteral("platform.ado")});
 }
 
