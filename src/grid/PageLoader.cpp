@@ -132,7 +132,7 @@ std::optional<PageBoundaries> PageLoader::limites(const KeysetQuery& q) const
 Page PageLoader::load(const QString& texto, long reserveRows, const KeyValues& valores, const QStringList& claves) const
 {
     Page page;
-    page.texto = texto;
+    page.text = texto;
     if (m_db->gOpenFlag && m_db->gCnn->dialect() == platform::SqlDialect::Sqlite) {
         QString sql;
         try {
@@ -142,12 +142,12 @@ Page PageLoader::load(const QString& texto, long reserveRows, const KeyValues& v
         }
         if (!sql.isEmpty() && m_db->gCnn->readTextMatrix(sql, page.matrix, reserveRows, valores, claves)) {
             if (page.matrix.rows > 1) {
-                page.resultado = Lectura::Leida;
+                page.outcome = PageOutcome::Read;
                 return page;
             }
             // No rows: the statement that ran gave its fields as well, so it is not run again.
             if (page.matrix.rows == 1) {
-                page.resultado = Lectura::Vacia;
+                page.outcome = PageOutcome::Empty;
                 for (int c = 1; c < page.matrix.cols; ++c)
                     page.fieldNames << page.matrix.cells[size_t(c)];
                 page.matrix = {};
@@ -182,7 +182,7 @@ Page PageLoader::load(const QString& texto, long reserveRows, const KeyValues& v
         vacio = true;  // a recordset that cannot say where it stands has nothing to show
     }
     if (vacio) {
-        page.resultado = Lectura::Vacia;
+        page.outcome = PageOutcome::Empty;
         page.fieldNames = namesOf(rs);
         close(rs);
         return page;
@@ -204,11 +204,11 @@ Page PageLoader::load(const QString& texto, long reserveRows, const KeyValues& v
             ++m.rows;
             rs.MoveNext();
         }
-        page.resultado = Lectura::Leida;
+        page.outcome = PageOutcome::Read;
     } catch (const std::exception&) {
         // The grid keeps what it showed before; the database object has reported the failure.
         page.matrix = {};
-        page.resultado = Lectura::Fallida;
+        page.outcome = PageOutcome::Failed;
     }
     close(rs);
     return page;
@@ -247,15 +247,15 @@ Page PageLoader::pagina(const GridQuery& q, KeysetPager& pager, int numero, long
         // all others), or could not be read with its keys bound: the page is
         // read by its position.
         const long esperadas = qMin<long>(q.pageSize, total - long(numero - 1) * q.pageSize);
-        const bool corta = page.resultado == Lectura::Leida ? page.matrix.rows - 1 < esperadas
-                                                             : page.resultado == Lectura::Vacia && esperadas > 0;
-        if (corta || (page.resultado == Lectura::Fallida && !porTexto.valores.isEmpty()))
+        const bool corta = page.outcome == PageOutcome::Read ? page.matrix.rows - 1 < esperadas
+                                                             : page.outcome == PageOutcome::Empty && esperadas > 0;
+        if (corta || (page.outcome == PageOutcome::Failed && !porTexto.valores.isEmpty()))
             porTexto = {};
     }
     if (porTexto.texto.isEmpty())
         page = load(q.buildQuery(QString::number(numero)), q.pageSize, {}, claves);
-    if (page.resultado != Lectura::Leida) {
-        if (page.resultado == Lectura::Vacia)
+    if (page.outcome != PageOutcome::Read) {
+        if (page.outcome == PageOutcome::Empty)
             pager.olvidar();
         return page;
     }
@@ -267,7 +267,7 @@ Page PageLoader::pagina(const GridQuery& q, KeysetPager& pager, int numero, long
     }
     // Only a page sought by key carries the host's columns.
     if (porClave && !porTexto.texto.isEmpty())
-        page.anexas = separarAnexas(m, q.anexas);
+        page.hostColumns = separarAnexas(m, q.anexas);
     if (porClave)
         pager.recordar(*porClave, numero, m.firstKept, m.lastKept);
     else

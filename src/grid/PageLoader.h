@@ -23,21 +23,21 @@ class Recordset;
 namespace grid {
 
 // What a page read came to.
-enum class Lectura {
-    Leida,    // rows to show
-    Vacia,    // the query opened and gave no row
-    Fallida,  // the query did not open or its rows could not be read (reported): nothing to show
+enum class PageOutcome {
+    Read,    // rows to show
+    Empty,   // the query opened and gave no row
+    Failed,  // the query did not open or its rows could not be read (reported): nothing to show
 };
 
 // A page as the grid shows it.
 struct Page {
-    Lectura resultado = Lectura::Fallida;
-    QString texto;                // the text that read it
-    QStringList fieldNames;       // Vacia: the fields of the opened query
-    platform::TextMatrix matrix;  // Leida: row 0 field names, column 0 empty, the rows in the
-                                  // page's order and its numbers as the grid shows them
-    platform::TextMatrix anexas;  // the host's columns, split off a page sought by key
-                                  // (`separarAnexas`); empty otherwise
+    PageOutcome outcome = PageOutcome::Failed;
+    QString text;                     // the text that read it
+    QStringList fieldNames;           // Empty: the fields of the opened query
+    platform::TextMatrix matrix;      // Read: row 0 field names, column 0 empty, the rows in the
+                                      // page's order and its numbers as the grid shows them
+    platform::TextMatrix hostColumns; // the host's columns, split off a page sought by key
+                                      // (`separarAnexas`); empty otherwise
 };
 
 // A number as the grid shows it: plain digits, up to four decimals, no

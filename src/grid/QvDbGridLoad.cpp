@@ -303,18 +303,18 @@ void QvDbGrid::CargarGrid()
     if (m_conteoVacio) {
         // The count found no row: the grid keeps the headers it shows. Reading a
         // page would show the rows of the query without the search just dropped.
-        page.resultado = Lectura::Vacia;
+        page.outcome = PageOutcome::Empty;
     } else {
         page = loader().pagina(m_query, m_pager, pagina, m_CantidadRegistros);
-        m_UltimaConsulta = page.texto;
+        m_UltimaConsulta = page.text;
     }
-    switch (page.resultado) {
-    case Lectura::Leida:
-        m_anexas = std::move(page.anexas);
+    switch (page.outcome) {
+    case PageOutcome::Read:
+        m_anexas = std::move(page.hostColumns);
         MsFlexGrid->bindMatrix(page.matrix.rows, page.matrix.cols, std::move(page.matrix.cells));
         m_paginaMostrada = m_PaginaActual;
         break;
-    case Lectura::Fallida:
+    case PageOutcome::Failed:
         // The rows shown stay, and so does the number of their page.
         m_anexas = {};
         if (m_paginaMostrada > 0 && m_paginaMostrada <= m_UltimaPagina && m_paginaMostrada != m_PaginaActual) {
@@ -324,7 +324,7 @@ void QvDbGrid::CargarGrid()
             m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
         }
         break;
-    case Lectura::Vacia:
+    case PageOutcome::Empty:
         m_anexas = {};
         m_paginaMostrada = m_PaginaActual;
         m_query.filtroBusqueda.clear();

@@ -196,6 +196,31 @@ TEST(KeysetPagingText, OrderColumns)
     EXPECT_FALSE(keysetAplicable({"IDARTICULO", "a.ID*2"}));
 }
 
+TEST(KeysetPagingText, AnOrderOnAConvertedColumnIsNotSought)
+{
+    // The order is (NUM, ID); only a list that gives the name NUM to the column itself serves a seek.
+    struct Case {
+        QString lista;
+        bool propias;
+    };
+    const QList<Case> cases = {
+        {"[IDARTICULO], [NUM], ID", true},
+        {"IDARTICULO, x.NUM, ID", true},
+        {"[NUM] AS [NUM], ID", true},
+        {"CONVERT(decimal(10,2),[OTRO]) AS [OTRO], [NUM], ID", true},
+        {"CONVERT(NVARCHAR,[DT],103) AS [DT], ID", true},  // NUM not listed: the order reads the table's
+        {"'a, NUM' AS T, NUM, ID", true},
+        {"*", true},
+        {" CONVERT(decimal(10\u00e22),[NUM]) AS [NUM], ID", false},
+        {"[IDARTICULO], CONVERT(Decimal(10,2),[NUM]) as num, ID", false},
+        {"CONVERT(NVARCHAR,[NUM],103) AS [NUM], ID", false},
+        {"OTRO AS NUM, ID", false},
+        {"[NUM], ID * 2 AS ID", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(columnasPropias(c.lista, {"NUM", "ID"}), c.propias) << c.lista.toStdString();
+}
+
 TEST(KeysetPagingText, BoundariesKeepEachPagesFirstKey)
 {
     PageBoundaries b(3);
