@@ -73,7 +73,8 @@ protected:
             for (int i = 0; i < int(std::size(kFilas)); ++i)
                 db.exec(QStringLiteral("INSERT INTO T (V, C, N, NC, RT, D) VALUES (%1, '%2')")
                             .arg(QString::fromLatin1(kFilas[i]), i % 2 ? QStringLiteral("par") : QStringLiteral("impar")));
-        for (int ronda = 0; ronda < 4; ++ronda)
+        // Five rounds: pages of four start inside a value's ties.
+        for (int ronda = 0; ronda < 5; ++ronda)
             for (int i = 0; i < int(std::size(kFilasX)); ++i)
                 db.exec(QStringLiteral("INSERT INTO X (NUM, M, DT, R, B, D) VALUES (%1, '%2')")
                             .arg(QString::fromLatin1(kFilasX[i]), i % 2 ? QStringLiteral("par") : QStringLiteral("impar")));
