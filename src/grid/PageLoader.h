@@ -1,9 +1,11 @@
 #pragma once
 // PageLoader: runs the grid's texts on a database object and hands back what
 // they give: the number of rows of a query, the field names of an empty one,
-// and a page as a text matrix. The engine's fast read (Connection::readTextMatrix)
-// is tried first; the recordset path reads what it cannot, and reports errors
-// through the database object as every read does.
+// and a page ready to show: chosen (by key or by position), in its order, the
+// host's columns split off, its numbers as the grid shows them. The engine's
+// fast read (Connection::readTextMatrix) is tried first; the recordset path
+// reads what it cannot, and reports errors through the database object as
+// every read does.
 
 #include "grid/GridQuery.h"
 #include "grid/KeysetPaging.h"
