@@ -85,6 +85,10 @@ std::optional<KeysetQuery> GridQuery::keysetQuery() const
     q.lista = expandirAlias(equivalencias, selectList()).replace(QLatin1Char('|'), QLatin1Char(','));
     if (!anexas.isEmpty())
         q.lista += QLatin1Char(',') + anexas.join(QLatin1Char(','));
+    // An order on a column the list shows converted (a rounded number, a date as
+    // text) is kept by position: no seek reads it by the same value as its order.
+    if (!columnasPropias(q.lista, *orden))
+        return std::nullopt;
     q.orden = *orden;
     q.pageSize = pageSize;
     return q;

@@ -3,6 +3,7 @@
 #include "core/SqlWords.h"
 #include "data/DbTexts.h"
 
+#include <QRegularExpression>
 #include <QtMath>
 
 namespace grid {
@@ -307,6 +308,30 @@ QString barrasAComas(QString texto)
     return texto;
 }
 
+// The page's order over the derived table's own columns: " Order by [B] Desc , ID"
+// becomes " Order by Paginacion.[B] Desc , Paginacion.ID". Unqualified, a name the
+// select list gives to a converted value (a rounded decimal, a date as
+// dd/mm/yyyy text) would sort the page's rows by that value, not in the order
+// they were cut in. A term that is not a plain column is left as it is.
+QString ordenDePaginacion(const QString& orden)
+{
+    static const QRegularExpression cabeza(QStringLiteral("^\\s*order\\s+by\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression termino(
+        QStringLiteral("^(\\s*)(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)(\\s+(?:asc|desc))?(\\s*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch c = cabeza.match(orden);
+    if (!c.hasMatch())
+        return orden;
+    QStringList terminos = orden.mid(c.capturedEnd()).split(QLatin1Char(','));
+    for (QString& t : terminos) {
+        const QRegularExpressionMatch m = termino.match(t);
+        if (m.hasMatch())
+            t = m.captured(1) + QStringLiteral("Paginacion.") + m.captured(2) + m.captured(3) + m.captured(4);
+    }
+    return orden.left(c.capturedEnd()) + terminos.join(QLatin1Char(','));
+}
+
 } // namespace
 
 QString pageQuery(const AliasTable& table, const PagingInput& in, const QString& lista)
@@ -315,9 +340,11 @@ QString pageQuery(const AliasTable& table, const PagingInput& in, const QString&
     if (consultaDirecta(in.sql)) {
         q = in.sql;
     } else {
+        QString orden = sinPaginacion(in.sql) ? in.orderBy : ordenTotal(in.orderBy, in.primaryKey);
+        if (in.dialect == Dialect::Sqlite && !sinPaginacion(in.sql))
+            orden = ordenDePaginacion(orden);
         q = QStringLiteral("SELECT ") + QLatin1Char(' ') + expandirAlias(table, lista) + QLatin1Char(' ') +
-            armarPaginacion(in) + in.condicionWhere + QLatin1Char(' ') +
-            (sinPaginacion(in.sql) ? in.orderBy : ordenTotal(in.orderBy, in.primaryKey));
+            armarPaginacion(in) + in.condicionWhere + QLatin1Char(' ') + orden;
     }
     return barrasAComas(q);
 }

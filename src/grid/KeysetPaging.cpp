@@ -1,8 +1,6 @@
 #include "grid/KeysetPaging.h"
 
-#include "data/DbTexts.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -53,6 +51,21 @@ QString sinCorchetes(QString s)
     return s;
 }
 
+// "?n", the statement's n-th parameter (1-based).
+QString parametro(qsizetype n)
+{
+    return QLatin1Char('?') + QString::number(n);
+}
+
+// "(?1, ?2, ...)" for n values.
+QString parametros(qsizetype n)
+{
+    QStringList p;
+    for (qsizetype i = 1; i <= n; ++i)
+        p << parametro(i);
+    return QLatin1Char('(') + p.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 bool nombreSimple(const QString& s)
 {
     static const QRegularExpression nombre(QStringLiteral("^\\[?[A-Za-z_][A-Za-z0-9_]*\\]?$"));
@@ -60,46 +73,6 @@ bool nombreSimple(const QString& s)
 }
 
 } // namespace
-
-QString keysetLiteral(const QString& text, platform::ValueClass clase)
-{
-    switch (clase) {
-    case platform::ValueClass::Integer:
-        return text;
-    case platform::ValueClass::Real:
-        // The shortest text that reads back as the same number; the engine has
-        // no literal for an infinity but reads one past its range as one.
-        if (text == QLatin1String("inf"))
-            return QStringLiteral("9e999");
-        if (text == QLatin1String("-inf"))
-            return QStringLiteral("-9e999");
-        return text == QLatin1String("nan") ? QString() : text;
-    case platform::ValueClass::Text:
-        return QLatin1Char('\'') + dbtexts::comillas(text) + QLatin1Char('\'');
-    default:
-        return QString();
-    }
-}
-
-QString keysetLiteral(const QVariant& value)
-{
-    if (value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return keysetLiteral(value.toString(), platform::ValueClass::Integer);
-    case QMetaType::Double:
-        return keysetLiteral(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest),
-                             platform::ValueClass::Real);
-    case QMetaType::QString:
-        return keysetLiteral(value.toString(), platform::ValueClass::Text);
-    default:
-        return QString();
-    }
-}
 
 QString filaDeValores(const QStringList& items)
 {
@@ -111,25 +84,25 @@ QString primeraPagina(const KeysetQuery& q)
     return seleccion(q, QString(), false, q.pageSize);
 }
 
-QString paginaSiguiente(const KeysetQuery& q, const KeyValues& ultima)
+QString paginaSiguiente(const KeysetQuery& q)
 {
-    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" > ") + filaDeValores(ultima), false, q.pageSize);
+    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" > ") + parametros(q.orden.size()), false, q.pageSize);
 }
 
-QString paginaAnterior(const KeysetQuery& q, const KeyValues& primera)
+QString paginaAnterior(const KeysetQuery& q)
 {
     // Rows before the key: the row value below it, or a NULL among the key's
     // ties, where the row value gives no answer. The bound on the first column
     // keeps the read on its index; the rows NULL in it come first of all, and
     // are left to the caller (the page comes short).
-    QStringList antes{filaDeValores(q.orden) + QStringLiteral(" < ") + filaDeValores(primera)};
+    QStringList antes{filaDeValores(q.orden) + QStringLiteral(" < ") + parametros(q.orden.size())};
     QStringList empates;
-    for (qsizetype i = 1; i < q.orden.size() && i < primera.size(); ++i) {
-        empates << q.orden.at(i - 1) + QStringLiteral(" = ") + primera.at(i - 1);
+    for (qsizetype i = 1; i < q.orden.size(); ++i) {
+        empates << q.orden.at(i - 1) + QStringLiteral(" = ") + parametro(i);
         antes << QLatin1Char('(') + empates.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + q.orden.at(i)
                      + QStringLiteral(" IS NULL)");
     }
-    const QString cota = q.orden.value(0) + QStringLiteral(" <= ") + primera.value(0);
+    const QString cota = q.orden.value(0) + QStringLiteral(" <= ") + parametro(1);
     return seleccion(q, cota + QStringLiteral(" AND (") + antes.join(QStringLiteral(" OR ")) + QLatin1Char(')'), true,
                      q.pageSize);
 }
@@ -206,9 +179,9 @@ platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringLi
     return anexas;
 }
 
-QString paginaDesde(const KeysetQuery& q, const KeyValues& primera)
+QString paginaDesde(const KeysetQuery& q)
 {
-    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" >= ") + filaDeValores(primera), false, q.pageSize);
+    return seleccion(q, filaDeValores(q.orden) + QStringLiteral(" >= ") + parametros(q.orden.size()), false, q.pageSize);
 }
 
 QString clavesEnOrden(const KeysetQuery& q)
@@ -228,24 +201,6 @@ QString paginaPorGrupo(const KeysetQuery& q, const AnclaPorGrupo& ancla, long lo
     const QString desde = q.orden.value(0) + QStringLiteral(" >= (") + ancla.gruposEnOrden +
                           QStringLiteral(" LIMIT 1 OFFSET ") + QString::number(grupo) + QLatin1Char(')');
     return seleccion(q, desde, false, q.pageSize, saltar % por);
-}
-
-KeyValues clavesDeFila(const platform::TextMatrix& pagina, const QStringList& orden, int fila)
-{
-    KeyValues k;
-    for (const QString& columna : orden) {
-        const QString nombre = sinCorchetes(columna);
-        QString valor;
-        const bool conClases = pagina.classes.size() == pagina.cells.size();
-        for (int c = 1; conClases && fila > 0 && fila < pagina.rows && c < pagina.cols; ++c)
-            if (pagina.at(0, c).compare(nombre, Qt::CaseInsensitive) == 0) {
-                const size_t i = size_t(fila) * size_t(pagina.cols) + size_t(c);
-                valor = keysetLiteral(pagina.cells[i], pagina.classes[i]);
-                break;
-            }
-        k << valor;
-    }
-    return k;
 }
 
 bool keysetAplicable(const QStringList& orden)
@@ -276,6 +231,67 @@ std::optional<QStringList> columnasDeOrden(const QString& orderBy)
     return columnas;
 }
 
+namespace {
+
+// The items of a select list: split at the commas outside brackets, quotes and parentheses.
+QStringList itemsDeLista(const QString& lista)
+{
+    QStringList items;
+    int hondura = 0;
+    QChar cierre;
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QChar c = lista.at(i);
+        if (!cierre.isNull()) {
+            if (c == cierre)
+                cierre = QChar();
+        } else if (c == QLatin1Char('[')) {
+            cierre = QLatin1Char(']');
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            cierre = c;
+        } else if (c == QLatin1Char('(')) {
+            ++hondura;
+        } else if (c == QLatin1Char(')')) {
+            --hondura;
+        } else if (c == QLatin1Char(',') && hondura == 0) {
+            items << lista.mid(desde, i - desde).trimmed();
+            desde = i + 1;
+        }
+    }
+    items << lista.mid(desde).trimmed();
+    return items;
+}
+
+// A plain column's name, its table's name and brackets taken off ("t.[C]" -> "C"); "" for anything else.
+QString columnaDe(const QString& expresion)
+{
+    static const QRegularExpression columna(
+        QStringLiteral("^(?:\\[?[A-Za-z_][A-Za-z0-9_]*\\]?\\s*\\.\\s*)?\\[?([A-Za-z_][A-Za-z0-9_]*)\\]?$"));
+    const QRegularExpressionMatch m = columna.match(expresion.trimmed());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+bool columnasPropias(const QString& lista, const QStringList& orden)
+{
+    static const QRegularExpression alias(QStringLiteral("^(.*\\S)\\s+AS\\s+(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& item : itemsDeLista(lista)) {
+        const QRegularExpressionMatch m = alias.match(item);
+        const QString nombre = m.hasMatch() ? sinCorchetes(m.captured(2)) : columnaDe(item);
+        if (nombre.isEmpty())
+            continue;  // no name an order could refer to
+        const QString columna = m.hasMatch() ? columnaDe(m.captured(1)) : nombre;
+        for (const QString& o : orden)
+            if (sinCorchetes(o).compare(nombre, Qt::CaseInsensitive) == 0 &&
+                columna.compare(nombre, Qt::CaseInsensitive) != 0)
+                return false;
+    }
+    return true;
+}
+
 void PageBoundaries::ofrecer(long long fila, const KeyValues& clave)
 {
     if (m_pageSize > 0 && fila % m_pageSize == 0 && fila / m_pageSize == m_inicios.size())
@@ -299,8 +315,8 @@ bool KeysetPager::completa(const KeyValues& k, const KeysetQuery& q)
 {
     if (k.size() != q.orden.size())
         return false;
-    for (const QString& v : k)
-        if (v.isNull())
+    for (const platform::StoredValue& v : k)
+        if (v.cls == platform::ValueClass::Null)
             return false;
     return true;
 }
@@ -315,18 +331,18 @@ TextoDePagina KeysetPager::consulta(const KeysetQuery& q, int pagina, long total
     if (pagina == 1)
         return {primeraPagina(q)};
     if (pagina == paginas && total > 0)
-        return {ultimasFilas(q, total - (paginas - 1) * q.pageSize), true};
+        return {ultimasFilas(q, total - (paginas - 1) * q.pageSize), {}, true};
     if (m_pagina > 0 && pagina == m_pagina + 1 && completa(m_ultima, q))
-        return {paginaSiguiente(q, m_ultima)};
+        return {paginaSiguiente(q), m_ultima};
     if (m_pagina > 0 && pagina == m_pagina - 1 && completa(m_primera, q))
-        return {paginaAnterior(q, m_primera), true};
+        return {paginaAnterior(q), m_primera, true};
     if (m_pagina > 0 && pagina == m_pagina && completa(m_primera, q))
-        return {paginaDesde(q, m_primera)};
+        return {paginaDesde(q), m_primera};
     if (ancla && !ancla->gruposEnOrden.isEmpty() && ancla->filasPorGrupo > 0)
         return {paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize)};
     if (tieneLimites(q))
         if (const std::optional<KeyValues> inicio = m_limites.inicio(pagina); inicio && completa(*inicio, q))
-            return {paginaDesde(q, *inicio)};
+            return {paginaDesde(q), *inicio};
     return {};
 }
 

@@ -18,12 +18,16 @@
 // Preconditions, checked by the caller (`keysetAplicable`): the order is
 // ascending, its columns are plain names of the page's result, and the key
 // makes it total. A seek starts only from a row whose order values are all
-// known and not NULL, written as what they were (a number as a number, a text
-// as a text); the engine puts NULLs first, so a page read forwards from such a
+// known and not NULL, bound as the engine stored them (a text's own bytes, a
+// real's own bits: a text of either would not always read back the same);
+// the engine puts NULLs first, so a page read forwards from such a
 // row is whole, and one read backwards looks for the NULLs among its ties. The
 // rows that are NULL in the order's first column lie before all others: a
 // page read backwards that reaches them comes short, and the caller reads it
-// by LIMIT/OFFSET. A sort the operator chose keeps the LIMIT/OFFSET form.
+// by LIMIT/OFFSET. A sort the operator chose keeps the LIMIT/OFFSET form, and
+// so does an order on a name the select list gives to anything but the column
+// itself (`columnasPropias`): ORDER BY would read the list's value there and
+// WHERE the table's.
 //
 // Only the embedded engine's dialect is written here; the SQL Server and
 // Oracle page texts stay those of GridSql.
@@ -33,7 +37,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <optional>
 
@@ -47,25 +50,19 @@ struct KeysetQuery {
     long pageSize = 0;
 };
 
-// The values of the order's columns in one row, each as an SQL literal of its
-// own class; a null text where a value cannot start a seek (NULL, a binary
-// value, a class the read did not know).
-using KeyValues = QStringList;
-
-// A value as an SQL literal by its class, never by the look of its text: an
-// integer or a real number as a number (the infinities as numbers too), a
-// text quoted with its apostrophes doubled; a null text for anything else.
-QString keysetLiteral(const QString& text, platform::ValueClass clase);
-QString keysetLiteral(const QVariant& value);
+// The values of the order's columns in one row as the engine stores them; a
+// Null one cannot start a seek. The texts below take them as their
+// parameters ?1, ?2, ... in the order's order.
+using KeyValues = QList<platform::StoredValue>;
 
 // "(a, b)" for one or several columns.
 QString filaDeValores(const QStringList& items);
 
 QString primeraPagina(const KeysetQuery& q);
-// The page after the one whose last row holds `ultima`.
-QString paginaSiguiente(const KeysetQuery& q, const KeyValues& ultima);
-// The page before the one whose first row holds `primera`, last row first.
-QString paginaAnterior(const KeysetQuery& q, const KeyValues& primera);
+// The page after the one whose last row holds the key bound.
+QString paginaSiguiente(const KeysetQuery& q);
+// The page before the one whose first row holds the key bound, last row first.
+QString paginaAnterior(const KeysetQuery& q);
 // The last `filas` rows, last row first.
 QString ultimasFilas(const KeysetQuery& q, long filas);
 // A page read last row first put in order: its data rows (1..) reversed, the
@@ -77,15 +74,10 @@ void invertirFilas(platform::TextMatrix& pagina);
 // matrix comes back, when the page's last field names are not `nombres`
 // (compared without regard to case).
 platform::TextMatrix separarAnexas(platform::TextMatrix& pagina, const QStringList& nombres);
-// A page that starts at the row holding `primera`.
-QString paginaDesde(const KeysetQuery& q, const KeyValues& primera);
+// A page that starts at the row holding the key bound.
+QString paginaDesde(const KeysetQuery& q);
 // The boundary pass: the order's columns of every row, in order.
 QString clavesEnOrden(const KeysetQuery& q);
-
-// The values of the order's columns in row `fila` of a page read as texts
-// (row 0 the field names, found without regard to case), as literals; a null
-// text for a column the page does not hold.
-KeyValues clavesDeFila(const platform::TextMatrix& pagina, const QStringList& orden, int fila);
 
 // A host's anchor: each value of the order's first column gives exactly
 // `filasPorGrupo` rows, and `gruposEnOrden` lists those values in order
@@ -105,6 +97,10 @@ bool keysetAplicable(const QStringList& orden);
 // The order's columns of a plain " Order by A, B " text (brackets kept off,
 // "Asc" allowed); nothing when a term is descending, an expression or empty.
 std::optional<QStringList> columnasDeOrden(const QString& orderBy);
+// True when no item of the select list `lista` takes the name of one of the
+// order's columns but the column itself (`[C]`, `C`, `t.C`, `C AS C`): an item
+// such as `CONVERT(decimal(10,2), C) AS C` is false.
+bool columnasPropias(const QString& lista, const QStringList& orden);
 
 // The first key of every page, filled by one pass over the rows in order.
 class PageBoundaries {
@@ -125,6 +121,7 @@ private:
 // The text that loads a page; "" when no seek serves it.
 struct TextoDePagina {
     QString texto;
+    KeyValues valores;     // bound to the text's parameters
     bool alReves = false;  // the rows come last first (`invertirFilas`)
 };
 
@@ -140,7 +137,7 @@ public:
     // it. `ancla` may serve any page when the host gave one.
     TextoDePagina consulta(const KeysetQuery& q, int pagina, long total, const AnclaPorGrupo* ancla = nullptr);
     // The page just shown: its number and, for its first and last rows, the
-    // values of the order's columns (`clavesDeFila`).
+    // values of the order's columns.
     void recordar(const KeysetQuery& q, int pagina, const KeyValues& primera, const KeyValues& ultima);
     void olvidar();
     // The first key of every page of q, filled by the caller's pass over

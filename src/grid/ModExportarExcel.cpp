@@ -148,8 +148,6 @@ private:
 
     void armarCampos()
     {
-        // Each value is made from the engine's as its cell is written, not kept in the fields.
-        m_lector.setLoadValues(false);
         const QHash<QString, int> declarados = tiposDeclarados();
         const QList<platform::Field>& campos = m_lector.fields();
         for (int i = 0; i < campos.size(); ++i) {
@@ -294,7 +292,7 @@ private:
     void escribirCelda(int fila, int c, bool sombreada)
     {
         const size_t k = static_cast<size_t>(c);
-        const Celda celda = clasificar(m_lector.value(m_indices[k]), m_tipos[k], m_nombres.at(c));
+        const Celda celda = clasificar(m_lector.field(m_indices[k]).Value(), m_tipos[k], m_nombres.at(c));
         switch (celda.tipo) {
         case Celda::Vacia:
             if (sombreada)

@@ -74,17 +74,16 @@ void PageLoader::close(platform::Recordset& rs) const
     }
 }
 
-long PageLoader::count(const GridQuery& q, bool& opened) const
+std::optional<long> PageLoader::count(const GridQuery& q) const
 {
     platform::Recordset rs;
     QString texto = q.buildCountQuery();
-    long cantidad = 0;
-    opened = open(texto, rs);
-    if (opened) {
+    std::optional<long> cantidad;
+    if (open(texto, rs)) {
         if (q.countsRows())
             cantidad = rs.RecordCount();
-        else if (!rs.EOF())
-            cantidad = rs.Fields(0).Value().toLongLong();
+        else
+            cantidad = rs.EOF() ? 0L : long(rs.Fields(0).Value().toLongLong());
     }
     close(rs);
     return cantidad;
@@ -115,7 +114,7 @@ std::optional<PageBoundaries> PageLoader::limites(const KeysetQuery& q) const
             if (q.pageSize > 0 && fila % q.pageSize == 0) {
                 clave.clear();
                 for (int i = 0; i < n; ++i)
-                    clave << keysetLiteral(r.field(i).Value());
+                    clave << r.stored(i);
                 limites.ofrecer(fila, clave);
             }
             ++fila;
@@ -130,24 +129,25 @@ std::optional<PageBoundaries> PageLoader::limites(const KeysetQuery& q) const
     return limites;
 }
 
-Page PageLoader::load(const QString& pageQuery, long reserveRows) const
+Page PageLoader::load(const QString& texto, long reserveRows, const KeyValues& valores, const QStringList& claves) const
 {
     Page page;
+    page.text = texto;
     if (m_db->gOpenFlag && m_db->gCnn->dialect() == platform::SqlDialect::Sqlite) {
-        QString texto;
+        QString sql;
         try {
-            texto = m_db->SS_TSinonimos(pageQuery);
+            sql = m_db->SS_TSinonimos(texto);
         } catch (const std::exception&) {
-            texto.clear();  // the recordset path below rewrites it again and reports
+            sql.clear();  // the recordset path below rewrites it again and reports
         }
-        if (!texto.isEmpty() && m_db->gCnn->readTextMatrix(texto, page.matrix, reserveRows)) {
+        if (!sql.isEmpty() && m_db->gCnn->readTextMatrix(sql, page.matrix, reserveRows, valores, claves)) {
             if (page.matrix.rows > 1) {
-                page.opened = page.hasRows = true;
+                page.outcome = PageOutcome::Read;
                 return page;
             }
             // No rows: the statement that ran gave its fields as well, so it is not run again.
             if (page.matrix.rows == 1) {
-                page.opened = true;
+                page.outcome = PageOutcome::Empty;
                 for (int c = 1; c < page.matrix.cols; ++c)
                     page.fieldNames << page.matrix.cells[size_t(c)];
                 page.matrix = {};
@@ -155,19 +155,23 @@ Page PageLoader::load(const QString& pageQuery, long reserveRows) const
             }
         }
         page.matrix = {};
+        // A text with parameters is only ever read here: the recordset has no
+        // values to bind, and the caller reads the page by its position.
+        if (!valores.isEmpty())
+            return page;
     }
 
     platform::Recordset rs;
-    QString q = pageQuery;
+    QString q = texto;
+    bool abierto = false;
     try {
-        page.opened = open(q, rs);
+        abierto = open(q, rs);
     } catch (const std::exception&) {
-        page.opened = false;  // the database object has reported it
+        abierto = false;  // the database object has reported it
     }
-    if (!page.opened) {
+    if (!abierto) {
         // Reported while it opened: the grid keeps what it showed, and never
         // widens the page to anything the page query did not ask for.
-        page.readFailed = true;
         close(rs);
         return page;
     }
@@ -178,6 +182,7 @@ Page PageLoader::load(const QString& pageQuery, long reserveRows) const
         vacio = true;  // a recordset that cannot say where it stands has nothing to show
     }
     if (vacio) {
+        page.outcome = PageOutcome::Empty;
         page.fieldNames = namesOf(rs);
         close(rs);
         return page;
@@ -199,13 +204,75 @@ Page PageLoader::load(const QString& pageQuery, long reserveRows) const
             ++m.rows;
             rs.MoveNext();
         }
-        page.hasRows = true;
+        page.outcome = PageOutcome::Read;
     } catch (const std::exception&) {
         // The grid keeps what it showed before; the database object has reported the failure.
-        page.readFailed = true;
-        page.hasRows = false;
+        page.matrix = {};
+        page.outcome = PageOutcome::Failed;
     }
     close(rs);
+    return page;
+}
+
+Page PageLoader::pagina(const GridQuery& q, KeysetPager& pager, int numero, long total) const
+{
+    // On the embedded engine a page of the query's own order is sought from a key
+    // (the page last shown, its first or last rows, or the host's anchor): any
+    // page costs what the first costs. Otherwise the LIMIT/OFFSET form.
+    const std::optional<KeysetQuery> porClave = q.keysetQuery();
+    const AnclaPorGrupo* ancla = q.filtroBusqueda.isEmpty() ? &q.ancla : nullptr;
+    TextoDePagina porTexto;
+    if (porClave)
+        porTexto = pager.consulta(*porClave, numero, total, ancla);
+    // A jump nothing else serves (a search is active, or the host gave no anchor):
+    // the first key of every page, found by one pass over the order's columns the
+    // first time one is needed.
+    if (porClave && porTexto.texto.isEmpty() && numero > 1 && !pager.tieneLimites(*porClave)) {
+        if (std::optional<PageBoundaries> limites = this->limites(*porClave)) {
+            pager.guardarLimites(*porClave, std::move(*limites));
+            porTexto = pager.consulta(*porClave, numero, total, ancla);
+        } else {
+            // The pass cannot serve this query: an empty table keeps later jumps
+            // from trying it again until the rows are counted again.
+            pager.guardarLimites(*porClave, PageBoundaries(porClave->pageSize));
+        }
+    }
+    // A page read by its position gives the keys to seek its neighbours from as well.
+    const QStringList claves = porClave ? porClave->orden : QStringList();
+    Page page;
+    if (!porTexto.texto.isEmpty()) {
+        page = load(porTexto.texto, q.pageSize, porTexto.valores, claves);
+        // A page sought by key that comes short of the rows counted before it
+        // reached rows no seek finds (NULL in the order's first column, before
+        // all others), or could not be read with its keys bound: the page is
+        // read by its position.
+        const long esperadas = qMin<long>(q.pageSize, total - long(numero - 1) * q.pageSize);
+        const bool corta = page.outcome == PageOutcome::Read ? page.matrix.rows - 1 < esperadas
+                                                             : page.outcome == PageOutcome::Empty && esperadas > 0;
+        if (corta || (page.outcome == PageOutcome::Failed && !porTexto.valores.isEmpty()))
+            porTexto = {};
+    }
+    if (porTexto.texto.isEmpty())
+        page = load(q.buildQuery(QString::number(numero)), q.pageSize, {}, claves);
+    if (page.outcome != PageOutcome::Read) {
+        if (page.outcome == PageOutcome::Empty)
+            pager.olvidar();
+        return page;
+    }
+    platform::TextMatrix& m = page.matrix;
+    if (porTexto.alReves) {
+        // Read backwards off the index: turned round here rather than sorted again by the engine.
+        invertirFilas(m);
+        std::swap(m.firstKept, m.lastKept);
+    }
+    // Only a page sought by key carries the host's columns.
+    if (porClave && !porTexto.texto.isEmpty())
+        page.hostColumns = separarAnexas(m, q.anexas);
+    if (porClave)
+        pager.recordar(*porClave, numero, m.firstKept, m.lastKept);
+    else
+        pager.olvidar();
+    numerosParaMostrar(m);
     return page;
 }
 

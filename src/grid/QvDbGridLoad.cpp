@@ -152,18 +152,18 @@ void QvDbGrid::CargarPaginas()
         m_TextoContado = m_query.countedText();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         yieldUi();
-        long cantidad = 0;
-        bool abierto = false;
+        std::optional<long> contadas;
         const PageLoader db = loader();
         // One COUNT over the query (a procedure's rows are counted): the rows
         // themselves are never fetched.
-        const bool seguir = steps.run([&] { cantidad = db.count(m_query, abierto); });
+        const bool seguir = steps.run([&] { contadas = db.count(m_query); });
         yieldUi();
         QApplication::restoreOverrideCursor();
         if (!seguir) {
             m_CmdCancel->hide();
             return;
         }
+        const long cantidad = contadas.value_or(0);
         m_CantidadRegistros = cantidad;
         m_conteoVacio = cantidad == 0;
         if (cantidad == 0) {
@@ -171,7 +171,7 @@ void QvDbGrid::CargarPaginas()
             // The field names for the headers: the (empty) query itself, opened on
             // the query text so that the data layer's rewriting stays in it.
             QStringList names;
-            if (abierto) {
+            if (contadas) {
                 if (m_TextoContado == m_query.sql) {
                     names = db.fieldNames(m_query.sql);
                 } else {
@@ -296,82 +296,41 @@ void QvDbGrid::CargarGrid()
     m_query.separarCampos();
     if (m_query.primaryKey.isEmpty() && !sinPaginacion(m_query.sql))
         m_query.primaryKey = QStringLiteral("ID");
-    // On the embedded engine a page of the query's own order is sought from a key
-    // (the page last shown, its first or last rows, or the host's anchor): any
-    // page costs what the first costs. Otherwise the LIMIT/OFFSET form.
     const int pagina = m_cboPagSelect->currentText().toInt();
-    const std::optional<KeysetQuery> porClave = m_query.keysetQuery();
-    TextoDePagina porTexto;
-    const AnclaPorGrupo* ancla = m_query.filtroBusqueda.isEmpty() ? &m_query.ancla : nullptr;
-    if (porClave)
-        porTexto = m_pager.consulta(*porClave, pagina, m_CantidadRegistros, ancla);
-    // A jump nothing else serves (a search is active, or the host gave no anchor):
-    // the first key of every page, found by one pass over the order's columns the
-    // first time one is needed.
-    if (porClave && porTexto.texto.isEmpty() && pagina > 1 && !m_pager.tieneLimites(*porClave)) {
-        if (std::optional<PageBoundaries> limites = loader().limites(*porClave)) {
-            m_pager.guardarLimites(*porClave, std::move(*limites));
-            porTexto = m_pager.consulta(*porClave, pagina, m_CantidadRegistros, ancla);
-        } else {
-            // The pass cannot serve this query: an empty table keeps later jumps
-            // from trying it again until the rows are counted again.
-            m_pager.guardarLimites(*porClave, PageBoundaries(porClave->pageSize));
-        }
-    }
-    QString q = porTexto.texto;
-    if (q.isEmpty())
-        q = m_query.buildQuery(m_cboPagSelect->currentText());
-    m_UltimaConsulta = q;
 
     // From here a failing step is skipped and the load goes on.
     Page page;
     if (m_conteoVacio) {
         // The count found no row: the grid keeps the headers it shows. Reading a
         // page would show the rows of the query without the search just dropped.
-        page.opened = true;
+        page.outcome = PageOutcome::Empty;
     } else {
-        page = loader().load(q, m_query.pageSize);
-        // A page sought by key that comes short of the rows counted before it
-        // reached rows no seek finds (NULL in the order's first column, before
-        // all others): the page is read by its position.
-        const long esperadas = qMin<long>(m_query.pageSize, m_CantidadRegistros - long(pagina - 1) * m_query.pageSize);
-        if (!porTexto.texto.isEmpty() && !page.readFailed && (page.hasRows ? page.matrix.rows - 1 : 0) < esperadas) {
-            porTexto = {};
-            q = m_query.buildQuery(m_cboPagSelect->currentText());
-            m_UltimaConsulta = q;
-            page = loader().load(q, m_query.pageSize);
-        }
+        page = loader().pagina(m_query, m_pager, pagina, m_CantidadRegistros);
+        m_UltimaConsulta = page.text;
     }
-    // A page read backwards off the index is turned round here rather than sorted again by the engine.
-    if (porTexto.alReves && page.hasRows)
-        invertirFilas(page.matrix);
-    // Only a page sought by key carries the host's columns.
-    const bool conAnexas = porClave && !porTexto.texto.isEmpty();
-    m_anexas = {};
-    if (conAnexas && page.hasRows)
-        m_anexas = separarAnexas(page.matrix, m_query.anexas);
-    if (porClave && page.hasRows)
-        m_pager.recordar(*porClave, pagina, clavesDeFila(page.matrix, porClave->orden, 1),
-                         clavesDeFila(page.matrix, porClave->orden, page.matrix.rows - 1));
-    else if (!page.readFailed)
-        m_pager.olvidar();
-    if (page.hasRows) {
-        numerosParaMostrar(page.matrix);
+    switch (page.outcome) {
+    case PageOutcome::Read:
+        m_anexas = std::move(page.hostColumns);
         MsFlexGrid->bindMatrix(page.matrix.rows, page.matrix.cols, std::move(page.matrix.cells));
         m_paginaMostrada = m_PaginaActual;
-    } else if (page.readFailed) {
+        break;
+    case PageOutcome::Failed:
         // The rows shown stay, and so does the number of their page.
+        m_anexas = {};
         if (m_paginaMostrada > 0 && m_paginaMostrada <= m_UltimaPagina && m_paginaMostrada != m_PaginaActual) {
             m_PaginaActual = m_paginaMostrada;
             QSignalBlocker block(m_cboPagSelect);
             m_cboPagSelect->setCurrentIndex(m_PaginaActual - 1);
             m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
         }
-    } else {
+        break;
+    case PageOutcome::Empty:
+        m_anexas = {};
         m_paginaMostrada = m_PaginaActual;
         m_query.filtroBusqueda.clear();
         m_CantidadRegistros = 0;
         mostrarSoloEncabezados(page.fieldNames, false);
+        break;
     }
     terminarCarga();
 }

@@ -154,11 +154,19 @@ QVariant TestDb::scalar(const QString& sql, const QString& f) const
 
 QList<QVariantList> TestDb::rows(const QString& sql, const QString& f) const
 {
+    return rows(sql, f, {});
+}
+
+QList<QVariantList> TestDb::rows(const QString& sql, const QString& f,
+                                 const std::function<void(sqlite3_stmt*)>& bind) const
+{
     Handle h(resolve(*this, f));
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(h.get(), utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK)
         h.fail(sql);
+    if (bind)
+        bind(st);
     QList<QVariantList> out;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {

@@ -7,7 +7,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+
+struct sqlite3_stmt;
 
 class TestDb {
 public:
@@ -27,6 +30,9 @@ public:
     void exec(const QString& sql, const QString& file = {}) const;   // throws std::runtime_error
     QVariant scalar(const QString& sql, const QString& file = {}) const;  // first column of first row, Null if none
     QList<QVariantList> rows(const QString& sql, const QString& file = {}) const;
+    // The same with the statement's parameters bound by `bind` before it runs.
+    QList<QVariantList> rows(const QString& sql, const QString& file,
+                             const std::function<void(sqlite3_stmt*)>& bind) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

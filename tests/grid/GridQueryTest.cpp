@@ -37,13 +37,13 @@ TEST(GridQueryState, SortAndSearchReachThePageQuery)
     EXPECT_EQ(q.campos, "[A]| [B]| ID");
     EXPECT_EQ(q.buildQuery(QStringLiteral("2")),
               "SELECT  [A], [B], ID  FROM (SELECT *  FROM T WHERE X = 1   AND A LIKE '%x%'  Order by [B] Asc , ID "
-              "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x%'  Order by [B] Asc , ID");
+              "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x%'  Order by Paginacion.[B] Asc , Paginacion.ID");
     // The list's "|" become commas; a searched "|" stays in its literal, as the count keeps it.
     q.filtroBusqueda = QStringLiteral("A LIKE '%x|''|y%'");
     q.armarWhere();
     EXPECT_EQ(q.buildQuery(QStringLiteral("2")),
               "SELECT  [A], [B], ID  FROM (SELECT *  FROM T WHERE X = 1   AND A LIKE '%x|''|y%'  Order by [B] Asc , ID "
-              "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x|''|y%'  Order by [B] Asc , ID");
+              "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x|''|y%'  Order by Paginacion.[B] Asc , Paginacion.ID");
 
     // Several columns: a second sort adds to the first; 3 keeps the order as it is.
     q.order = 2;

@@ -126,7 +126,7 @@ TEST(GridSqlPaging, WorkedExamples)
     in.dialect = Dialect::Sqlite;
     EXPECT_EQ(pageQuery(t, in, "[A]|[B]"),
               "SELECT  [A],[B]  FROM (SELECT *  FROM T WHERE X = 1    Order by [A] Asc , ID LIMIT 50 OFFSET 100) AS "
-              "Paginacion WHERE X = 1    Order by [A] Asc , ID");
+              "Paginacion WHERE X = 1    Order by Paginacion.[A] Asc , Paginacion.ID");
 
     // page 1 with a search excludes no row
     PagingInput p1;

@@ -7,6 +7,7 @@
 
 #include "DemoDb.h"
 #include "common/TestDb.h"
+#include "platform/ado/AdoInternal.h"
 #include "platform/ado/Tsql.h"
 
 #include <QDir>
@@ -16,9 +17,35 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 using namespace grid;
 
 namespace {
+
+platform::StoredValue entero(qint64 n)
+{
+    platform::StoredValue v;
+    v.cls = platform::ValueClass::Integer;
+    v.integer = n;
+    return v;
+}
+
+platform::StoredValue texto(const QByteArray& bytes)
+{
+    platform::StoredValue v;
+    v.cls = platform::ValueClass::Text;
+    v.bytes = bytes;
+    return v;
+}
+
+// A value as the test's reads give it (a text of valid UTF-8).
+platform::StoredValue almacenado(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    return v.typeId() == QMetaType::QString ? texto(v.toString().toUtf8()) : entero(v.toLongLong());
+}
 
 KeysetQuery hoja(long pageSize, const QString& where = QStringLiteral("WHERE  ( deposito ='   1' OR  deposito  is null )"))
 {
@@ -33,66 +60,24 @@ KeysetQuery hoja(long pageSize, const QString& where = QStringLiteral("WHERE  ( 
 
 } // namespace
 
-TEST(KeysetPagingText, LiteralsByClassNeverByLook)
-{
-    using platform::ValueClass;
-    struct Case {
-        QString text;
-        ValueClass clase;
-        QString literal;  // null: no seek starts from it
-    };
-    const QList<Case> cases = {
-        {"500010001", ValueClass::Integer, "500010001"},
-        {"-3", ValueClass::Integer, "-3"},
-        {"1.5", ValueClass::Real, "1.5"},
-        {"1e+05", ValueClass::Real, "1e+05"},
-        {"0.30000000000000004", ValueClass::Real, "0.30000000000000004"},
-        {"inf", ValueClass::Real, "9e999"},
-        {"-inf", ValueClass::Real, "-9e999"},
-        {"nan", ValueClass::Real, QString()},
-        // texts stay texts, whatever they look like
-        {"                    5001", ValueClass::Text, "'                    5001'"},
-        {"10", ValueClass::Text, "'10'"},
-        {"1e+05", ValueClass::Text, "'1e+05'"},
-        {"0.30000000000000004", ValueClass::Text, "'0.30000000000000004'"},
-        {"inf", ValueClass::Text, "'inf'"},
-        {"nan", ValueClass::Text, "'nan'"},
-        {"O'Brien", ValueClass::Text, "'O''Brien'"},
-        {"", ValueClass::Text, "''"},
-        {QString(), ValueClass::Null, QString()},
-        {"A", ValueClass::Blob, QString()},
-    };
-    for (const Case& c : cases) {
-        const QString l = keysetLiteral(c.text, c.clase);
-        EXPECT_EQ(l, c.literal) << c.text.toStdString();
-        EXPECT_EQ(l.isNull(), c.literal.isNull()) << c.text.toStdString();
-    }
-    // The same from the values of the boundary pass.
-    EXPECT_EQ(keysetLiteral(QVariant(qlonglong(7))), "7");
-    EXPECT_EQ(keysetLiteral(QVariant(100000.0)), "1e+05");
-    EXPECT_EQ(keysetLiteral(QVariant(QStringLiteral("7"))), "'7'");
-    EXPECT_TRUE(keysetLiteral(QVariant()).isNull());
-    EXPECT_TRUE(keysetLiteral(QVariant(QByteArray("A"))).isNull());
-}
-
 TEST(KeysetPagingText, Texts)
 {
     const KeysetQuery q = hoja(4000);
     const QString w = QStringLiteral("(( deposito ='   1' OR  deposito  is null ))");
     EXPECT_EQ(primeraPagina(q),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w + " ORDER BY IDARTICULO, ID LIMIT 4000");
-    EXPECT_EQ(paginaSiguiente(q, {"'  7'", "70001"}),
+    EXPECT_EQ(paginaSiguiente(q),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
-                  " AND (IDARTICULO, ID) > ('  7', 70001) ORDER BY IDARTICULO, ID LIMIT 4000");
-    EXPECT_EQ(paginaAnterior(q, {"'  7'", "70001"}),
+                  " AND (IDARTICULO, ID) > (?1, ?2) ORDER BY IDARTICULO, ID LIMIT 4000");
+    EXPECT_EQ(paginaAnterior(q),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
-                  " AND IDARTICULO <= '  7' AND ((IDARTICULO, ID) < ('  7', 70001) OR (IDARTICULO = '  7' AND ID IS "
+                  " AND IDARTICULO <= ?1 AND ((IDARTICULO, ID) < (?1, ?2) OR (IDARTICULO = ?1 AND ID IS "
                   "NULL)) ORDER BY IDARTICULO DESC, ID DESC LIMIT 4000");
     EXPECT_EQ(ultimasFilas(q, 12), "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
                                        " ORDER BY IDARTICULO DESC, ID DESC LIMIT 12");
-    EXPECT_EQ(paginaDesde(q, {"'  7'", "70001"}),
+    EXPECT_EQ(paginaDesde(q),
               "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE " + w +
-                  " AND (IDARTICULO, ID) >= ('  7', 70001) ORDER BY IDARTICULO, ID LIMIT 4000");
+                  " AND (IDARTICULO, ID) >= (?1, ?2) ORDER BY IDARTICULO, ID LIMIT 4000");
     EXPECT_EQ(clavesEnOrden(q), "SELECT IDARTICULO, ID FROM VT_SEFRINO WHERE " + w + " ORDER BY IDARTICULO, ID");
     const AnclaPorGrupo ancla{"SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", 3};
     EXPECT_EQ(paginaPorGrupo(q, ancla, 8000),
@@ -103,8 +88,8 @@ TEST(KeysetPagingText, Texts)
     // No condition at all: no WHERE.
     const KeysetQuery libre = hoja(10, QString());
     EXPECT_EQ(primeraPagina(libre), "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO ORDER BY IDARTICULO, ID LIMIT 10");
-    EXPECT_EQ(paginaSiguiente(libre, {"'a'", "1"}),
-              "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE (IDARTICULO, ID) > ('a', 1) ORDER BY "
+    EXPECT_EQ(paginaSiguiente(libre),
+              "SELECT [IDARTICULO], [Deposito], ID FROM VT_SEFRINO WHERE (IDARTICULO, ID) > (?1, ?2) ORDER BY "
               "IDARTICULO, ID LIMIT 10");
 }
 
@@ -211,20 +196,45 @@ TEST(KeysetPagingText, OrderColumns)
     EXPECT_FALSE(keysetAplicable({"IDARTICULO", "a.ID*2"}));
 }
 
+TEST(KeysetPagingText, AnOrderOnAConvertedColumnIsNotSought)
+{
+    // The order is (NUM, ID); only a list that gives the name NUM to the column itself serves a seek.
+    struct Case {
+        QString lista;
+        bool propias;
+    };
+    const QList<Case> cases = {
+        {"[IDARTICULO], [NUM], ID", true},
+        {"IDARTICULO, x.NUM, ID", true},
+        {"[NUM] AS [NUM], ID", true},
+        {"CONVERT(decimal(10,2),[OTRO]) AS [OTRO], [NUM], ID", true},
+        {"CONVERT(NVARCHAR,[DT],103) AS [DT], ID", true},  // NUM not listed: the order reads the table's
+        {"'a, NUM' AS T, NUM, ID", true},
+        {"*", true},
+        {" CONVERT(decimal(10\u00e22),[NUM]) AS [NUM], ID", false},
+        {"[IDARTICULO], CONVERT(Decimal(10,2),[NUM]) as num, ID", false},
+        {"CONVERT(NVARCHAR,[NUM],103) AS [NUM], ID", false},
+        {"OTRO AS NUM, ID", false},
+        {"[NUM], ID * 2 AS ID", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(columnasPropias(c.lista, {"NUM", "ID"}), c.propias) << c.lista.toStdString();
+}
+
 TEST(KeysetPagingText, BoundariesKeepEachPagesFirstKey)
 {
     PageBoundaries b(3);
     for (int fila = 0; fila < 8; ++fila)
-        b.ofrecer(fila, {QString::number(fila)});
+        b.ofrecer(fila, {entero(fila)});
     EXPECT_EQ(b.paginas(), 3);
-    EXPECT_EQ(b.inicio(1), KeyValues{"0"});
-    EXPECT_EQ(b.inicio(2), KeyValues{"3"});
-    EXPECT_EQ(b.inicio(3), KeyValues{"6"});
+    EXPECT_EQ(b.inicio(1), KeyValues{entero(0)});
+    EXPECT_EQ(b.inicio(2), KeyValues{entero(3)});
+    EXPECT_EQ(b.inicio(3), KeyValues{entero(6)});
     EXPECT_EQ(b.inicio(4), std::nullopt);
     EXPECT_EQ(b.inicio(0), std::nullopt);
     // A row offered twice or out of turn does not shift the table.
-    b.ofrecer(3, {"x"});
-    EXPECT_EQ(b.inicio(2), KeyValues{"3"});
+    b.ofrecer(3, {texto("x")});
+    EXPECT_EQ(b.inicio(2), KeyValues{entero(3)});
 }
 
 // ---- the rows, against the LIMIT/OFFSET slice ----------------------------------------------------
@@ -251,11 +261,17 @@ struct Walk {
         q.pageSize = pageSize;
         return q;
     }
-    Rows run(const QString& text) const { return db.rows(platform::tsqlToSqlite(text), file); }
-    // A page read last row first, in order (the grid turns it round with invertirFilas).
-    Rows runBackwards(const QString& text) const
+    Rows run(const QString& text, const KeyValues& key = {}) const
     {
-        Rows rows = run(text);
+        return db.rows(platform::tsqlToSqlite(text), file, [&](sqlite3_stmt* st) {
+            for (int i = 0; i < key.size(); ++i)
+                platform::detail::bindStored(st, i + 1, key.at(i));
+        });
+    }
+    // A page read last row first, in order (the grid turns it round with invertirFilas).
+    Rows runBackwards(const QString& text, const KeyValues& key = {}) const
+    {
+        Rows rows = run(text, key);
         std::reverse(rows.begin(), rows.end());
         return rows;
     }
@@ -277,7 +293,7 @@ struct Walk {
         // The order's columns are IDARTICULO (or DESCRIPCION) and ID, at their places in the list.
         KeyValues k;
         for (const QString& c : q.orden)
-            k << keysetLiteral(row.at(c == QLatin1String("ID") ? 4 : c == QLatin1String("DESCRIPCION") ? 1 : 0));
+            k << almacenado(row.at(c == QLatin1String("ID") ? 4 : c == QLatin1String("DESCRIPCION") ? 1 : 0));
         return k;
     }
 };
@@ -298,14 +314,14 @@ void expectSameAsOffset(const Walk& w)
     for (long p = 1; p <= pages; ++p) {
         ASSERT_EQ(page, expected.at(p - 1)) << "forwards, page " << p;
         if (p < pages)
-            page = w.run(paginaSiguiente(q, Walk::keyOf(page.last(), q)));
+            page = w.run(paginaSiguiente(q), Walk::keyOf(page.last(), q));
     }
     // Backwards from the last page.
     page = w.runBackwards(ultimasFilas(q, total - (pages - 1) * w.pageSize));
     for (long p = pages; p >= 1; --p) {
         ASSERT_EQ(page, expected.at(p - 1)) << "backwards, page " << p;
         if (p > 1)
-            page = w.runBackwards(paginaAnterior(q, Walk::keyOf(page.first(), q)));
+            page = w.runBackwards(paginaAnterior(q), Walk::keyOf(page.first(), q));
     }
     // Jumps through the boundary table, one pass over the order's columns.
     PageBoundaries b(w.pageSize);
@@ -313,12 +329,12 @@ void expectSameAsOffset(const Walk& w)
     for (qsizetype i = 0; i < claves.size(); ++i) {
         KeyValues k;
         for (const QVariant& v : claves.at(i))
-            k << keysetLiteral(v);
+            k << almacenado(v);
         b.ofrecer(i, k);
     }
     ASSERT_EQ(b.paginas(), pages);
     for (long p : {pages / 2, 2L, pages, 1L, pages - 1})
-        EXPECT_EQ(w.run(paginaDesde(q, *b.inicio(int(p)))), expected.at(p - 1)) << "jump to page " << p;
+        EXPECT_EQ(w.run(paginaDesde(q), *b.inicio(int(p))), expected.at(p - 1)) << "jump to page " << p;
 }
 
 constexpr const char* kSheetSql =
@@ -379,7 +395,6 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
     ASSERT_TRUE(demodb::createSynthetic(file, 2000, 5, &error)) << error.toStdString();
     const Walk w{db, file, kSheetSql, "", " Order by IDARTICULO, ID", 400};
     const KeysetQuery q = w.query();
-    const KeyValues key{"'" + QString(20, QLatin1Char(' ')) + QStringLiteral("12345'"), QStringLiteral("123450002")};
     const AnclaPorGrupo ancla{QStringLiteral("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO"), 3};
     struct Case {
         const char* name;
@@ -387,10 +402,10 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
     };
     const QList<Case> cases = {
         {"first", primeraPagina(q)},
-        {"next", paginaSiguiente(q, key)},
-        {"from", paginaDesde(q, key)},
+        {"next", paginaSiguiente(q)},
+        {"from", paginaDesde(q)},
         {"anchored", paginaPorGrupo(q, ancla, 4400)},
-        {"previous", paginaAnterior(q, key)},
+        {"previous", paginaAnterior(q)},
         {"last", ultimasFilas(q, 17)},
         // The negative case: an order no index serves sorts everything.
         {"by minimum", QStringLiteral("SELECT ID FROM VT_SEFRINO ORDER BY MINIMO, ID LIMIT 10")},
@@ -418,7 +433,7 @@ TEST(KeysetPagingRows, SeeksAreServedByTheArticlesIndex)
 TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
 {
     const KeysetQuery q = hoja(10);
-    const KeyValues a{"'a'", "1"}, z{"'z'", "9"};
+    const KeyValues a{texto("a"), entero(1)}, z{texto("z"), entero(9)};
     const AnclaPorGrupo ancla{"SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", 2};
     struct Case {
         const char* name;
@@ -426,14 +441,15 @@ TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
         int page;
         bool anchored;
         QString expected;
+        KeyValues bound;
         bool backwards = false;
     };
     const QList<Case> cases = {
         {"first", 0, 1, false, primeraPagina(q)},
-        {"last of 95 rows", 0, 10, false, ultimasFilas(q, 5), true},
-        {"next", 4, 5, false, paginaSiguiente(q, z)},
-        {"previous", 4, 3, false, paginaAnterior(q, a), true},
-        {"the same again", 4, 4, false, paginaDesde(q, a)},
+        {"last of 95 rows", 0, 10, false, ultimasFilas(q, 5), {}, true},
+        {"next", 4, 5, false, paginaSiguiente(q), z},
+        {"previous", 4, 3, false, paginaAnterior(q), a, true},
+        {"the same again", 4, 4, false, paginaDesde(q), a},
         {"a jump, anchored", 4, 7, true, paginaPorGrupo(q, ancla, 60)},
         // nothing to seek from: the caller keeps LIMIT/OFFSET
         {"a jump", 4, 7, false, ""},
@@ -445,6 +461,7 @@ TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
             p.recordar(q, c.shown, a, z);
         const TextoDePagina t = p.consulta(q, c.page, 95, c.anchored ? &ancla : nullptr);
         EXPECT_EQ(t.texto, c.expected) << c.name;
+        EXPECT_EQ(t.valores, c.bound) << c.name;
         EXPECT_EQ(t.alReves, c.backwards) << c.name;
     }
     // Another query, order or page size forgets the keys.
@@ -458,10 +475,10 @@ TEST(KeysetPager, ChoosesTheTextByWhatItRemembers)
     otra.pageSize = 20;
     EXPECT_EQ(p.consulta(otra, 3, 95).texto, "");
     // A key with a NULL value is no place to seek from (an empty text is); an order no seek serves neither.
-    p.recordar(q, 4, a, {"'z'", QString()});
+    p.recordar(q, 4, a, {texto("z"), platform::StoredValue()});
     EXPECT_EQ(p.consulta(q, 5, 95).texto, "");
-    p.recordar(q, 4, a, {"''", "9"});
-    EXPECT_EQ(p.consulta(q, 5, 95).texto, paginaSiguiente(q, {"''", "9"}));
+    p.recordar(q, 4, a, {texto(""), entero(9)});
+    EXPECT_EQ(p.consulta(q, 5, 95).texto, paginaSiguiente(q));
     otra = q;
     otra.orden = {"a.ID*2"};
     EXPECT_EQ(p.consulta(otra, 1, 95).texto, "");
@@ -486,8 +503,8 @@ TEST(KeysetPager, AnySequenceOfPagesMatchesOffset)
             seeks += !text.texto.isEmpty();
             const Rows expected = w.offsetPage(page);
             const Rows shown = text.texto.isEmpty() ? expected
-                               : text.alReves       ? w.runBackwards(text.texto)
-                                                    : w.run(text.texto);
+                               : text.alReves       ? w.runBackwards(text.texto, text.valores)
+                                                    : w.run(text.texto, text.valores);
             ASSERT_EQ(shown, expected) << "page " << page << " filter " << filtro.toStdString();
             pager.recordar(q, page, Walk::keyOf(shown.first(), q), Walk::keyOf(shown.last(), q));
         }

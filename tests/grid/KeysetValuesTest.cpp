@@ -1,7 +1,9 @@
 // The grid's pages over order values that look like something else: texts that
 // read as numbers or as "inf" and "nan", real infinities, NULLs, a column
 // without affinity holding numbers and texts, codes that differ only in case or
-// in trailing blanks. Every page, walked forwards, backwards, to the last and by
+// in trailing blanks; reals whose shortest text the engine reads as another
+// value, texts holding NUL or bytes that are not UTF-8, and columns the grid
+// lists converted (a decimal rounded, a date as dd/mm/yyyy text). Every page, walked forwards, backwards, to the last and by
 // jumps, with and without a search and a sort, is the slice the engine's own
 // ORDER BY ... LIMIT/OFFSET gives, and every row is shown once.
 
@@ -21,7 +23,22 @@ namespace {
 const char* kTabla = R"(
 CREATE TABLE T (ID INTEGER PRIMARY KEY, V, C TEXT, N REAL, NC TEXT COLLATE NOCASE, RT TEXT COLLATE RTRIM, D TEXT);
 CREATE VIEW W AS SELECT ID, UPPER(C) AS U, D FROM T;
+CREATE TABLE X (ID INTEGER PRIMARY KEY, NUM DECIMAL(18,4), M MONEY, DT DATETIME, R REAL, B TEXT, D TEXT);
 )";
+
+// (NUM, M, DT, R, B) of table X: decimals and dates whose listed (converted)
+// values tie where the stored ones do not; whole reals above 2^53 and
+// fractions whose shortest text the engine reads one unit off; texts with a
+// NUL or a byte that is not UTF-8.
+const char* kFilasX[] = {
+    "1.004, 10.125, '2024-01-15', CAST(728872366423596288 AS REAL), 'a' || char(0) || 'b'",
+    "1.001, 10.121, '2023-12-31', 6368601061873869.0 / 9007199254740992.0, CAST(X'61FF' AS TEXT)",
+    "1.002, 10.124, '2024-02-01', CAST(728872366423596416 AS REAL), 'a'",
+    "2, 3, '2023-03-20', 6368601061873870.0 / 9007199254740992.0, CAST(X'61FE' AS TEXT)",
+    "3, 10.12, '2024-01-02', 6368601061873868.0 / 9007199254740992.0, 'a' || char(0)",
+    "NULL, NULL, NULL, NULL, NULL",
+    "1.0049, 10.1249, '2024-01-15 10:00:00', 0.707056753354459, 'ab'",
+};
 
 // (V, C, N, NC, RT): each row once; the description marks every second row for the search.
 const char* kFilas[] = {
@@ -56,6 +73,11 @@ protected:
             for (int i = 0; i < int(std::size(kFilas)); ++i)
                 db.exec(QStringLiteral("INSERT INTO T (V, C, N, NC, RT, D) VALUES (%1, '%2')")
                             .arg(QString::fromLatin1(kFilas[i]), i % 2 ? QStringLiteral("par") : QStringLiteral("impar")));
+        // Five rounds: pages of four start inside a value's ties.
+        for (int ronda = 0; ronda < 5; ++ronda)
+            for (int i = 0; i < int(std::size(kFilasX)); ++i)
+                db.exec(QStringLiteral("INSERT INTO X (NUM, M, DT, R, B, D) VALUES (%1, '%2')")
+                            .arg(QString::fromLatin1(kFilasX[i]), i % 2 ? QStringLiteral("par") : QStringLiteral("impar")));
         abrir();
     }
     void load(const QString& from, const QString& columna, long pageSize)
@@ -152,11 +174,15 @@ protected:
 struct Caso {
     const char* from;
     const char* columna;
+    bool porClave = true;  // the host's order is sought by key, else read by position
 };
 
-// One column, or two where the second holds NULLs among the first's ties.
+// One column, or two where the second holds NULLs among the first's ties. An
+// order on a column the grid lists converted is read by position.
 const Caso kCasos[] = {
-    {"T", "V"}, {"T", "C"}, {"T", "N"}, {"T", "NC"}, {"T", "RT"}, {"W", "U"}, {"T", "NC, N"}, {"T", "RT, V"},
+    {"T", "V"},         {"T", "C"},         {"T", "N"},         {"T", "NC"},      {"T", "RT"},
+    {"W", "U"},         {"T", "NC, N"},     {"T", "RT, V"},     {"X", "R"},       {"X", "B"},
+    {"X", "B, R"},      {"X", "NUM", false}, {"X", "M", false}, {"X", "DT", false}, {"X", "R, NUM", false},
 };
 
 } // namespace
@@ -187,7 +213,7 @@ TEST_F(KeysetValues, EveryPageInTheEnginesOwnOrder)
             }
             const int seeks = walk(from, m.buscar ? "D LIKE '%impar%'" : "1 = 1",
                                    col + (m.ordenar ? " DESC, ID" : ", ID"), m.filas, caso);
-            if (m.ordenar)
+            if (m.ordenar || !c.porClave)
                 EXPECT_EQ(seeks, 0) << caso;
             else
                 EXPECT_GT(seeks, 10) << caso;

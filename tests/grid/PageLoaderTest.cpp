@@ -46,15 +46,12 @@ TEST_F(Loader, CountsThePlainQueryAndTheSearch)
     ASSERT_GT(total, 1);
     const PageLoader loader(&db);
     GridQuery q = query(QStringLiteral("SELECT IDARTICULO, Deposito, ID FROM VT_SEFRINO "));
-    bool opened = false;
-    EXPECT_EQ(loader.count(q, opened), total);
-    EXPECT_TRUE(opened);
+    EXPECT_EQ(loader.count(q), total);
     q.campos = QStringLiteral("[IDARTICULO], [Deposito], ID");
     q.filtroBusqueda = QStringLiteral("ID = (SELECT MIN(ID) FROM VT_SEFRINO)");
-    EXPECT_EQ(loader.count(q, opened), 1);
+    EXPECT_EQ(loader.count(q), 1);
     q.filtroBusqueda = QStringLiteral("1 = 0");
-    EXPECT_EQ(loader.count(q, opened), 0);
-    EXPECT_TRUE(opened);
+    EXPECT_EQ(loader.count(q), 0);
 }
 
 TEST_F(Loader, PageAsTextMatrixWithFieldNamesAndAnEmptyFirstColumn)
@@ -65,7 +62,7 @@ TEST_F(Loader, PageAsTextMatrixWithFieldNamesAndAnEmptyFirstColumn)
         testDb.rows(QStringLiteral("SELECT ID, IDARTICULO FROM VT_SEFRINO ORDER BY ID LIMIT 20"));
     ASSERT_EQ(expected.size(), 20);
     const Page page = loader.load(sql, 10);
-    ASSERT_TRUE(page.hasRows);
+    ASSERT_EQ(page.outcome, PageOutcome::Read);
     const platform::TextMatrix& m = page.matrix;
     ASSERT_EQ(m.rows, expected.size() + 1);
     ASSERT_EQ(m.cols, 4);
@@ -94,8 +91,7 @@ TEST_F(Loader, EmptyPageGivesTheFieldNames)
         &selects);
     const Page page = loader.load(QStringLiteral("SELECT ID, DESCRIPCION FROM VT_SEFRINO WHERE 1 = 0"), 10);
     sqlite3_trace_v2(db.gCnn->sqliteHandle(), 0, nullptr, nullptr);
-    EXPECT_TRUE(page.opened);
-    EXPECT_FALSE(page.hasRows);
+    EXPECT_EQ(page.outcome, PageOutcome::Empty);
     EXPECT_EQ(page.fieldNames, QStringList({"ID", "DESCRIPCION"}));
     EXPECT_EQ(selects, 1);
 }
@@ -106,8 +102,7 @@ TEST_F(Loader, AQueryThatDoesNotOpenIsReportedAndGivesNoRows)
     // shown, and nothing else (not the host's query unpaged) takes its place.
     const PageLoader loader(&db);
     const Page page = loader.load(QStringLiteral("SELECT [Nombre], ID FROM VT_SEFRINO"), 10);
-    EXPECT_TRUE(page.readFailed);
-    EXPECT_FALSE(page.hasRows);
+    EXPECT_EQ(page.outcome, PageOutcome::Failed);
     EXPECT_EQ(page.matrix.rows, 0);
     ASSERT_FALSE(prompt.messages().isEmpty());
     EXPECT_TRUE(prompt.messages().join('\n').contains("Nombre")) << prompt.messages().join('\n').toStdString();
@@ -131,7 +126,7 @@ TEST_F(Loader, NumbersShownInPlainDigits)
         EXPECT_EQ(textoNumero(c.valor), c.texto) << c.valor;
     const Page page = loader().load(
         QStringLiteral("SELECT 100000.0 AS A, 1e6 AS B, 12.25 AS C, 7 AS D, '1e+05' AS E, -0.0 AS F, 0.1 + 0.2 AS G"), 1);
-    ASSERT_TRUE(page.hasRows);
+    ASSERT_EQ(page.outcome, PageOutcome::Read);
     platform::TextMatrix m = page.matrix;
     numerosParaMostrar(m);
     EXPECT_EQ(m.at(1, 1), "100000");

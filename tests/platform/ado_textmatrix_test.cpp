@@ -4,6 +4,7 @@
 #include "ado_fixture.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <climits>
 #include <limits>
@@ -109,4 +110,53 @@ TEST_F(AdoFixture, EmbeddedEngineReadsEachValueWithItsClass)
             EXPECT_EQ(m.at(r, i + 1).isNull(), casos.at(i).clase == ValueClass::Null) << casos.at(i).valor.toStdString();
             EXPECT_EQ(m.classes[celda], casos.at(i).clase) << casos.at(i).valor.toStdString();
         }
+}
+
+// The values of chosen columns in a read's first and last rows are kept as
+// stored, and bound back they find exactly the rows that hold them: reals
+// whose shortest text the engine reads as another number, texts with a NUL or
+// a byte that is not UTF-8, a blob. A column the read does not hold keeps Null.
+TEST_F(AdoFixture, EmbeddedEngineKeepsStoredValuesThatBindBackExactly)
+{
+    platform::Connection cnn;
+    cnn.Open(connString());
+    using platform::ValueClass;
+    struct Caso {
+        const char* valor;   // as SQL; each stored twice, beside a near neighbour
+        const char* vecino;
+        ValueClass clase;
+    };
+    const Caso casos[] = {
+        {"CAST(728872366423596288 AS REAL)", "CAST(728872366423596416 AS REAL)", ValueClass::Real},
+        {"6368601061873869.0 / 9007199254740992.0", "6368601061873870.0 / 9007199254740992.0", ValueClass::Real},
+        {"'a' || char(0) || 'b'", "'a'", ValueClass::Text},
+        {"CAST(X'61FF' AS TEXT)", "CAST(X'61FE' AS TEXT)", ValueClass::Text},
+        {"X'00FF'", "X'00'", ValueClass::Blob},
+        {"9007199254740993", "9007199254740992", ValueClass::Integer},
+    };
+    cnn.Execute(QStringLiteral("CREATE TABLE K (ID INTEGER PRIMARY KEY, G INTEGER, V)"));
+    for (int g = 0; g < int(std::size(casos)); ++g)
+        for (const char* v : {casos[g].valor, casos[g].vecino, casos[g].valor})
+            cnn.Execute(QStringLiteral("INSERT INTO K (G, V) VALUES (%1, %2)").arg(g).arg(QString::fromLatin1(v)));
+    for (int g = 0; g < int(std::size(casos)); ++g) {
+        const std::string caso = casos[g].valor;
+        platform::TextMatrix m;
+        // Rows: the value, its neighbour, the value again.
+        ASSERT_TRUE(cnn.readTextMatrix(QStringLiteral("SELECT ID, V FROM K WHERE G = ?1 ORDER BY ID"), m, 3,
+                                       {platform::StoredValue{ValueClass::Integer, g, 0, {}}}, {"v", "NADA"}))
+            << caso;
+        ASSERT_EQ(m.rows, 4) << caso;
+        ASSERT_EQ(m.firstKept.size(), 2) << caso;
+        EXPECT_EQ(m.firstKept.at(0).cls, casos[g].clase) << caso;
+        EXPECT_EQ(m.firstKept.at(0), m.lastKept.at(0)) << caso;
+        EXPECT_EQ(m.firstKept.at(1).cls, ValueClass::Null) << caso;
+        platform::TextMatrix hallados;
+        ASSERT_TRUE(cnn.readTextMatrix(QStringLiteral("SELECT ID FROM K WHERE V = ?1 ORDER BY ID"), hallados, 2,
+                                       {m.firstKept.at(0)}))
+            << caso;
+        QStringList ids;
+        for (int r = 1; r < hallados.rows; ++r)
+            ids << hallados.at(r, 1);
+        EXPECT_EQ(ids, QStringList({m.at(1, 1), m.at(3, 1)})) << caso;
+    }
 }

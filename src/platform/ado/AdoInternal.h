@@ -4,6 +4,8 @@
 // and value binding on the embedded engine.
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/TextMatrix.h"
 
 #include <QSqlError>
 #include <QString>
@@ -59,8 +61,24 @@ bool isTextType(int adoType);
 int defaultSize(int adoType);
 // ADO type for a value whose column has no declared type.
 int adoTypeFromValue(const QVariant& v);
+// The field a reader makes of a column of the embedded engine: its type and
+// size from the declared type; a column without one is typed by its first
+// value (`typedByValue`).
+Field declaredField(const QString& name, const QString& decl);
+// The field of an undeclared column once its first value v (the first row's,
+// Null without rows) is known.
+Field typedByValue(const QString& name, const QVariant& v);
+
 // ADO type for a Qt metatype (ODBC columns).
 int adoTypeFromMeta(int metaTypeId);
+
+// The class of column i of the current row of stmt: the one typing of a value
+// every reader of the embedded engine shares.
+ValueClass columnClass(sqlite3_stmt* stmt, int i);
+// Column i of the current row of stmt as stored.
+StoredValue storedValue(sqlite3_stmt* stmt, int i);
+// Binds v to parameter i (1-based) of stmt with its own class.
+int bindStored(sqlite3_stmt* stmt, int i, const StoredValue& v);
 
 // Binds v to parameter i (1-based) of stmt.
 int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v);

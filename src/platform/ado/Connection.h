@@ -138,8 +138,13 @@ public:
     // reals as QVariant prints them, NULL empty), straight from the engine where
     // it allows it. False when the engine has no such read or refuses the text
     // (more than one statement, a syntax error): the caller then opens a
-    // recordset, which reports the error. reserveRows is a hint only.
-    bool readTextMatrix(const QString& tsql, TextMatrix& out, long reserveRows = 0) const;
+    // recordset, which reports the error. reserveRows is a hint only. params
+    // are bound to the text's ?1, ?2, ... as stored; of the columns named in
+    // keptColumns (without regard to case) the first and last rows' stored
+    // values are kept (`TextMatrix::firstKept`), a Null one for a name the
+    // result does not hold.
+    bool readTextMatrix(const QString& tsql, TextMatrix& out, long reserveRows = 0,
+                        const QList<StoredValue>& params = {}, const QStringList& keptColumns = {}) const;
 
     Errors& errors() { return m_errors; }
     const Errors& errors() const { return m_errors; }

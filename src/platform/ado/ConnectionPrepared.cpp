@@ -151,7 +151,8 @@ QList<int> Connection::preparedTextLengths(const QString& tsql)
     return out;
 }
 
-bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reserveRows) const
+bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reserveRows, const QList<StoredValue>& params,
+                                const QStringList& keptColumns) const
 {
     sqlite3* h = sqliteHandle();
     if (!h || m_spec.engine != Engine::Sqlite)
@@ -173,7 +174,29 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
         sqlite3_finalize(st);
         return false;
     }
+    int rc = SQLITE_OK;
+    for (int i = 0; i < params.size() && rc == SQLITE_OK; ++i)
+        rc = detail::bindStored(st, i + 1, params.at(i));
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
     const int n = sqlite3_column_count(st);
+    std::vector<int> kept;
+    for (const QString& name : keptColumns) {
+        int found = -1;
+        for (int i = 0; i < n && found < 0; ++i)
+            if (name.compare(QString::fromUtf8(sqlite3_column_name(st, i)), Qt::CaseInsensitive) == 0)
+                found = i;
+        kept.push_back(found);
+    }
+    out.firstKept.clear();
+    out.lastKept.clear();
+    const auto keep = [&](QList<StoredValue>& into) {
+        into.clear();
+        for (int c : kept)
+            into.append(c < 0 ? StoredValue() : detail::storedValue(st, c));
+    };
     out.cols = n + 1;
     out.rows = 1;
     out.cells.clear();
@@ -185,38 +208,39 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     for (int i = 0; i < n; ++i)
         out.cells.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
     out.classes.resize(out.cells.size(), ValueClass::Text);
-    int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         out.cells.emplace_back();
         out.classes.push_back(ValueClass::Null);
         for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL:
+            const ValueClass cls = detail::columnClass(st, i);
+            switch (cls) {
+            case ValueClass::Null:
                 out.cells.emplace_back();
-                out.classes.push_back(ValueClass::Null);
                 break;
-            case SQLITE_INTEGER:
+            case ValueClass::Integer:
                 out.cells.push_back(QString::number(sqlite3_column_int64(st, i)));
-                out.classes.push_back(ValueClass::Integer);
                 break;
-            case SQLITE_FLOAT:
+            case ValueClass::Real:
                 out.cells.push_back(QString::number(sqlite3_column_double(st, i), 'g', QLocale::FloatingPointShortest));
-                out.classes.push_back(ValueClass::Real);
                 break;
-            case SQLITE_BLOB:
+            case ValueClass::Blob:
                 out.cells.push_back(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(st, i)),
                                                       sqlite3_column_bytes(st, i)));
-                out.classes.push_back(ValueClass::Blob);
                 break;
-            default:
+            case ValueClass::Text:
                 out.cells.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                                                       sqlite3_column_bytes(st, i)));
-                out.classes.push_back(ValueClass::Text);
                 break;
             }
+            out.classes.push_back(cls);
         }
+        // The first row's kept values, and every later row's until the last.
+        if (!kept.empty())
+            keep(out.rows == 1 ? out.firstKept : out.lastKept);
         ++out.rows;
     }
+    if (out.rows == 2)
+        out.lastKept = out.firstKept;
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
 }

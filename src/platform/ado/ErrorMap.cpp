@@ -386,24 +386,95 @@ int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v)
     }
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int i)
+Field declaredField(const QString& name, const QString& decl)
+{
+    const int type = adoTypeFromDecl(decl);
+    const int size = sizeFromDecl(decl);
+    return Field(name, type,
+                 size > 0 && type != adtype::Numeric && type != adtype::Decimal ? size : defaultSize(type));
+}
+
+Field typedByValue(const QString& name, const QVariant& v)
+{
+    const int type = v.isNull() ? adtype::VarWChar : adoTypeFromValue(v);
+    return Field(name, type, defaultSize(type));
+}
+
+ValueClass columnClass(sqlite3_stmt* stmt, int i)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+        return ValueClass::Integer;
     case SQLITE_FLOAT:
+        return ValueClass::Real;
+    case SQLITE_TEXT:
+        return ValueClass::Text;
+    case SQLITE_BLOB:
+        return ValueClass::Blob;
+    default:
+        return ValueClass::Null;
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (columnClass(stmt, i)) {
+    case ValueClass::Integer:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case ValueClass::Real:
         return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT: {
+    case ValueClass::Text: {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
         return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
     }
-    case SQLITE_BLOB: {
+    case ValueClass::Blob: {
         const char* b = static_cast<const char*>(sqlite3_column_blob(stmt, i));
         return QVariant(QByteArray(b, sqlite3_column_bytes(stmt, i)));
     }
     default:
         return QVariant();
     }
+}
+
+StoredValue storedValue(sqlite3_stmt* stmt, int i)
+{
+    StoredValue v;
+    v.cls = columnClass(stmt, i);
+    switch (v.cls) {
+    case ValueClass::Integer:
+        v.integer = sqlite3_column_int64(stmt, i);
+        break;
+    case ValueClass::Real:
+        v.real = sqlite3_column_double(stmt, i);
+        break;
+    case ValueClass::Text:
+        v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+        break;
+    case ValueClass::Blob:
+        v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+        break;
+    case ValueClass::Null:
+        break;
+    }
+    return v;
+}
+
+int bindStored(sqlite3_stmt* stmt, int i, const StoredValue& v)
+{
+    switch (v.cls) {
+    case ValueClass::Integer:
+        return sqlite3_bind_int64(stmt, i, v.integer);
+    case ValueClass::Real:
+        return sqlite3_bind_double(stmt, i, v.real);
+    case ValueClass::Text:
+        return sqlite3_bind_text64(stmt, i, v.bytes.constData(), sqlite3_uint64(v.bytes.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    case ValueClass::Blob:
+        return sqlite3_bind_blob64(stmt, i, v.bytes.constData(), sqlite3_uint64(v.bytes.size()), SQLITE_TRANSIENT);
+    case ValueClass::Null:
+        break;
+    }
+    return sqlite3_bind_null(stmt, i);
 }
 
 QString quoteName(const QString& name, bool sqlite)

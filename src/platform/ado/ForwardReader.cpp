@@ -23,7 +23,6 @@ struct ForwardReader::Impl {
     QList<bool> untyped;  // columns whose type waits for their first value
     bool open = false;
     bool first = true;
-    bool loadValues = true;
 
     void release()
     {
@@ -49,8 +48,7 @@ struct ForwardReader::Impl {
             if (!untyped.at(i))
                 continue;
             const QVariant& v = fields.at(i).Value();
-            const int type = v.isNull() ? adtype::VarWChar : adoTypeFromValue(v);
-            Field f(fields.at(i).Name(), type, defaultSize(type));
+            Field f = typedByValue(fields.at(i).Name(), v);
             f.load(v);
             fields[i] = f;
         }
@@ -84,20 +82,16 @@ void ForwardReader::open(const QString& sql, Connection& connection)
         const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &m.stmt, nullptr);
         if (rc != SQLITE_OK || !m.stmt) {
             m.fail(rc != SQLITE_OK ? sqliteError(db, rc)
-                                   : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("The command text is empty."),
+                                   : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("El texto del comando está vacío."),
                                                QStringLiteral("42000"), QStringLiteral("platform.ado")});
         }
         sqlite3_stmt* st = m.stmt;
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
             const char* decl = sqlite3_column_decltype(st, i);
-            const QString text = decl ? QString::fromUtf8(decl) : QString();
-            const int type = adoTypeFromDecl(text);
-            const int size = sizeFromDecl(text);
-            m.fields.append(Field(QString::fromUtf8(sqlite3_column_name(st, i)), type,
-                                  size > 0 && type != adtype::Numeric && type != adtype::Decimal ? size
-                                                                                                : defaultSize(type)));
-            m.untyped.append(type == 0);
+            m.fields.append(declaredField(QString::fromUtf8(sqlite3_column_name(st, i)),
+                                          decl ? QString::fromUtf8(decl) : QString()));
+            m.untyped.append(m.fields.last().Type() == 0);
         }
     } else {
         m.query.emplace(connection.database());
@@ -128,10 +122,8 @@ bool ForwardReader::next()
             m.release();
             return false;
         }
-        if (m.loadValues || m.first) {
-            for (int i = 0; i < n; ++i)
-                m.fields[i].load(columnValue(m.stmt, i));
-        }
+        for (int i = 0; i < n; ++i)
+            m.fields[i].load(columnValue(m.stmt, i));
     } else {
         if (!m.query->next()) {
             const QSqlError err = m.query->lastError();
@@ -163,16 +155,10 @@ bool ForwardReader::isOpen() const
     return d->open;
 }
 
-void ForwardReader::setLoadValues(bool load)
+StoredValue ForwardReader::stored(int i) const
 {
-    d->loadValues = load;
-}
-
-QVariant ForwardReader::value(int i) const
-{
-    if (d->stmt)
-        return columnValue(d->stmt, i);
-    return d->fields.at(i).Value();
+    // Through ODBC the value comes converted: nothing is known of it as stored.
+    return d->stmt ? storedValue(d->stmt, i) : StoredValue();
 }
 
 int ForwardReader::fieldCount() const

@@ -11,12 +11,10 @@
 // Field types and sizes come from the declared column types, as the
 // recordset's do; a column without a declared type takes the type of its first
 // value.
-//
-// On the embedded engine the values can be left unmade after the first row
-// (setLoadValues(false)): value(i) then makes one when it is needed.
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
+#include "platform/ado/TextMatrix.h"
 
 #include <QList>
 #include <QString>
@@ -41,11 +39,9 @@ public:
     void close();
     bool isOpen() const;
 
-    // False: next() makes no field values after the first row (read the rows
-    // with value()). True by default.
-    void setLoadValues(bool load);
-    // Column i of the current row, made now.
-    QVariant value(int i) const;
+    // Column i of the current row as the embedded engine stores it (a text's own
+    // bytes); a Null value through ODBC.
+    StoredValue stored(int i) const;
 
     int fieldCount() const;
     const Field& field(int i) const;

@@ -102,7 +102,7 @@ void Recordset::openPrepared(const QString& source, const QString& engineSqlIn, 
         }
         if (rc != SQLITE_OK || !m.stmt) {
             ErrorInfo e = rc != SQLITE_OK ? sqliteError(db, rc)
-                                          : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("The command text is empty."),
+                                          : ErrorInfo{adoerr::CommandError, 0, QStringLiteral("El texto del comando está vacío."),
                                                       QStringLiteral("42000"), QStringLiteral("platform.ado")};
             m.release();
             m.conn = nullptr;

@@ -236,12 +236,9 @@ struct Recordset::Impl {
             const QString d = decl ? QString::fromUtf8(decl) : QString();
             const int type = adoTypeFromDecl(d);
             declTypes[static_cast<size_t>(i)] = type;
-            const int size = sizeFromDecl(d);
             if (isTextType(type))
-                declSizes[static_cast<size_t>(i)] = size;
-            fields.append(Field(QString::fromUtf8(sqlite3_column_name(stmt, i)), type,
-                                size > 0 && type != adtype::Numeric && type != adtype::Decimal ? size
-                                                                                              : defaultSize(type)));
+                declSizes[static_cast<size_t>(i)] = sizeFromDecl(d);
+            fields.append(declaredField(QString::fromUtf8(sqlite3_column_name(stmt, i)), d));
         }
     }
 
@@ -251,10 +248,7 @@ struct Recordset::Impl {
         for (int i = 0; i < fields.size(); ++i) {
             if (declTypes.empty() || declTypes[static_cast<size_t>(i)] != 0)
                 continue;
-            int type = adtype::VarWChar;
-            if (!rows.empty() && !rows.front().at(i).isNull())
-                type = adoTypeFromValue(rows.front().at(i));
-            fields[i] = Field(fields[i].Name(), type, defaultSize(type));
+            fields[i] = typedByValue(fields[i].Name(), rows.empty() ? QVariant() : rows.front().at(i));
         }
     }
 
