@@ -4,6 +4,7 @@
 #include "sheet/Frm_V_TA_Sefrino.h"
 
 #include "grid/MsFlexGrid.h"
+#include "grid/QvDbGrid.h"
 #include "grid/TxtEdit.h"
 #include "platform/ui/Prompt.h"
 #include "platform/Steps.h"
@@ -75,6 +76,9 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     // A confirmation through the editor finds its cell white (the editor whitens it
     // when it takes the focus): a copy always ends marked, never unmarked.
     celda.color = ColorSinMarca;
+    // Each stored row shows what the table then holds, not the text copied.
+    const QString mostrado =
+        sheet::textoGuardado(celda.columna, celda.texto, QvDbGrid1->decimalesMostrados(celda.columna));
 
     m_ritmo.start();
     const int generacion = m_generacionGrilla;
@@ -106,7 +110,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
                 return;
             switch (escrito.resultado) {
             case sheet::SheetWriteBack::Resultado::Escrito:
-                Grilla->setTextMatrix(i, columna, celda.texto);
+                Grilla->setTextMatrix(i, columna, mostrado);
                 Grilla->setCellBackColorAt(i, columna, escrito.color != 0 ? escrito.color : ColorSinMarca);
                 ultimaGrabada = true;
                 break;
