@@ -167,11 +167,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
     auto volverAGrilla = [&] {
         return pasos.run(focoGrilla) && pasos.run([this] { cederEventos(); }) && !m_cerrando;
     };
-    // Up and Down move first and let events run after: a key typed meanwhile
-    // lands on the cell moved to, not on the one just left.
-    auto moverEnGrilla = [&](auto mover) {
-        return pasos.run(focoGrilla) && !m_cerrando && pasos.run(mover) && pasos.run([this] { cederEventos(); });
-    };
+
     switch (KeyCode) {
     case controls::vk::Return:
         if (!volverAGrilla())
@@ -196,14 +192,18 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             return;
         break;
     case controls::vk::Up:
-        if (!moverEnGrilla([&] {
+        if (!volverAGrilla())
+            return;
+        if (!pasos.run([&] {
                 if (MsFlexGrid->Row() > MsFlexGrid->FixedRows())
                     MsFlexGrid->setRow(MsFlexGrid->Row() - 1);
             }))
             return;
         break;
     case controls::vk::Down:
-        if (!moverEnGrilla([&] {
+        if (!volverAGrilla())
+            return;
+        if (!pasos.run([&] {
                 if (MsFlexGrid->Row() < MsFlexGrid->Rows() - 1) {
                     MsFlexGrid->setRow(MsFlexGrid->Row() + 1);
                     MsFlexGrid->setCol(0);
