@@ -167,7 +167,6 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
     auto volverAGrilla = [&] {
         return pasos.run(focoGrilla) && pasos.run([this] { cederEventos(); }) && !m_cerrando;
     };
-
     switch (KeyCode) {
     case controls::vk::Return:
         if (!volverAGrilla())
