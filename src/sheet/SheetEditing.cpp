@@ -167,6 +167,11 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
     auto volverAGrilla = [&] {
         return pasos.run(focoGrilla) && pasos.run([this] { cederEventos(); }) && !m_cerrando;
     };
+    // Up and Down move first and let events run after: a key typed meanwhile
+    // lands on the row moved to, not on the cell just left.
+    auto moverEnGrilla = [&](auto mover) {
+        return pasos.run(focoGrilla) && !m_cerrando && pasos.run(mover) && pasos.run([this] { cederEventos(); });
+    };
     switch (KeyCode) {
     case controls::vk::Return:
         if (!volverAGrilla())
@@ -191,18 +196,14 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             return;
         break;
     case controls::vk::Up:
-        if (!volverAGrilla())
-            return;
-        if (!pasos.run([&] {
+        if (!moverEnGrilla([&] {
                 if (MsFlexGrid->Row() > MsFlexGrid->FixedRows())
                     MsFlexGrid->setRow(MsFlexGrid->Row() - 1);
             }))
             return;
         break;
     case controls::vk::Down:
-        if (!volverAGrilla())
-            return;
-        if (!pasos.run([&] {
+        if (!moverEnGrilla([&] {
                 if (MsFlexGrid->Row() < MsFlexGrid->Rows() - 1) {
                     MsFlexGrid->setRow(MsFlexGrid->Row() + 1);
                     MsFlexGrid->setCol(0);

@@ -451,6 +451,33 @@ TEST_F(SheetEditTest, KeysTypedAfterDownStoreWhatWasTypedWhereTheRowsLevelsBegin
     EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
 }
 
+TEST_F(SheetEditTest, AKeyTypedWhileUpOrDownLetsEventsRunLandsOnTheRowMovedTo)
+{
+    // The key arrives once the grid has the focus back and events run: it
+    // belongs to the row the cursor moves to, with the keys after it.
+    struct Caso {
+        Qt::Key tecla;
+        int fila;
+    } casos[] = {{Qt::Key_Down, 5}, {Qt::Key_Up, 3}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecla == Qt::Key_Down ? "Down" : "Up");
+        irA(4, "MINIMO");
+        teclear("9");
+        auto tecleado = std::make_shared<QMetaObject::Connection>();
+        *tecleado = QObject::connect(w->QvDbGrid1, &QvDbGrid::MsFlexGridGotFocus, grilla(), [this, tecleado] {
+            QObject::disconnect(*tecleado);
+            QCoreApplication::postEvent(grilla(), new QKeyEvent(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2"));
+        });
+        tecla(c.tecla);
+        ASSERT_EQ(grilla()->Row(), c.fila);
+        teclear("3");
+        enter();
+        EXPECT_EQ(nivel(dep(4), art(4), "MINIMO").value(0).toDouble(), 9.0);
+        EXPECT_EQ(nivel(dep(c.fila), art(c.fila), "MINIMO").value(0).toDouble(), 23.0);
+    }
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+}
+
 TEST_F(SheetEditTest, EscGivesTheTypedTextUpAndLeavesTheWindowOpen)
 {
     const int r = 2;
