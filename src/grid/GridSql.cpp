@@ -1,5 +1,6 @@
 #include "grid/GridSql.h"
 
+#include "core/Numbers.h"
 #include "core/SqlWords.h"
 #include "data/DbTexts.h"
 
@@ -46,20 +47,6 @@ QString withoutChars(QString s, const QString& chars)
     for (const QChar c : chars)
         s.remove(c);
     return s;
-}
-
-// The leading number of a text, as the page box holds it ("3" -> 3, "" -> 0).
-double leadingNumber(const QString& text)
-{
-    const QString t = trimBlanks(text);
-    int i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        ++i;
-    while (i < t.size() && (t.at(i).isDigit() || t.at(i) == QLatin1Char('.')))
-        ++i;
-    bool ok = false;
-    const double v = t.left(i).toDouble(&ok);
-    return ok ? v : 0.0;
 }
 
 QString num(long long v) { return QString::number(v); }
@@ -247,7 +234,7 @@ QString armarPaginacion(const PagingInput& in)
         return QString();
     const QString t = tablaPaginacion(in.sql);
     const QString k = in.primaryKey.isEmpty() ? QStringLiteral("ID") : in.primaryKey;
-    const long long skip = qRound64(double(in.pageSize) * leadingNumber(in.pageText) - double(in.pageSize));
+    const long long skip = qRound64(double(in.pageSize) * core::leadingNumber(in.pageText) - double(in.pageSize));
     const QString& cw = in.condicionWhere;
     // Every page is a slice of one total order: the query's, then the key.
     const QString orden = ordenTotal(in.orderBy, in.primaryKey);
@@ -443,6 +430,14 @@ QString separarCampos(const QString& lista, bool esCamposSel)
     s.replace(QLatin1Char(','), QLatin1Char('|'));
     s.replace(QChar(0x00e2), QLatin1Char(','));
     return s;
+}
+
+int decimalesEnLista(const QString& lista, const QString& campo)
+{
+    // The list as the select runs it, whether or not its items were separated yet.
+    const QString b = QLatin1Char('[') + campo.trimmed() + QLatin1Char(']');
+    const QString convertida = QStringLiteral("CONVERT(Decimal(10,2),") + b + QStringLiteral(") AS ") + b;
+    return containsCi(QString(lista).replace(QLatin1Char('|'), QLatin1Char(',')), convertida) ? 2 : -1;
 }
 
 // ---- select list ------------------------------------------------------------------------------

@@ -106,6 +106,10 @@ long pageCount(long rows, long pageSize);
 // The select list as CargarGrid holds it: items separated by "|" (a decimal
 // type's own comma kept).
 QString separarCampos(const QString& lista, bool esCamposSel);
+// The decimals the select list rounds a column's numbers to: 2 for a column
+// read through CONVERT(Decimal(10,2), ...), the form decimal and currency
+// columns get; -1 when its numbers come as stored.
+int decimalesEnLista(const QString& lista, const QString& campo);
 
 // ---- select list by column type ----------------------------------------------------------
 struct ProbeField {

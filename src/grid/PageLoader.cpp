@@ -5,6 +5,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/utillib/Globals.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace grid {
@@ -41,21 +43,29 @@ QString textoNumero(double valor)
         t.chop(1);
     if (t.endsWith(QLatin1Char('.')))
         t.chop(1);
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+    if (t == QLatin1String("-0"))
+        return QStringLiteral("0");
+    if (const qsizetype punto = t.indexOf(QLatin1Char('.')); punto >= 0)
+        t.replace(punto, 1, QLocale().decimalPoint());
+    return t;
 }
 
 void numerosParaMostrar(platform::TextMatrix& pagina)
 {
     if (pagina.classes.size() != pagina.cells.size())
         return;
+    const QString separador = QLocale().decimalPoint();
+    const bool conPunto = separador == QLatin1String(".");
     for (size_t i = 0; i < pagina.cells.size(); ++i) {
         if (pagina.classes[i] != platform::ValueClass::Real)
             continue;
         // Most are already so (a whole number under 10^16, a short fraction).
-        const QString& t = pagina.cells[i];
+        QString& t = pagina.cells[i];
         const qsizetype punto = t.indexOf(QLatin1Char('.'));
         if (t.contains(QLatin1Char('e')) || (punto >= 0 && t.size() - punto - 1 > 4) || t == QLatin1String("-0"))
-            pagina.cells[i] = textoNumero(t.toDouble());
+            t = textoNumero(t.toDouble());
+        else if (punto >= 0 && !conPunto)
+            t.replace(punto, 1, separador);
     }
 }
 

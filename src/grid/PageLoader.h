@@ -43,7 +43,8 @@ struct Page {
 };
 
 // A number as the grid shows it: plain digits, up to four decimals, no
-// trailing zeros ("100000", "12.5"), never an exponent.
+// trailing zeros ("100000", "12.5"), never an exponent, the decimal separator
+// the locale's (QLocale(): "12,5" in Spanish), as the operator types it.
 QString textoNumero(double valor);
 // The real numbers of a page read by the engine (their shortest exact texts)
 // written as the grid shows them.

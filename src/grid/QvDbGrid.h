@@ -140,6 +140,8 @@ public:
     QString CamposSel() const { return m_query.camposSel; }
     void setCamposSel(const QString& campos);
     QString Campos() const { return m_query.campos; }
+    // The decimals the page read shows of a column's numbers (-1: as stored).
+    int decimalesMostrados(const QString& campo) const { return grid::decimalesEnLista(m_query.selectList(), campo); }
     void setCampos(const QString& campos);
     QString OrdinalSel() const { return m_OrdinalSel; }
     void setOrdinalSel(const QString& ordinales);

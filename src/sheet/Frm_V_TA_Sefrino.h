@@ -182,11 +182,14 @@ private:
     // when the sheet's view carries them.
     void marcasConLaPagina(const QString& sql);
     void desplazar(grid::MsFlexGrid* MsFlexGrid);
-    // Hides the editor; its text goes into the cell only when it was confirmed.
+    // Hides the editor; the value stored goes into the cell only when it was confirmed.
     void cerrarEditor();
     bool editorAbierto() const;
-    // Hides the editor without its text going anywhere.
+    // Hides the editor without its text going anywhere: the cell is left as it was
+    // before the editor opened, its colour included.
     void ocultarEditor();
+    // The first editable column of the grid (-1: none).
+    int primeraColumnaEditable() const;
     void pedirCierre();
     // The window's error box for a failed step of `rutina` (abort, retry, ignore).
     static int tratarError(const platform::ErrorInfo& e, const QString& rutina);
@@ -223,6 +226,13 @@ private:
     bool m_repintar = false;        // a page was loaded while painting: start over
     bool m_completando = false;     // the fill-down is running
     bool m_editorConfirmado = false; // the editor's value was validated and stored just now
+    // The cell under the open editor and its colour before the editor's focus whitened it.
+    struct CeldaEditada {
+        int fila = -1;
+        int columna = -1;
+        long color = 0;
+        int generacion = -1;
+    } m_celdaEditada;
     QEvent* m_teclaReenviada = nullptr; // the key the preview is handing on to its control
     int m_generacionGrilla = 0;     // counts page loads, so a loop notices the grid changed under it
 };

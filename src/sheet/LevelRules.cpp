@@ -62,7 +62,7 @@ QString tagDeColumna(const QString& encabezado)
     return {};
 }
 
-std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale)
+std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale, int decimales)
 {
     QString t = texto.trimmed();
     if (t.isEmpty())
@@ -88,21 +88,50 @@ std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale)
     // The digits as typed: a double holds only 15 or 16 of them, and the column 18.
     const bool negativo = t.startsWith(QLatin1Char('-'));
     QString cuerpo = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    long long exponente = 0;
+    if (const qsizetype e = cuerpo.indexOf(lector->exponential(), 0, Qt::CaseInsensitive); e >= 0) {
+        // Beyond a few hundred the value is either far too large or rounds to 0 alike.
+        exponente = qBound(-1000LL, cuerpo.mid(e + lector->exponential().size()).toLongLong(), 1000LL);
+        cuerpo.truncate(e);
+    }
     QString entero = cuerpo, fraccion;
     if (const qsizetype punto = cuerpo.indexOf(lector->decimalPoint()); punto >= 0) {
         entero = cuerpo.left(punto);
         fraccion = cuerpo.mid(punto + lector->decimalPoint().size());
     }
     if ((!entero.isEmpty() && !allDigits(entero)) || (!fraccion.isEmpty() && !allDigits(fraccion))) {
-        // An exponent, or digits of another script: the number the locale read.
-        const QString f = QString::number(std::abs(valor), 'f', kDecimalesNivel);
+        // Digits of another script: the number the locale read.
+        const QString f = QString::number(std::abs(valor), 'f', decimales);
         entero = f.section(QLatin1Char('.'), 0, 0);
         fraccion = f.section(QLatin1Char('.'), 1, 1);
+        exponente = 0;
     }
+    // The decimal point moved by the exponent over the digits themselves.
+    QString digitos = entero + fraccion;
+    long long punto = entero.size() + exponente;
+    qsizetype ceros = 0;
+    while (ceros < digitos.size() && digitos.at(ceros) == QLatin1Char('0'))
+        ++ceros;
+    digitos.remove(0, ceros);
+    punto -= ceros;
+    if (digitos.isEmpty() || punto < -decimales - 1) {
+        // Zero, or too small to reach the column's last decimal.
+        digitos.clear();
+        punto = 0;
+    }
+    if (punto > kEnterosNivel)
+        return std::nullopt;
+    if (punto < 0) {
+        digitos.prepend(QString(qsizetype(-punto), QLatin1Char('0')));
+        punto = 0;
+    }
+    entero = digitos.left(qsizetype(punto)).leftJustified(qsizetype(punto), QLatin1Char('0'));
+    fraccion = digitos.mid(qsizetype(punto));
+
     // Rounded to the column's decimals, half away from zero, as the server stores it.
-    fraccion = fraccion.leftJustified(kDecimalesNivel + 1, QLatin1Char('0'));
-    const bool sube = fraccion.at(kDecimalesNivel) >= QLatin1Char('5');
-    QString digitos = entero + fraccion.left(kDecimalesNivel);
+    fraccion = fraccion.leftJustified(decimales + 1, QLatin1Char('0'));
+    const bool sube = fraccion.at(decimales) >= QLatin1Char('5');
+    digitos = entero + fraccion.left(decimales);
     for (qsizetype i = digitos.size() - 1; sube && i >= 0; --i) {
         if (digitos.at(i) != QLatin1Char('9')) {
             digitos[i] = QChar(digitos.at(i).unicode() + 1);
@@ -112,8 +141,8 @@ std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale)
         if (i == 0)
             digitos.prepend(QLatin1Char('1'));
     }
-    entero = digitos.left(digitos.size() - kDecimalesNivel);
-    fraccion = digitos.right(kDecimalesNivel);
+    entero = digitos.left(digitos.size() - decimales);
+    fraccion = digitos.right(decimales);
     while (entero.size() > 1 && entero.startsWith(QLatin1Char('0')))
         entero.remove(0, 1);
     if (entero.isEmpty())
@@ -128,6 +157,20 @@ std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale)
     if (negativo && out != QLatin1String("0"))
         out.prepend(QLatin1Char('-'));
     return out;
+}
+
+QString textoGuardado(const QString& columna, const QString& texto, int decimalesGrilla)
+{
+    if (esColumnaDiaMes(columna))
+        return texto.trimmed();
+    if (!esColumnaNivel(columna))
+        return texto;
+    std::optional<QString> nivel = texto.trimmed().isEmpty() ? QStringLiteral("0") : nivelDecimal(texto);
+    if (nivel && decimalesGrilla >= 0 && decimalesGrilla < kDecimalesNivel)
+        nivel = nivelDecimal(*nivel, QLocale::c(), decimalesGrilla);
+    if (!nivel)
+        return texto.trimmed();
+    return QString(*nivel).replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 QString formatoDiaMes(const QString& texto)

@@ -29,13 +29,23 @@ constexpr int kEnterosNivel = 14;
 constexpr int kDecimalesNivel = 4;
 
 // The level a text stands for, as the table stores it: rounded to the
-// column's decimals (half away from zero) and written in the C form the
-// statements take ("-12.5", "10"). The locale's decimal separator, an optional
+// column's decimals (or to `decimales`), half away from zero, and written in
+// the C form the statements take ("-12.5", "10"). The locale's decimal separator, an optional
 // sign and outer blanks are accepted, group separators refused (so that
 // "12.00" never reads as 1200); a text in the C form ("12.5") is also read, as
-// the grid shows stored numbers that way. Nothing for an empty or non-numeric
-// text, or a number with more whole digits than the column holds.
-std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale = QLocale());
+// a "." may be the first key typed. An exponent moves the decimal point over
+// the typed digits ("1.234565e1" rounds as 12.34565 does). Nothing for an
+// empty or non-numeric text, or a number with more whole digits than the
+// column holds.
+std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale = QLocale(),
+                                    int decimales = kDecimalesNivel);
+
+// What a stored cell shows: the value the table holds once the text is stored,
+// as the grid's page read shows it: rounded to the decimals the grid shows of
+// the column (`decimalesGrilla`, -1: all it holds), the locale's separator
+// ("2.00005" -> "2.0001", or "2" with 2 decimals; "1e5" -> "100000"; a blank
+// level -> "0"); a day/month as it is stored (trimmed), any other text as it is.
+QString textoGuardado(const QString& columna, const QString& texto, int decimalesGrilla = -1);
 
 // The text through the picture "##/##": an all-digit text gets "/" before its
 // last two digits, leading zeros dropped ("1503" -> "15/03", "0503" -> "5/03");

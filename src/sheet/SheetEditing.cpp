@@ -88,8 +88,16 @@ bool Frm_V_TA_Sefrino::EsColumnaEditable(int Columna) const
 void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* Edt, int KeyAscii)
 {
     if (!sheet::esNombreEditable(Edt->DataField())) {
-        avanzar(MsFlexGrid, false);
-        return;
+        // A character typed on a cell that takes none goes to the row's first
+        // level cell: typed ahead after Down (column 0), it is neither dropped
+        // nor followed by the next key alone.
+        const int nivel = primeraColumnaEditable();
+        if (KeyAscii <= 32 || nivel < 0) {
+            avanzar(MsFlexGrid, false);
+            return;
+        }
+        MsFlexGrid->setCol(nivel);
+        TextPropiedades(Edt, MsFlexGrid->Col());
     }
     if (KeyAscii >= 0 && KeyAscii <= 32) {
         Edt->setText(MsFlexGrid->Text());
@@ -100,6 +108,8 @@ void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit
     }
     Edt->Move(MsFlexGrid->Left() + MsFlexGrid->CellLeft(), MsFlexGrid->Top() + MsFlexGrid->CellTop(),
               MsFlexGrid->CellWidth(), MsFlexGrid->CellHeight());
+    if (Edt == Editor)
+        m_celdaEditada = {MsFlexGrid->Row(), MsFlexGrid->Col(), MsFlexGrid->CellBackColor(), m_generacionGrilla};
     Edt->setVisible(true);
     Edt->raise();
     TextPropiedades(Edt, MsFlexGrid->Col());
@@ -157,6 +167,12 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
     auto volverAGrilla = [&] {
         return pasos.run(focoGrilla) && pasos.run([] { platform::prompt().DoEvents(); }) && !m_tareaCancelada;
     };
+    // Up and Down move first and let events run after: a key typed meanwhile
+    // lands on the row moved to, not on the cell just left.
+    auto moverEnGrilla = [&](auto mover) {
+        return pasos.run(focoGrilla) && !m_tareaCancelada && pasos.run(mover)
+               && pasos.run([] { platform::prompt().DoEvents(); });
+    };
     switch (KeyCode) {
     case controls::vk::Return:
         if (!volverAGrilla())
@@ -170,25 +186,21 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
         // focus handler hides it unconfirmed, its text not copied into the cell.
         if (!pasos.run([&] { MsFlexGrid->SetFocus(); }) || !pasos.run([&] {
                 if (Edt == Editor)
-                    ocultarEditor();
+                    cerrarEditor();
                 else
                     Edt->setVisible(false);
             }))
             return;
         break;
     case controls::vk::Up:
-        if (!volverAGrilla())
-            return;
-        if (!pasos.run([&] {
+        if (!moverEnGrilla([&] {
                 if (MsFlexGrid->Row() > MsFlexGrid->FixedRows())
                     MsFlexGrid->setRow(MsFlexGrid->Row() - 1);
             }))
             return;
         break;
     case controls::vk::Down:
-        if (!volverAGrilla())
-            return;
-        if (!pasos.run([&] {
+        if (!moverEnGrilla([&] {
                 if (MsFlexGrid->Row() < MsFlexGrid->Rows() - 1) {
                     MsFlexGrid->setRow(MsFlexGrid->Row() + 1);
                     MsFlexGrid->setCol(0);
@@ -240,12 +252,18 @@ void Frm_V_TA_Sefrino::cerrarEditor()
 {
     if (!editorAbierto())
         return;
-    // Only a confirmed (validated and stored) value goes into the cell. Text left in
-    // the editor by a click elsewhere, or refused, was never stored: the cell keeps
-    // showing what the table holds, so the sheet never shows a level it does not have.
-    if (m_editorConfirmado)
-        Grilla->setText(Editor->Text());
-    ocultarEditor();
+    // Only a confirmed (validated and stored) value goes into the cell, as the table
+    // now holds it. Text left in the editor by a click elsewhere, or refused, was
+    // never stored: the cell keeps showing what the table holds, so the sheet never
+    // shows a level it does not have.
+    if (!m_editorConfirmado) {
+        ocultarEditor();
+        return;
+    }
+    const QString columna = Editor->DataField();
+    Grilla->setText(sheet::textoGuardado(columna, Editor->Text(), QvDbGrid1->decimalesMostrados(columna)));
+    Editor->setVisible(false);
+    m_celdaEditada = {};
 }
 
 bool Frm_V_TA_Sefrino::editorAbierto() const
@@ -256,6 +274,21 @@ bool Frm_V_TA_Sefrino::editorAbierto() const
 void Frm_V_TA_Sefrino::ocultarEditor()
 {
     Editor->setVisible(false);
+    // The editor's focus whitened the cell; a mark painted there since (a page's
+    // marks) is newer than the colour kept and stays.
+    const CeldaEditada c = std::exchange(m_celdaEditada, {});
+    if (c.generacion == m_generacionGrilla && c.fila >= 0 && c.fila < Grilla->Rows() && c.columna < Grilla->Cols()
+        && Grilla->cellBackColorAt(c.fila, c.columna) == ColorSinMarca)
+        Grilla->setCellBackColorAt(c.fila, c.columna, c.color);
+}
+
+int Frm_V_TA_Sefrino::primeraColumnaEditable() const
+{
+    int primera = -1;
+    for (int c : {m_col.minimo, m_col.maximo, m_col.ddmmDesde, m_col.ddmmHasta, m_col.minimoDdmm, m_col.maximoDdmm})
+        if (c >= 0 && (primera < 0 || c < primera))
+            primera = c;
+    return primera;
 }
 
 void Frm_V_TA_Sefrino::QvDbGrid1_MsFlexGridEnterCell()

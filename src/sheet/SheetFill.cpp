@@ -4,6 +4,7 @@
 #include "sheet/Frm_V_TA_Sefrino.h"
 
 #include "grid/MsFlexGrid.h"
+#include "grid/QvDbGrid.h"
 #include "platform/ui/Prompt.h"
 #include "platform/Steps.h"
 #include "sheet/LevelRules.h"
@@ -52,6 +53,9 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     // Each copy is stored as a level typed into the cell editor, and the grid whitens
     // a cell when its editor opens on it: a copy always ends marked, never unmarked.
     celda.color = ColorSinMarca;
+    // Each stored row shows what the table then holds, not the text copied.
+    const QString mostrado =
+        sheet::textoGuardado(celda.columna, celda.texto, QvDbGrid1->decimalesMostrados(celda.columna));
 
     const int generacion = m_generacionGrilla;
     auto hacerActual = [this, columna](int fila) {
@@ -83,7 +87,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
                 return;
             switch (escrito.resultado) {
             case sheet::SheetWriteBack::Resultado::Escrito:
-                Grilla->setTextMatrix(i, columna, celda.texto);
+                Grilla->setTextMatrix(i, columna, mostrado);
                 Grilla->setCellBackColorAt(i, columna, escrito.color != 0 ? escrito.color : ColorSinMarca);
                 ultimaGrabada = true;
                 break;

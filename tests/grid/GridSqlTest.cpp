@@ -214,6 +214,24 @@ TEST(GridSqlPaging, TableNamesAndPageCounts)
     EXPECT_EQ(separarCampos("[A],[B]", true), "[A]|[B]");
 }
 
+TEST(GridSqlSelectList, DecimalsShownOfAColumn)
+{
+    const QString lista = " CONVERT(decimal(10â2),[MINIMO]) AS [MINIMO], CONVERT(Decimal(10â2),[MAXIMO]) AS "
+                          "[MAXIMO], [Stock], [MINIMO_DDMM]";
+    struct Case {
+        QString lista;
+        const char* campo;
+        int decimales;
+    } cases[] = {
+        {separarCampos(lista, false), "MINIMO", 2}, {separarCampos(lista, false), " maximo ", 2},
+        {separarCampos(lista, false), "Stock", -1},  {separarCampos(lista, false), "MINIMO_DDMM", -1},
+        {separarCampos(lista, false), "MINI", -1},   {"[MINIMO], [MAXIMO]", "MINIMO", -1},
+        {"CONVERT(Decimal(10,2),[MINIMO]) AS [MINIMO]", "MINIMO", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decimalesEnLista(c.lista, c.campo), c.decimales) << c.lista.toStdString() << " " << c.campo;
+}
+
 TEST(GridSqlSelectList, AllColumnsMode)
 {
     struct Case {

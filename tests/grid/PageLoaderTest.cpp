@@ -7,6 +7,8 @@
 #include "data/DB_Dll.h"
 #include "platform/ui/ScriptedPrompt.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -19,9 +21,11 @@ class Loader : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QLocale::setDefault(QLocale::c());  // numbers are shown in the locale's form
         db.OpenServerADODB(false, 3, testDb.connString(), true, false);
         ASSERT_TRUE(db.gOpenFlag);
     }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
     GridQuery query(const QString& sql) const
     {
         GridQuery q;
@@ -136,4 +140,32 @@ TEST_F(Loader, NumbersShownInPlainDigits)
     EXPECT_EQ(m.at(1, 5), "1e+05");  // a text stays as it is
     EXPECT_EQ(m.at(1, 6), "0");
     EXPECT_EQ(m.at(1, 7), "0.3");
+}
+
+// Under a locale with a decimal comma every real shows it, whichever way it was read.
+TEST_F(Loader, NumbersShownWithTheLocalesDecimalSeparator)
+{
+    struct Caso {
+        QLocale locale;
+        double valor;
+        QString texto;
+    };
+    const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    const QList<Caso> casos = {
+        {es, 12.5, "12,5"},       {es, 1234567.125, "1234567,125"}, {es, -1.23456, "-1,2346"},
+        {es, 1e10, "10000000000"}, {es, -0.00001, "0"},             {QLocale::c(), 12.5, "12.5"},
+    };
+    for (const Caso& c : casos) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(textoNumero(c.valor), c.texto) << c.valor;
+    }
+    const Page page = loader().load(
+        QStringLiteral("SELECT 12.25 AS C, 7 AS D, '1.5' AS E, 0.1 + 0.2 AS G, 1e6 AS B, 0.123456 AS H"), 1);
+    ASSERT_EQ(page.outcome, PageOutcome::Read);
+    platform::TextMatrix m = page.matrix;
+    QLocale::setDefault(es);
+    numerosParaMostrar(m);
+    const QStringList esperados = {"12,25", "7", "1.5", "0,3", "1000000", "0,1235"};
+    for (int c = 1; c <= esperados.size(); ++c)
+        EXPECT_EQ(m.at(1, c), esperados.at(c - 1)) << c;
 }

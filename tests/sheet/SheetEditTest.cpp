@@ -94,10 +94,10 @@ TEST_F(SheetEditTest, ColumnModeNavigation)
     EXPECT_EQ(grilla()->Row(), filas());
     EXPECT_EQ(grilla()->Col(), col("MAXIMO"));
     EXPECT_EQ(nivel(dep(filas()), art(filas()), "MAXIMO").value(0).toDouble(), 41.0);
-    // Typing on a column that cannot be edited enters nothing and moves right.
+    // The blank on a column that cannot be edited enters nothing and moves right.
     irA(2, "DESCRIPCION");
     const QString descripcion = celda(2, "DESCRIPCION");
-    teclear("z");
+    teclear(" ");
     EXPECT_FALSE(editor()->isVisible());
     EXPECT_EQ(celda(2, "DESCRIPCION"), descripcion);
     EXPECT_EQ(grilla()->Col(), col("DESCRIPCION") + 1);
@@ -123,9 +123,9 @@ TEST_F(SheetEditTest, RowModeNavigation)
     teclear("7");
     enter();
     EXPECT_EQ(grilla()->Row(), filas());
-    // A non-editable column moves down.
+    // The blank on a non-editable column moves down.
     irA(2, "DESCRIPCION");
-    teclear("q");
+    teclear(" ");
     EXPECT_EQ(grilla()->Row(), 3);
     EXPECT_EQ(grilla()->Col(), col("DESCRIPCION"));
     w->ChkAbajo->setChecked(false);
@@ -398,6 +398,86 @@ TEST_F(SheetEditTest, UpDownAndTabConfirmTheCellAndTheFocusStaysOnTheGrid)
     EXPECT_EQ(QApplication::focusWidget(), grilla());
 }
 
+TEST_F(SheetEditTest, KeysTypedAfterDownStoreWhatWasTypedWhereTheRowsLevelsBegin)
+{
+    // A character typed where the cursor cannot edit (column 0 after Down, a code
+    // column) opens the row's first level cell with it: the keys after it are
+    // typed there too, none is dropped; the blank only moves the cursor on.
+    struct Caso {
+        const char* que;
+        bool porFila;
+        const char* columna;  // where the cursor stands ("": column 0, after Down)
+        const char* teclas;
+        Qt::Key confirma;      // Qt::Key_unknown: none
+        const char* guardado;  // MINIMO of the row afterwards ("": untouched)
+        int fila;              // the cursor afterwards: row, column and columns to its right
+        const char* columnaDespues;
+        int derecha;
+    } casos[] = {
+        {"Down, 22, Enter", false, "", "22", Qt::Key_Return, "22", 4, "MAXIMO", 0},
+        {"Down, 31, Up", false, "", "31", Qt::Key_Up, "31", 3, "MINIMO", 0},
+        {"on Deposito, 31, Up", false, "Deposito", "31", Qt::Key_Up, "31", 3, "MINIMO", 0},
+        {"row mode, on IDARTICULO, 4.5, Enter", true, "IDARTICULO", "4.5", Qt::Key_Return, "4.5", 5, "MINIMO", 0},
+        {"the blank moves on, opens nothing", false, "Deposito", " ", Qt::Key_unknown, "", 4, "Deposito", 1},
+    };
+    const int r = 4;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        w->ChkAbajo->setChecked(c.porFila);
+        db.exec(QStringLiteral("UPDATE V_TA_SEFRINO SET MINIMO = 1 WHERE trim(IDDEPOSITO) = '%1' AND "
+                               "trim(IDARTICULO) = '%2'")
+                    .arg(dep(r), art(r)));
+        const QVariantList antes = nivel(dep(r), art(r), "MINIMO");
+        if (QByteArray(c.columna).isEmpty()) {
+            irA(r - 1, "MAXIMO");
+            teclear("9");
+            tecla(Qt::Key_Down);
+            ASSERT_EQ(grilla()->Row(), r);
+            ASSERT_EQ(grilla()->Col(), 0);
+        } else {
+            irA(r, c.columna);
+        }
+        teclear(c.teclas);
+        if (c.confirma != Qt::Key_unknown)
+            tecla(c.confirma);
+        if (QByteArray(c.guardado).isEmpty())
+            EXPECT_EQ(nivel(dep(r), art(r), "MINIMO"), antes);
+        else
+            EXPECT_DOUBLE_EQ(nivel(dep(r), art(r), "MINIMO").value(0).toDouble(), QByteArray(c.guardado).toDouble());
+        EXPECT_FALSE(editor()->isVisible());
+        EXPECT_EQ(grilla()->Row(), c.fila);
+        EXPECT_EQ(grilla()->Col(), col(c.columnaDespues) + c.derecha);
+    }
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+}
+
+TEST_F(SheetEditTest, AKeyTypedWhileUpOrDownLetsEventsRunLandsOnTheRowMovedTo)
+{
+    // The key arrives once the grid has the focus back and events run: it
+    // belongs to the row the cursor moves to, with the keys after it.
+    struct Caso {
+        Qt::Key tecla;
+        int fila;
+    } casos[] = {{Qt::Key_Down, 5}, {Qt::Key_Up, 3}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecla == Qt::Key_Down ? "Down" : "Up");
+        irA(4, "MINIMO");
+        teclear("9");
+        auto tecleado = std::make_shared<QMetaObject::Connection>();
+        *tecleado = QObject::connect(w->QvDbGrid1, &QvDbGrid::MsFlexGridGotFocus, grilla(), [this, tecleado] {
+            QObject::disconnect(*tecleado);
+            QCoreApplication::postEvent(grilla(), new QKeyEvent(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2"));
+        });
+        tecla(c.tecla);
+        ASSERT_EQ(grilla()->Row(), c.fila);
+        teclear("3");
+        enter();
+        EXPECT_EQ(nivel(dep(4), art(4), "MINIMO").value(0).toDouble(), 9.0);
+        EXPECT_EQ(nivel(dep(c.fila), art(c.fila), "MINIMO").value(0).toDouble(), 23.0);
+    }
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
+}
+
 TEST_F(SheetEditTest, EscGivesTheTypedTextUpAndLeavesTheWindowOpen)
 {
     const int r = 2;
@@ -423,6 +503,43 @@ TEST_F(SheetEditTest, EscGivesTheTypedTextUpAndLeavesTheWindowOpen)
     // The cell is edited afresh afterwards, with its own text.
     teclear(" ");
     EXPECT_EQ(editor()->Text(), celdaAntes);
+}
+
+TEST_F(SheetEditTest, ATextGivenUpLeavesTheCellAsItWasColourIncluded)
+{
+    // A marked (yellow) and an unmarked cell, each edited and given up three ways:
+    // colour, text and table as before.
+    int marcada = -1, blanca = -1;
+    for (int i = 1; i <= filas(); ++i) {
+        int& r = nivel(dep(i), art(i), "upper(minvisto)").value(0).toString() == "SI" ? marcada : blanca;
+        if (r < 0)
+            r = i;
+    }
+    ASSERT_GT(marcada, 0);
+    ASSERT_GT(blanca, 0);
+    ASSERT_EQ(grilla()->cellBackColorAt(marcada, col("MINIMO")), Frm_V_TA_Sefrino::ColorMarcado);
+    enum Como { Esc, OtraCelda, RechazadoYEsc };
+    for (const int r : {marcada, blanca}) {
+        for (const Como como : {Esc, OtraCelda, RechazadoYEsc}) {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", way " << como);
+            const long color = grilla()->cellBackColorAt(r, col("MINIMO"));
+            const QString texto = celda(r, "MINIMO");
+            const QVariantList antes = nivel(dep(r), art(r), "MINIMO, minvisto");
+            irA(r, "MINIMO");
+            teclear(como == RechazadoYEsc ? "7x" : "7");
+            ASSERT_TRUE(editor()->isVisible());
+            if (como == RechazadoYEsc)
+                enter();
+            if (como == OtraCelda)
+                irA(r + 1, "MAXIMO");
+            else
+                tecla(Qt::Key_Escape);
+            EXPECT_FALSE(editor()->isVisible());
+            EXPECT_EQ(grilla()->cellBackColorAt(r, col("MINIMO")), color);
+            EXPECT_EQ(celda(r, "MINIMO"), texto);
+            EXPECT_EQ(nivel(dep(r), art(r), "MINIMO, minvisto"), antes);
+        }
+    }
 }
 
 TEST_F(SheetEditTest, AWindowClosedWhileACellIsStoredClosesOnceTheCellIsDone)

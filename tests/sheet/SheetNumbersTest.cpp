@@ -41,3 +41,67 @@ TEST_F(SheetNumbersTest, LevelsShownInPlainDigitsInTheGridAndTheEditor)
     ASSERT_TRUE(editor()->isVisible());
     EXPECT_EQ(editor()->Text(), "100000");
 }
+
+TEST_F(SheetNumbersTest, UnderTheSpanishLocaleACellShowsWhatTheTableHoldsBeforeAndAfterAReload)
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    elegirDepositos({"2"});
+    filtro(4, "4");
+    filtro(5, "4");
+    cargar();
+    ASSERT_GT(filas(), 9);
+    db.exec(QStringLiteral("DELETE FROM V_TA_SEFRINO WHERE trim(IDDEPOSITO) = '%1' AND trim(IDARTICULO) = '%2'")
+                .arg(dep(1), art(1)));
+    db.exec(QStringLiteral("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO, MAXIMO) SELECT IdDeposito, '%2', 12.5 "
+                           "FROM V_TA_DEPOSITO WHERE trim(IdDeposito) = '%1'")
+                .arg(dep(1), celda(1, "IDARTICULO")));
+    cargar();
+    ASSERT_EQ(nivel(dep(1), art(1), "MAXIMO").value(0).toDouble(), 12.5);
+    EXPECT_EQ(celda(1, "MAXIMO"), "12,5");
+    irA(1, "MAXIMO");
+    enter();
+    EXPECT_EQ(editor()->Text(), "12,5");
+    tecla(Qt::Key_Escape);
+
+    // Typed, stored, then shown as the grid's page read shows what the table
+    // holds (two decimals), the same once the page is read again.
+    struct Caso {
+        int fila;
+        QString tecleado;
+        double guardado;
+        QString mostrado;
+    };
+    const QList<Caso> casos = {
+        {2, "2.00005", 2.0001, "2"},
+        {3, "1e5", 100000, "100000"},
+        {4, "1.234565e1", 12.3457, "12,35"},
+        {5, "7,25", 7.25, "7,25"},
+        {6, "-0,125", -0.125, "-0,13"},
+    };
+    for (const Caso& c : casos) {
+        irA(c.fila, "MINIMO");
+        teclear(c.tecleado);
+        enter();
+        EXPECT_DOUBLE_EQ(nivel(dep(c.fila), art(c.fila), "MINIMO").value(0).toDouble(), c.guardado) << c.tecleado.toStdString();
+        EXPECT_EQ(celda(c.fila, "MINIMO"), c.mostrado) << c.tecleado.toStdString();
+    }
+    // A filled-down value shows on every row as stored.
+    irA(7, "MINIMO");
+    grilla()->setRowSel(9);
+    grilla()->setText("3.00505");
+    prompt.answers.enqueue(platform::vbYes);
+    w->CmdCompletar->click();
+    QCoreApplication::processEvents();
+    for (int r = 7; r <= 9; ++r)
+        EXPECT_EQ(celda(r, "MINIMO"), "3,01") << r;
+
+    QStringList antes;
+    for (int r = 1; r <= 9; ++r)
+        antes << celda(r, "MINIMO") + "/" + celda(r, "MAXIMO");
+    cargar();
+    QStringList despues;
+    for (int r = 1; r <= 9; ++r)
+        despues << celda(r, "MINIMO") + "/" + celda(r, "MAXIMO");
+    EXPECT_EQ(despues, antes);
+    EXPECT_EQ(prompt.count("msgbox"), 1) << prompt.messages().join("|").toStdString();
+}

@@ -122,6 +122,12 @@ TEST(LevelRules, NumbersAndDayMonth)
         {"99999999999999.99995", &c, nullptr},   {"100000000000000", &c, nullptr},
         {"-100000000000000", &es, nullptr},      {"1e14", &c, nullptr},
         {"10.00004", &c, "10"},  {"10,00005", &es, "10.0001"}, {"-2.99995", &c, "-3"},
+        // an exponent moves the point over the typed digits, which are rounded as any others
+        {"1.234565e1", &c, "12.3457"},   {"99999999999999.9999e0", &c, "99999999999999.9999"},
+        {"9999999999999999.99e-2", &c, "99999999999999.9999"}, {"12,5e1", &es, "125"},
+        {"5e-5", &c, "0.0001"},          {"-4.9999e-5", &c, "0"},  {"1E+3", &c, "1000"},
+        {"0.0000000001e23", &c, "10000000000000"}, {"0e999", &c, "0"},
+        {"1e-30", &c, "0"},  {"0.1e15", &c, nullptr},
     };
     for (const Num& n : nums) {
         const auto r = nivelDecimal(QString::fromLatin1(n.text), *n.locale);
@@ -148,6 +154,40 @@ TEST(LevelRules, NumbersAndDayMonth)
     EXPECT_EQ(tagDeColumna("idarticulo"), "ARTICULOS");
     EXPECT_EQ(tagDeColumna("Deposito"), "Deposito");
     EXPECT_EQ(tagDeColumna("DESCRIPCION"), "");
+}
+
+TEST(LevelRules, AStoredCellShowsWhatTheTableHoldsInTheLocalesForm)
+{
+    const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    // decimales: what the grid shows of the column (-1: all the table holds)
+    struct Caso {
+        const char* columna;
+        const char* texto;
+        QLocale locale;
+        int decimales;
+        const char* mostrado;
+    } casos[] = {
+        {"MINIMO", "2.00005", QLocale::c(), -1, "2.0001"},
+        {"minimo", "2,00005", es, -1, "2,0001"},
+        {"minimo", "2,00005", es, 2, "2"},
+        {"MINIMO", "2.00505", es, 2, "2,01"},  // stored 2.0051, then shown rounded again
+        {"MINIMO", "-0.125", es, 2, "-0,13"},
+        {"MAXIMO", "12.5", es, 2, "12,5"},
+        {"MAXIMO", "1e5", QLocale::c(), 2, "100000"},
+        {"MAXIMO", "1.234565e1", QLocale::c(), -1, "12.3457"},
+        {"MINIMO_DDMM", " 007.50 ", QLocale(QLocale::German, QLocale::Germany), -1, "7,5"},
+        {"MAXIMO_DDMM", "  ", QLocale::c(), 2, "0"},
+        {"MINIMO", "-0.00001", QLocale::c(), -1, "0"},
+        {"DDMM_DESDE", " 15/03 ", QLocale::c(), -1, "15/03"},
+        {"DESCRIPCION", " 1e5 ", QLocale::c(), 2, " 1e5 "},
+    };
+    for (const Caso& c : casos) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(textoGuardado(QString::fromLatin1(c.columna), QString::fromLatin1(c.texto), c.decimales),
+                  QString::fromLatin1(c.mostrado))
+            << c.columna << " " << c.texto << " " << c.decimales;
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST(LevelRules, NamesMatchAsTheComparisonWithoutCaseDoes)

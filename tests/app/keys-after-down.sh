@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Levels typed straight after a move, on the real program under a virtual X
+# server, with the keyboard alone, under the C locale and under es_AR.UTF-8
+# when the machine has it. Down leaves the cursor on column 0 of the next row;
+# the digits typed there, or on a code column, go into that row's first level
+# cell, all of them: Down, 122, Down stores 122; on Deposito, 131, Up stores
+# 131; Down, 122.5, Enter stores 122.5 ("." is the locale's separator). No
+# other level of the table changes. Every step waits for the table to show its
+# value, or for a box to come or go by its title.
+# Arguments: the program, the demo database maker.
+set -euo pipefail
+program=$1
+# shellcheck source=tests/app/common.sh
+source "$(dirname "$0")/common.sh"
+preparar_programa "$program" "$2"
+
+conductor <<'DRIVE'
+# Inside the virtual display. Exit status: the program's, or 90.. for a step that failed.
+db=demo-db/GESTION.sqlite
+programa=$2
+leer() { sqlite3 -cmd ".timeout 5000" "$db" "$1"; }
+# The MINIMO of article 10001 in a warehouse.
+minimo() { leer "SELECT ifnull(MINIMO,'') FROM V_TA_SEFRINO WHERE trim(IDARTICULO) = '10001' AND trim(IDDEPOSITO) = '$1'"; }
+# Every level of the table but the MINIMO of 10001 in warehouses 1 to 3.
+el_resto() {
+  local tres="trim(IDARTICULO) = '10001' AND trim(IDDEPOSITO) IN ('1','2','3')"
+  leer "SELECT trim(IDDEPOSITO), trim(IDARTICULO), MINIMO, MAXIMO, MINIMO_DDMM, MAXIMO_DDMM FROM V_TA_SEFRINO
+        WHERE NOT ($tres) ORDER BY 1, 2;
+        SELECT group_concat(trim(IDDEPOSITO) || '=' || ifnull(MAXIMO, '') || ifnull(MINIMO_DDMM, '') || ifnull(MAXIMO_DDMM, ''))
+        FROM (SELECT * FROM V_TA_SEFRINO WHERE $tres ORDER BY IDDEPOSITO) WHERE MAXIMO IS NOT NULL
+        OR MINIMO_DDMM IS NOT NULL OR MAXIMO_DDMM IS NOT NULL" | md5sum
+}
+# Waits up to a minute for the MINIMO of warehouse $1 to read $2; else ends with $3.
+esperar_minimo() {
+  for _ in $(seq 1 300); do
+    [ "$(minimo "$1")" = "$2" ] && { echo "warehouse $1: MINIMO $2"; return 0; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  fallo "$3" "warehouse $1: MINIMO is '$(minimo "$1")', not the $2 typed"
+}
+# Waits up to a minute for a window titled $1 to be there ($2 = 1) or gone ($2 = 0).
+esperar_ventana() {
+  for _ in $(seq 1 300); do
+    local hay=0
+    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null)" ] && hay=1
+    [ "$hay" = "$2" ] && return 0
+    sleep 0.2
+  done
+  fallo "$3" "the box '$1' did not $([ "$2" = 1 ] && echo come || echo go)"
+}
+
+# One run of the program under the locale $1; the levels typed are $2 plus 22, 31, 5 and 22.5.
+ronda() {
+  local loc=$1 base=$2
+  echo "--- LC_ALL=$loc"
+  local resto
+  resto=$(el_resto)
+  LC_ALL=$loc arrancar_programa "$programa"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  # From start the cursor is in "Código Desde"; "Muestra Stock" makes the load end
+  # with a box, which tells that the sheet is in and has the focus.
+  xdotool type --delay 30 10001
+  xdotool key Tab
+  xdotool type --delay 30 10005
+  # Alt+M ticks "Muestra Stock"; from there "Ejecutar" is 5 Tabs on (the other
+  # box, the warehouse list and its 2 buttons).
+  xdotool key alt+m
+  for _ in $(seq 1 5); do xdotool key Tab; done
+  xdotool key space
+  esperar_ventana "Aviso al Usuario" 1 90
+  caja=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Aviso al Usuario\$" | head -1)
+  xdotool windowactivate --sync "$caja" 2>/dev/null || xdotool windowfocus --sync "$caja"
+  xdotool key Return
+  esperar_ventana "Aviso al Usuario" 0 90
+  # Row 1 (warehouse 1), column IDARTICULO; MINIMO is 7 to the right, Deposito 5.
+  for _ in $(seq 1 7); do xdotool key Right; done
+  xdotool type --delay 60 "$((base + 72))"
+  xdotool key Down
+  esperar_minimo 1 "$((base + 72))" 91
+  # Column 0 of row 2: the digits typed there are the level stored.
+  xdotool type --delay 60 "$((base + 22))"
+  xdotool key Down
+  esperar_minimo 2 "$((base + 22))" 92
+  # Column 0 of row 3, on to Deposito: the same.
+  for _ in $(seq 1 6); do xdotool key Right; done
+  xdotool type --delay 60 "$((base + 31))"
+  xdotool key Up
+  esperar_minimo 3 "$((base + 31))" 93
+  # Up left the cursor on MINIMO of row 2: typed there as ever.
+  xdotool type --delay 60 "$((base + 5))"
+  xdotool key Down
+  esperar_minimo 2 "$((base + 5))" 94
+  xdotool type --delay 60 "$((base + 22)).5"
+  xdotool key Return
+  esperar_minimo 3 "$((base + 22)).5" 95
+  [ "$(el_resto)" = "$resto" ] || fallo 96 "a level nobody typed changed"
+  xdotool key Escape
+  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  kill -0 "$pid" 2>/dev/null && fallo 97 "the program did not end after Esc on the grid"
+  wait "$pid" || fallo 98 "the program ended with status $?"
+}
+
+command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }
+ronda C.UTF-8 100
+if locale -a 2>/dev/null | grep -qix 'es_AR.utf8'; then
+  ronda es_AR.UTF-8 200
+else
+  echo "es_AR.UTF-8 is not generated here: only the C locale was run"
+fi
+exit 0
+DRIVE
+
+en_pantalla_virtual "$program"
