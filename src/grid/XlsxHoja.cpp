@@ -174,4 +174,14 @@ QString XlsxHoja::cerrar()
     return e == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(e));
 }
 
+void XlsxHoja::descartar()
+{
+    if (m_cerrado)
+        return;
+    m_cerrado = true;
+    lxw_workbook_free(m_libro);
+    m_libro = nullptr;
+    m_hoja = nullptr;
+}
+
 } // namespace grid

@@ -58,6 +58,8 @@ public:
 
     // Writes the file; "" on success, else the library's reason.
     QString cerrar();
+    // Drops the workbook unwritten (its file is left as it was made).
+    void descartar();
 
 private:
     class NumerosC;

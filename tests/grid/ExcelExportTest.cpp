@@ -6,6 +6,7 @@
 #include "common/ScopedEnv.h"
 #include "common/TestDb.h"
 #include "core/Dll_Display.h"
+#include "core/TareaLarga.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/QStringPrint.h"
@@ -318,6 +319,25 @@ TEST_F(Export, CancelDuringTheThirdRecordKeepsTheWholeRowsWrittenSoFar)
         EXPECT_TRUE(libro.tiene(QString::fromLatin1(celda))) << celda;
     EXPECT_EQ(libro.celda("A3").valor, QStringLiteral("art 2"));
     EXPECT_EQ(libro.ultimaFila(), 3);  // whole rows only, and no totals after a cancel
+}
+
+TEST_F(Export, ACloseOfTheWindowDuringTheExportEndsItWithoutAWorkbook)
+{
+    filas(6);
+    int cerrado = 0;
+    QObject::connect(&cartel, &Dll_Display::cartelMostrado, [&] {
+        if (cartel.ventana()->LblCtrol[2]->text() == QStringLiteral("3 de 6"))
+            core::TareaLarga::cancelarTodas([&] { ++cerrado; });  // what the window's close does
+    });
+    const grid::excel::Resultado r = grid::excel::exportar(opciones(QStringLiteral("SELECT A, CANT FROM T ORDER BY ID")));
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_TRUE(r.archivo.isEmpty());
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(cartel.ventana(), nullptr);
+    EXPECT_TRUE(prompt.seen.isEmpty());  // nothing opened, no box to hold the close
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cerrado == 1; }));  // the close goes on once the export has returned
 }
 
 TEST_F(Export, TheWorkbookHasItsNameOnlyWhenCompleteAndPartialFilesOfGoneProcessesGo)
