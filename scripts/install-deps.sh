@@ -7,7 +7,7 @@ pkgs=(cmake ninja-build g++ pkgconf
       libsqlite3-dev sqlite3 unixodbc-dev tdsodbc
       libxlsxwriter-dev zlib1g-dev libsodium-dev
       googletest libgtest-dev libgmock-dev
-      xvfb xauth xdotool openbox fonts-dejavu-core unzip locales)
+      xvfb xauth xdotool x11-utils openbox fonts-dejavu-core unzip locales)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
