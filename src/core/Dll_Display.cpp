@@ -136,18 +136,25 @@ qint64 Dll_Display::ahora() const
     return m_clock ? m_clock() : m_reloj.elapsed();
 }
 
-Lbf_CtrlDisplay& Dll_Display::cargar()
+Lbf_CtrlDisplay& Dll_Display::cargar(QWidget* dueno)
 {
     if (!m_ventana) {
-        m_ventana = new Lbf_CtrlDisplay();
+        m_ventana = new Lbf_CtrlDisplay(dueno);
         m_ultimoRepinte = -1;
+    } else if (dueno && m_ventana->parentWidget() != dueno) {
+        m_ventana->setParent(dueno, m_ventana->windowFlags());  // still a window of its own
     }
     return *m_ventana;
 }
 
 void Dll_Display::CartelInicio(const QString& Titulo, bool PermiteCancelar)
 {
-    Lbf_CtrlDisplay& v = cargar();
+    // The banner belongs to the window the task was started from: the window manager
+    // keeps an owned window above its owner, so a click on the owner cannot hide it.
+    QWidget* dueno = QApplication::activeWindow();
+    if (dueno && dueno == m_ventana.data())
+        dueno = dueno->parentWidget();
+    Lbf_CtrlDisplay& v = cargar(dueno);
     v.setWindowTitle(Titulo);
     v.CmdDisplayCancelar->setVisible(PermiteCancelar);
     v.show();

@@ -68,7 +68,7 @@ public:
     ~Dll_Display() override;
 
     // Caption = Titulo, the cancel button shown only when allowed, the window
-    // shown without blocking the caller.
+    // shown without blocking the caller, owned by the active window (kept above it).
     void CartelInicio(const QString& Titulo, bool PermiteCancelar);
     // Each given line takes its text (a line left out keeps its text, a null
     // value blanks it); Cancelado tells whether cancel was pressed. Repaints and
@@ -106,7 +106,8 @@ signals:
     void cartelMostrado();
 
 private:
-    Lbf_CtrlDisplay& cargar();
+    // The window, made when there is none; dueno, when given, becomes its owner.
+    Lbf_CtrlDisplay& cargar(QWidget* dueno = nullptr);
     qint64 ahora() const;
 
     QPointer<Lbf_CtrlDisplay> m_ventana;

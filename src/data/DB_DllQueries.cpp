@@ -171,7 +171,7 @@ bool DB_Dll::AbrirRecordset(const QString& SentenciaSQL, Recordset& Lrcs, platfo
 
 // ===== SQL rewriting ========================================================================
 
-QString DB_Dll::ORACLE_Dicc(const QString& Valor) const { return dbtexts::oracleDicc(Valor, gConnString); }
+QString DB_Dll::ORACLE_Dicc(const QString& Valor) const { return dbtexts::oracleDicc(Valor, gCnn->namesOracle()); }
 
 QString DB_Dll::SS_TSinonimos(const QString& SQL) const
 {

@@ -400,9 +400,9 @@ QString estiloFecha(QString s)
 
 } // namespace
 
-QString oracleDicc(const QString& valor, const QString& connString)
+QString oracleDicc(const QString& valor, bool oracle)
 {
-    if (!connString.contains(QStringLiteral("ORACLE"), CI))
+    if (!oracle)
         return valor;
     if (cantidadPalabras(valor) <= 1)
         return valor.toUpper() == QStringLiteral("LEN") ? QStringLiteral("LENGTH") : valor;

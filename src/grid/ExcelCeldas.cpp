@@ -92,13 +92,6 @@ int digitosEnteros(double v)
     const double a = std::fabs(v);
     if (a < 1)
         return 1;
-    if (a < 1e14 && a == std::floor(a)) {
-        // The count of digits, as the logarithm gives it for these (and faster).
-        int n = 1;
-        for (double p = 10; a >= p; p *= 10)
-            ++n;
-        return n;
-    }
     return static_cast<int>(std::floor(std::log10(a))) + 1;
 }
 

@@ -1,7 +1,6 @@
 #include "grid/ModExportarExcel.h"
 
 #include "core/Dll_Display.h"
-#include "core/Progress.h"
 #include "core/ServerDate.h"
 #include "core/TareaLarga.h"
 #include "data/DB_Dll.h"
@@ -15,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryFile>
@@ -33,7 +31,7 @@ namespace {
 
 const QString kAviso = QStringLiteral("Aviso al Usuario");
 const QString kParcial = QStringLiteral(".parcial");
-constexpr int kIntervaloProgresoMs = 60;
+const QString kPrefijoVista = QStringLiteral("Exportacion_");  // the previews in the temporary folder
 
 // The partial workbooks "<prefijo>*.<process>.parcial" in carpeta whose process is gone.
 void borrarParciales(const QDir& carpeta, const QString& prefijo)
@@ -55,11 +53,11 @@ void borrarParciales(const QDir& carpeta, const QString& prefijo)
     }
 }
 
-// The widths the columns take: the fields' own until a date is written, then
-// fitted to what the columns hold at the last date written.
-class Anchos {
+// The widths fitted to what the columns hold, taken at the last date written
+// (until then the columns keep the widths of their fields).
+class AnchosContenido {
 public:
-    explicit Anchos(int columnas) : m_actual(static_cast<size_t>(columnas), 0.0) {}
+    explicit AnchosContenido(int columnas) : m_actual(static_cast<size_t>(columnas), 0.0) {}
     void celda(int col, double caracteres)
     {
         if (col >= 0 && col < static_cast<int>(m_actual.size()) && caracteres > m_actual[static_cast<size_t>(col)])
@@ -79,34 +77,39 @@ public:
     Exportacion(const Exportacion&) = delete;
     Exportacion& operator=(const Exportacion&) = delete;
 
-    // An error that ends the export before its workbook is done (a read the engine
-    // fails) goes on to the caller's error handling; the banner is not left up, and
-    // the partial workbook goes (terminar has already renamed or removed it otherwise).
+    // An export that ends before its workbook is done (a read the engine fails, which
+    // goes on to the caller's error handling, or a close of the window) leaves neither
+    // the banner up nor its partial workbook (terminar has already renamed or removed
+    // it otherwise).
     ~Exportacion()
     {
         if (!m_hoja || !m_r.archivo.isEmpty())
             return;
         if (m_cartel)
             m_cartel->CartelCerrar();
-        m_hoja.reset();
+        m_hoja->descartar();
         QFile::remove(m_escrito);
     }
 
     Resultado correr()
     {
-        // A close of the window meanwhile ends the export as the banner's cancel does.
-        const core::TareaLarga tarea([this] { m_cancelar = true; });
+        // A close of the window meanwhile ends the export and drops its workbook.
+        const core::TareaLarga tarea([this] { m_cerrando = true; });
         if (!contarYAbrir() || !m_lector.next())
             return m_r;  // no rows: nothing at all
         armarCampos();
         if (!crearLibro())
             return m_r;
         escribirEncabezado();
-        if (!m_o.progreso) {
-            m_cartel = m_o.cartel ? m_o.cartel : &g_Dll_Display();
-            m_cartel->CartelInicio(QStringLiteral("Exportando a Excel"), true);
-        }
+        m_cartel = m_o.cartel ? m_o.cartel : &g_Dll_Display();
+        m_cartel->CartelInicio(QStringLiteral("Exportando a Excel"), true);
         escribirFilas();
+        if (m_cerrando) {
+            // The program is ending: no workbook, nothing opened, no box (the destructor
+            // closes the banner and removes the partial file).
+            m_r.cancelado = true;
+            return m_r;
+        }
         if (!m_r.cancelado && !m_r.incompleto)
             escribirTotales();
         terminar();
@@ -128,7 +131,7 @@ private:
             m_r.total = m_o.total;
         } else {
             platform::Recordset cuenta;
-            if (!m_db->AbrirRecordset(countWrapper(m_o.sentenciaSQL), cuenta))
+            if (!m_db->AbrirRecordset(countWrapper(m_o.sentenciaSQL, m_db->gCnn->dialect()), cuenta))
                 return false;
             if (!cuenta.BOF() && !cuenta.EOF())
                 m_r.total = cuenta.Fields(0).Value().toLongLong();
@@ -138,11 +141,7 @@ private:
         QString texto = m_db->SS_TSinonimos(m_o.sentenciaSQL);
         platform::Steps pasos(QStringLiteral("AbrirRecordset"),
                               [this](const platform::ErrorInfo& e, const QString& r) { return avisar(e, r); });
-        pasos.run([&] {
-            const bool oracle =
-                m_db->gCnn->ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) > 0;
-            m_lector.open(oracle ? m_db->ORACLE_Dicc(texto) : texto, *m_db->gCnn);
-        });
+        pasos.run([&] { m_lector.open(m_db->ORACLE_Dicc(texto), *m_db->gCnn); });
         return m_lector.isOpen();
     }
 
@@ -156,7 +155,7 @@ private:
             m_indices.push_back(i);
             m_nombres << campos.at(i).Name();
             m_tipos.push_back(declarados.value(campos.at(i).Name(), campos.at(i).Type()));
-            m_anchos.push_back(anchoCampo(campos.at(i).DefinedSize()));
+            m_anchosCampos.push_back(anchoCampo(campos.at(i).DefinedSize()));
         }
         m_sumas.assign(m_indices.size(), 0.0);
         m_formatoColumna.assign(m_indices.size(), FormatoNumero::Ninguno);
@@ -184,7 +183,7 @@ private:
         const bool abrir = m_o.vistaPrevia || m_o.archivo.isEmpty();
         const QDir carpeta = abrir ? QDir::temp() : QFileInfo(m_o.archivo).absoluteDir();
         const QString prefijo =
-            abrir ? QStringLiteral("Exportacion_") : QStringLiteral(".") + QFileInfo(m_o.archivo).fileName() + QLatin1Char('.');
+            abrir ? kPrefijoVista : QStringLiteral(".") + QFileInfo(m_o.archivo).fileName() + QLatin1Char('.');
         borrarParciales(carpeta, prefijo);
         QTemporaryFile tmp(carpeta.filePath(prefijo + QStringLiteral("XXXXXX.")
                                             + QString::number(QCoreApplication::applicationPid()) + kParcial));
@@ -202,7 +201,7 @@ private:
             return false;
         }
         m_columnasHoja = std::max(static_cast<int>(m_indices.size()), 2);
-        m_ancho.emplace(m_columnasHoja);
+        m_contenido.emplace(m_columnasHoja);
         return true;
     }
 
@@ -212,21 +211,21 @@ private:
         int r = 0;
         if (!m_o.titulo.isEmpty()) {
             m_hoja->titulo(r, 1, m_o.titulo);
-            m_ancho->celda(1, m_o.titulo.size() * 16.0 / 11.0 * 1.1);
+            m_contenido->celda(1, m_o.titulo.size() * 16.0 / 11.0 * 1.1);
             if (m >= 1) {
                 m_hoja->titulo(r, m - 1, m_fechaTitulo);
-                m_ancho->celda(m - 1, m_fechaTitulo.size() * 16.0 / 11.0 * 1.1);
+                m_contenido->celda(m - 1, m_fechaTitulo.size() * 16.0 / 11.0 * 1.1);
             }
             ++r;
         }
         if (!m_o.subtitulo.isEmpty()) {
             m_hoja->titulo(r, 0, m_o.subtitulo);
-            m_ancho->celda(0, m_o.subtitulo.size() * 16.0 / 11.0 * 1.1);
+            m_contenido->celda(0, m_o.subtitulo.size() * 16.0 / 11.0 * 1.1);
             ++r;
         }
         for (int k = 0; k < m; ++k) {
             m_hoja->encabezado(r, k, m_nombres.at(k));
-            m_ancho->celda(k, m_nombres.at(k).size() * 1.1);
+            m_contenido->celda(k, m_nombres.at(k).size() * 1.1);
         }
         m_filaEncabezado = r;
     }
@@ -236,28 +235,14 @@ private:
     // banner is repainted and events run only when its interval has passed.
     bool progreso(long n)
     {
-        if (m_cancelar)
+        if (m_cerrando || m_cartel->CartelCancelado())
             return true;
-        if (m_cartel) {
-            if (m_cartel->CartelCancelado())
-                return true;
-            if (!m_cartel->CartelDebido())
-                return false;
-            bool cancelado = false;
-            m_cartel->CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"), QStringLiteral("Espere Por Favor"),
-                                    QString::number(n) + QStringLiteral(" de ") + QString::number(m_r.total));
-            return cancelado || m_cancelar;
-        }
-        if (!m_reloj.isValid() || m_reloj.elapsed() >= kIntervaloProgresoMs) {
-            m_reloj.start();
-            const double pct = m_r.total > 0 ? n * 100.0 / m_r.total : 0.0;
-            ModGlobal_DibujarProgreso(m_o.progreso, pct, 255,
-                                      m_o.titulo + QStringLiteral(" Leidos: ") + QString::number(n)
-                                          + QStringLiteral(" DE ") + QString::number(m_r.total)
-                                          + QStringLiteral(" Avance: "));
-            QCoreApplication::processEvents();
-        }
-        return m_cancelar;
+        if (!m_cartel->CartelDebido())
+            return false;
+        bool cancelado = false;
+        m_cartel->CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"), QStringLiteral("Espere Por Favor"),
+                                QString::number(n) + QStringLiteral(" de ") + QString::number(m_r.total));
+        return cancelado || m_cerrando;
     }
 
     void escribirFilas()
@@ -271,7 +256,7 @@ private:
             }
             if (progreso(m_r.registros + 1)) {
                 m_r.cancelado = true;
-                if (m_cartel) {
+                if (!m_cerrando) {
                     bool cancelado = false;
                     m_cartel->CartelMostrar(cancelado, std::nullopt, std::nullopt,
                                             QStringLiteral("Cancelada tras %1 registros").arg(m_r.registros));
@@ -309,11 +294,11 @@ private:
             m_hoja->fecha(fila, c, celda.fecha, celda.formato, sombreada);
             break;
         }
-        m_ancho->celda(c, caracteresVisibles(celda));
+        m_contenido->celda(c, caracteresVisibles(celda));
         if (celda.tipo == Celda::Fecha) {
             // A date formats its whole column and fits every column to what it holds so far.
             m_formatoColumna[static_cast<size_t>(c)] = celda.formato;
-            m_ancho->ajustar();
+            m_contenido->ajustar();
         }
     }
 
@@ -343,17 +328,16 @@ private:
         for (int k = 0; k < m_columnasHoja; ++k) {
             const FormatoNumero fmt =
                 k < static_cast<int>(m_formatoColumna.size()) ? m_formatoColumna[static_cast<size_t>(k)] : FormatoNumero::Ninguno;
-            if (m_ancho->ajustados()) {
-                const double c = (*m_ancho->ajustados())[static_cast<size_t>(k)];
+            if (m_contenido->ajustados()) {
+                const double c = (*m_contenido->ajustados())[static_cast<size_t>(k)];
                 if (c > 0)
                     m_hoja->ancho(k, anchoAjustado(c), fmt);
-            } else if (k < static_cast<int>(m_anchos.size())) {
-                m_hoja->ancho(k, m_anchos[static_cast<size_t>(k)], fmt);
+            } else if (k < static_cast<int>(m_anchosCampos.size())) {
+                m_hoja->ancho(k, m_anchosCampos[static_cast<size_t>(k)], fmt);
             }
         }
         const QString error = m_hoja->cerrar();
-        if (m_cartel)
-            m_cartel->CartelCerrar();
+        m_cartel->CartelCerrar();
         if (!error.isEmpty()) {
             QFile::remove(m_escrito);
             fallo(error);
@@ -367,6 +351,8 @@ private:
                                           .arg(m_r.registros),
                                       platform::msgstyle::Information, kAviso);
         }
+        if (m_cerrando)
+            return;  // closed while the box above was up: the destructor drops the workbook
         if (m_o.vistaPrevia || m_o.archivo.isEmpty()) {
             // "<prefijo><unico>.<process>.parcial" becomes "<prefijo><unico>.xlsx".
             const QString sinParcial = m_escrito.chopped(kParcial.size());
@@ -407,18 +393,17 @@ private:
     std::vector<int> m_indices;
     QStringList m_nombres;
     std::vector<int> m_tipos;  // the ADO type each column is classified by
-    std::vector<double> m_anchos;
+    std::vector<double> m_anchosCampos;  // each field's own width, until a date fits them to their contents
     std::vector<double> m_sumas;
     std::vector<FormatoNumero> m_formatoColumna;
     std::optional<XlsxHoja> m_hoja;
-    std::optional<Anchos> m_ancho;
+    std::optional<AnchosContenido> m_contenido;
     QString m_escrito;
     int m_columnasHoja = 0;
     int m_filaEncabezado = 0;
     int m_fila = 0;
     Dll_Display* m_cartel = nullptr;
-    QElapsedTimer m_reloj;
-    bool m_cancelar = false;  // the window is closing
+    bool m_cerrando = false;  // the window is closing
 };
 
 } // namespace
@@ -428,10 +413,15 @@ Resultado exportar(const Opciones& opciones)
     return Exportacion(opciones).correr();
 }
 
+void borrarVistasHuerfanas()
+{
+    borrarParciales(QDir::temp(), kPrefijoVista);
+}
+
 } // namespace grid::excel
 
 void ModExportarExcel_ExportarExcel(const QString& sentenciaSQL, int vistaPrevia, const QString& titulo,
-                                    const QString& subtitulo, const QString& archivo, QWidget* progreso,
+                                    const QString& subtitulo, const QString& archivo, QWidget* /*progreso*/,
                                     double /*sinUso*/, const QString& columnasTotal)
 {
     grid::excel::Opciones o;
@@ -440,7 +430,6 @@ void ModExportarExcel_ExportarExcel(const QString& sentenciaSQL, int vistaPrevia
     o.titulo = titulo;
     o.subtitulo = subtitulo;
     o.archivo = archivo;
-    o.progreso = progreso;
     o.columnasTotal = columnasTotal;
     grid::excel::exportar(o);
 }

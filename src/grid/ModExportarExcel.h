@@ -2,7 +2,8 @@
 // The export of a query's rows to a new .xlsx workbook: an optional title row
 // with the server's date, an optional subtitle row, a coloured header row with
 // the field names, one row per record with grey shading on odd sheet rows,
-// optional total rows, progress and cancel on the wait banner.
+// optional total rows, progress and cancel on the wait banner (kept above the
+// window the export was started from).
 //
 // The rows are streamed: read forward-only, written in constant memory, so an
 // export of any size takes the same memory. A workbook that is not saved to a
@@ -12,9 +13,11 @@
 // The workbook is written under a partial name ("<name>.<process>.parcial")
 // and takes its own name only once complete, so an export that is killed
 // leaves no workbook that looks whole; the partial files of processes that
-// are gone are removed at the next export into that folder. A cancel (the
-// banner's, or a close of the window) ends the export between two rows: the
-// rows written are whole, and the workbook is finished and opened as usual.
+// are gone are removed at the next export into that folder (and the previews'
+// at start-up). The banner's cancel ends the export between two rows: the
+// rows written are whole, and the workbook is finished and opened as usual. A
+// close of the window ends the export and the program: no workbook is
+// finished or opened, no box is shown, the partial file is removed.
 
 #include <QString>
 
@@ -24,9 +27,9 @@ class QWidget;
 
 // vistaPrevia non-zero, or no archivo: the workbook is opened for the operator.
 // archivo (without vistaPrevia): the workbook is saved there, replacing the old
-// file only once it is complete. progreso: a widget to draw progress in
-// instead of the banner (no cancel then). columnasTotal: field names split at
-// "," that get a SUM under their column.
+// file only once it is complete. Progress is always shown on the banner (no
+// caller draws it in a widget: progreso is not read). columnasTotal: field
+// names split at "," that get a SUM under their column.
 void ModExportarExcel_ExportarExcel(const QString& sentenciaSQL, int vistaPrevia, const QString& titulo,
                                     const QString& subtitulo, const QString& archivo, QWidget* progreso,
                                     double sinUso, const QString& columnasTotal);
@@ -39,7 +42,6 @@ struct Opciones {
     QString titulo;
     QString subtitulo;
     QString archivo;
-    QWidget* progreso = nullptr;
     QString columnasTotal;
     long filasPorHoja = 1048576;     // rows a sheet holds
     // The records of sentenciaSQL when the caller has just counted that very
@@ -63,5 +65,9 @@ struct Resultado {
 };
 
 Resultado exportar(const Opciones& opciones);
+
+// Removes the preview workbooks that exports of processes now gone left
+// unfinished in the temporary folder (one listing of the folder).
+void borrarVistasHuerfanas();
 
 } // namespace grid::excel

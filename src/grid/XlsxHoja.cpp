@@ -1,9 +1,6 @@
 #include "grid/XlsxHoja.h"
 
-#include <QStringEncoder>
-
 #include <xlsxwriter.h>
-
 
 namespace grid {
 
@@ -13,6 +10,22 @@ constexpr lxw_color_t kIndice5Azul = 0x0000FF;
 constexpr lxw_color_t kIndice15Gris = 0xC0C0C0;
 constexpr lxw_color_t kRojo = 0xFF0000;  // 255 as a Windows colour number (blue in the high byte)
 } // namespace
+
+// The C numeric locale on this thread for the span of one call into the library.
+class XlsxHoja::NumerosC {
+public:
+    explicit NumerosC(locale_t numerosC) : m_antes(numerosC ? uselocale(numerosC) : nullptr) {}
+    ~NumerosC()
+    {
+        if (m_antes)
+            uselocale(m_antes);
+    }
+    NumerosC(const NumerosC&) = delete;
+    NumerosC& operator=(const NumerosC&) = delete;
+
+private:
+    locale_t m_antes;
+};
 
 QString codigoFormato(FormatoNumero f)
 {
@@ -35,6 +48,11 @@ QString codigoFormato(FormatoNumero f)
 
 XlsxHoja::XlsxHoja(const QString& archivo, int hojas)
 {
+    const locale_t actual = duplocale(LC_GLOBAL_LOCALE);
+    m_numerosC = actual ? newlocale(LC_NUMERIC_MASK, "C", actual) : nullptr;
+    if (actual && !m_numerosC)
+        freelocale(actual);  // newlocale takes it over only when it succeeds
+    const NumerosC c(m_numerosC);
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
     const QByteArray nombre = archivo.toLocal8Bit();
@@ -62,7 +80,6 @@ XlsxHoja::XlsxHoja(const QString& archivo, int hojas)
             }
             m_formatos[static_cast<size_t>(f) * 2 + static_cast<size_t>(s)] = fmt;
         }
-        m_formatosColumna[static_cast<size_t>(f)] = m_formatos[static_cast<size_t>(f) * 2];
     }
     m_titulo = workbook_add_format(m_libro);
     format_set_font_color(m_titulo, kRojo);
@@ -82,29 +99,28 @@ XlsxHoja::~XlsxHoja()
 {
     if (!m_cerrado)
         cerrar();
+    if (m_numerosC)
+        freelocale(m_numerosC);
 }
 
 void XlsxHoja::numero(int fila, int col, double valor, FormatoNumero f, bool sombreada)
 {
+    const NumerosC c(m_numerosC);
     worksheet_write_number(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), valor,
                            formato(f, sombreada));
 }
 
-const char* XlsxHoja::utf8(const QString& s)
+void XlsxHoja::escribirTexto(int fila, int col, const QString& valor, lxw_format* formato)
 {
-    const qsizetype necesario = s.size() * 3 + 1;
-    if (m_buffer.size() < necesario)
-        m_buffer.resize(necesario);
-    QStringEncoder enc(QStringEncoder::Utf8);
-    char* fin = enc.appendToBuffer(m_buffer.data(), s);
-    *fin = '\0';
-    return m_buffer.constData();
+    const QByteArray utf8 = valor.toUtf8();
+    const NumerosC c(m_numerosC);  // a new row flushes the last one's numbers
+    worksheet_write_string(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), utf8.constData(),
+                           formato);
 }
 
 void XlsxHoja::texto(int fila, int col, const QString& valor, FormatoNumero f, bool sombreada)
 {
-    worksheet_write_string(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), utf8(valor),
-                           formato(f, sombreada));
+    escribirTexto(fila, col, valor, formato(f, sombreada));
 }
 
 void XlsxHoja::fecha(int fila, int col, const QDateTime& valor, FormatoNumero f, bool sombreada)
@@ -114,35 +130,34 @@ void XlsxHoja::fecha(int fila, int col, const QDateTime& valor, FormatoNumero f,
     lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
     if (f == FormatoNumero::Hora)
         dt.year = dt.month = dt.day = 0;  // the time of day alone
+    const NumerosC c(m_numerosC);
     worksheet_write_datetime(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), &dt,
                              formato(f, sombreada));
 }
 
 void XlsxHoja::titulo(int fila, int col, const QString& valor)
 {
-    const QByteArray utf8 = valor.toUtf8();
-    worksheet_write_string(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), utf8.constData(),
-                           m_titulo);
+    escribirTexto(fila, col, valor, m_titulo);
 }
 
 void XlsxHoja::encabezado(int fila, int col, const QString& valor)
 {
-    const QByteArray utf8 = valor.toUtf8();
-    worksheet_write_string(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col), utf8.constData(),
-                           m_encabezado);
+    escribirTexto(fila, col, valor, m_encabezado);
 }
 
 void XlsxHoja::formulaTotal(int fila, int col, const QString& formula, double valor)
 {
     const QByteArray utf8 = formula.toUtf8();
+    const NumerosC c(m_numerosC);
     worksheet_write_formula_num(m_hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(col),
                                 utf8.constData(), m_total, valor);
 }
 
 void XlsxHoja::ancho(int col, double caracteres, FormatoNumero f)
 {
+    const NumerosC c(m_numerosC);
     worksheet_set_column(m_hoja, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col), caracteres,
-                         f == FormatoNumero::Ninguno ? nullptr : m_formatosColumna[static_cast<size_t>(f)]);
+                         formato(f, false));
 }
 
 QString XlsxHoja::cerrar()
@@ -152,10 +167,21 @@ QString XlsxHoja::cerrar()
     m_cerrado = true;
     if (!m_libro)
         return QStringLiteral("no se pudo crear el libro");
+    const NumerosC c(m_numerosC);  // the widths, the styles and the last rows are written here
     const lxw_error e = workbook_close(m_libro);
     m_libro = nullptr;
     m_hoja = nullptr;
     return e == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(e));
+}
+
+void XlsxHoja::descartar()
+{
+    if (m_cerrado)
+        return;
+    m_cerrado = true;
+    lxw_workbook_free(m_libro);
+    m_libro = nullptr;
+    m_hoja = nullptr;
 }
 
 } // namespace grid

@@ -5,12 +5,19 @@
 //
 // The formats the export uses are made once, as a table of number format x
 // grey shading, so writing a cell is one library call.
+//
+// The library prints numbers (values, dates, widths) with the C library's
+// numeric locale, which the application takes from the environment: every
+// call into it runs with a C numeric locale on this thread, so the workbook
+// holds "12.5" under a locale with a decimal comma too. Nothing else of the
+// program changes locale: what the clerk sees is formatted by QLocale.
 
 #include <QDateTime>
-#include <QByteArray>
 #include <QString>
 
 #include <array>
+
+#include <locale.h>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -51,10 +58,12 @@ public:
 
     // Writes the file; "" on success, else the library's reason.
     QString cerrar();
+    // Drops the workbook unwritten (its file is left as it was made).
+    void descartar();
 
 private:
-    // The text as UTF-8 in a buffer kept from one cell to the next.
-    const char* utf8(const QString& s);
+    class NumerosC;
+    void escribirTexto(int fila, int col, const QString& valor, lxw_format* formato);
 
     lxw_format* formato(FormatoNumero f, bool sombreada) const
     {
@@ -64,12 +73,11 @@ private:
     lxw_workbook* m_libro = nullptr;
     lxw_worksheet* m_hoja = nullptr;
     std::array<lxw_format*, kFormatosNumero * 2> m_formatos{};
-    std::array<lxw_format*, kFormatosNumero> m_formatosColumna{};
     lxw_format* m_titulo = nullptr;
     lxw_format* m_encabezado = nullptr;
     lxw_format* m_total = nullptr;
     bool m_cerrado = false;
-    QByteArray m_buffer;
+    locale_t m_numerosC = nullptr;  // the thread's locale with a C LC_NUMERIC
 };
 
 } // namespace grid

@@ -167,6 +167,10 @@ void Frm_V_TA_Sefrino::CmdExcel_Click()
     }
     if (prompt().MsgBox(QStringLiteral("Se ha creado la planilla: ") + archivo + QStringLiteral("\r\n-Desea abrirla ahora?"),
                         36, titulo)
-        == platform::vbYes)
-        platform::g_LibSistema().AbrirDocumento(0, QStringLiteral("open"), archivo, QString(), QString(), 6);
+            != platform::vbYes)
+        return;
+    // Opened with the desktop's program for it; a desktop with none is told, not ignored.
+    if (!platform::g_LibSistema().AbrirDocumento(0, QStringLiteral("open"), archivo, QString(), QString(), 6))
+        prompt().MsgBox(QStringLiteral("No se pudo abrir la planilla: ") + archivo, platform::msgstyle::Exclamation,
+                        titulo);
 }

@@ -13,6 +13,7 @@
 #include "platform/Steps.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
+#include "grid/ModExportarExcel.h"
 #include "grid/MsFlexGrid.h"
 #include "grid/QvDbGrid.h"
 #include "lookup/Lib_ClsCons3.h"
@@ -104,6 +105,9 @@ bool ModGlobal_InicializarSistema(bool usarIniSinParametros, const QString& line
         return true;
     if (!pasos.run([&] { settings().g_ArchivoAyuda = carpeta + QStringLiteral("htmlhelp/darodidazid.chm"); }))
         return true;
+    // A preview workbook that a killed program left half written would stay in the
+    // temporary folder until the next export.
+    grid::excel::borrarVistasHuerfanas();
     settings().g_ColorLetra = 0;
     settings().g_ColorFondo = 0xFFFFFF;
     texto = lineaComandos.isEmpty() ? startup::processArgumentText() : lineaComandos;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,35 @@ TEST(Dll_DisplayTest, FramelessTranslucentAndTopmostOnRequestInTheSamePlace)
     d.setSiempre_Visible(false);
     EXPECT_FALSE(v->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(v->isVisible());
+}
+
+TEST(Dll_DisplayTest, TheBannerIsOwnedByTheWindowActiveWhenItStarts)
+{
+    // Owned, the window manager keeps it above its window while it is up; with no
+    // window active it stands alone.
+    for (const bool conVentana : {true, false}) {
+        SCOPED_TRACE(conVentana);
+        QWidget principal;
+        principal.setWindowTitle(QStringLiteral("principal"));
+        if (conVentana) {
+            principal.show();
+            principal.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+        }
+        Dll_Display d;
+        d.CartelInicio(QStringLiteral("T"), true);
+        Lbf_CtrlDisplay* v = d.ventana();
+        EXPECT_TRUE(v->isWindow());
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(v->parentWidget(), conVentana ? &principal : nullptr);
+        ASSERT_NE(v->windowHandle(), nullptr);
+        EXPECT_EQ(v->windowHandle()->transientParent(), conVentana ? principal.windowHandle() : nullptr);
+        // Started again while it is up and active itself, it keeps its owner.
+        v->activateWindow();
+        d.CartelInicio(QStringLiteral("T"), true);
+        EXPECT_EQ(d.ventana()->parentWidget(), conVentana ? &principal : nullptr);
+        d.CartelCerrar();
+    }
 }
 
 TEST(Dll_DisplayTest, RepaintsAtMostOncePerIntervalButReadsCancelEveryTime)

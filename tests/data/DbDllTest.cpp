@@ -490,6 +490,7 @@ TEST_F(DbDllTest, OracleScriptRunsStatementByStatement)
     DB_Dll* o = abrirComoOracle();
     ASSERT_TRUE(o->gOpenFlag);
     ASSERT_TRUE(o->gCnn->ConnectionString.contains("ORACLE"));
+    EXPECT_TRUE(o->ExisteCampoDB("TA_USUARIOS", "CUALQUIERA"));  // columns are not looked up on Oracle
 
     long n = 0;
     QString guion = QStringLiteral("SET NOCOUNT ON\r\nBEGIN TRANSACTION\r\nINSERT INTO TA_MENU (Clave, Nombre) VALUES "
@@ -587,8 +588,9 @@ TEST_F(DbDllTest, SchemaTestsAndAddField)
     EXPECT_FALSE(o->VerCampoDB("TA_USUARIOS", "MALA", true, "int", false));
     EXPECT_TRUE(prompt.seen.isEmpty());
 
+    // The connection tells the engine, not the provider text kept beside it.
     o->gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
-    EXPECT_TRUE(o->ExisteCampoDB("TA_USUARIOS", "CUALQUIERA"));
+    EXPECT_FALSE(o->ExisteCampoDB("TA_USUARIOS", "CUALQUIERA"));
 }
 
 // ---- Error box and log -----------------------------------------------------------------

@@ -128,8 +128,8 @@ TEST(SS_TSinonimos, TableOfCases)
 
 TEST(ORACLE_Dicc, OnlyOracleConnectionsAreTranslated)
 {
-    const QString sqlServer = QStringLiteral("PROVIDER=SQLOLEDB;Server=s;Database =D;UId=u;Pwd=p;");
-    const QString oracle = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;");
+    const bool sqlServer = false;
+    const bool oracle = true;
     const QString q = QStringLiteral("SELECT TOP 10 IDARTICULO FROM V_MA_ARTICULOS WHERE SUSPENDIDO = '' ORDER BY IDARTICULO");
     EXPECT_EQ(dbtexts::oracleDicc(q, sqlServer), q);
     EXPECT_EQ(dbtexts::oracleDicc(QStringLiteral("len"), sqlServer), QStringLiteral("len"));
@@ -140,7 +140,7 @@ TEST(ORACLE_Dicc, OnlyOracleConnectionsAreTranslated)
 
 TEST(ORACLE_Dicc, TableOfCases)
 {
-    const QString oracle = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;");
+    const bool oracle = true;
     const std::pair<const char*, const char*> casos[] = {
         {"SELECT TOP 10 IDARTICULO FROM V_MA_ARTICULOS WHERE SUSPENDIDO = '' ORDER BY IDARTICULO",
          "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE SUSPENDIDO IS NULL AND ROWNUM <= 10 ORDER BY IDARTICULO"},
@@ -170,7 +170,7 @@ TEST(ORACLE_Dicc, TableOfCases)
 
 TEST(ORACLE_Dicc, UnreadableTextsFail)
 {
-    const QString oracle = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;");
+    const bool oracle = true;
     EXPECT_THROW(dbtexts::oracleDicc(QStringLiteral("SELECT * FROM T WHERE A = 'x"), oracle), std::invalid_argument);
     EXPECT_THROW(dbtexts::oracleDicc(QStringLiteral("SELECT TOP 5"), oracle), std::invalid_argument);
 }

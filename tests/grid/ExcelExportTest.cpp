@@ -6,6 +6,7 @@
 #include "common/ScopedEnv.h"
 #include "common/TestDb.h"
 #include "core/Dll_Display.h"
+#include "core/TareaLarga.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/QStringPrint.h"
@@ -21,7 +22,29 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <string>
+
 namespace {
+
+// The C library's locale set for the holder's lifetime, as a program started under
+// LC_ALL=<nombre> has it; the previous one is put back.
+class LocaleC {
+public:
+    explicit LocaleC(const char* nombre) : m_antes(std::setlocale(LC_ALL, nullptr))
+    {
+        m_ok = std::setlocale(LC_ALL, nombre) != nullptr;
+    }
+    ~LocaleC() { std::setlocale(LC_ALL, m_antes.c_str()); }
+    LocaleC(const LocaleC&) = delete;
+    LocaleC& operator=(const LocaleC&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_antes;
+    bool m_ok = false;
+};
 
 // A small table with the shapes the cell rules tell apart, and the key ID.
 const char* kTabla = "CREATE TABLE T (ID INTEGER PRIMARY KEY, A VARCHAR(100), CANT INTEGER, PRECIO DECIMAL(10,2), "
@@ -216,6 +239,51 @@ TEST_F(Export, EachValueTakesTheCellItsFieldAndShapeMake)
     }
 }
 
+TEST_F(Export, TheWorkbookIsTheSameUnderALocaleWithADecimalComma)
+{
+    filas(3);
+    grid::excel::Opciones o = opciones(QStringLiteral("SELECT A, PRECIO, F FROM T ORDER BY ID"));
+    o.columnasTotal = QStringLiteral("PRECIO");
+    o.vistaPrevia = false;
+    const QString enC = tmp.filePath(QStringLiteral("c.xlsx"));
+    const QString enEs = tmp.filePath(QStringLiteral("es.xlsx"));
+    o.archivo = enC;
+    ASSERT_EQ(grid::excel::exportar(o).archivo, enC);
+    {
+        const LocaleC es("es_AR.UTF-8");
+        ASSERT_TRUE(es.ok()) << "the es_AR.UTF-8 locale is missing (scripts/install-deps.sh generates it)";
+        char dos[8];
+        std::snprintf(dos, sizeof dos, "%.1f", 2.5);
+        ASSERT_STREQ(dos, "2,5");  // what the C library prints takes a comma
+        o.archivo = enEs;
+        ASSERT_EQ(grid::excel::exportar(o).archivo, enEs);
+    }
+    for (const QString& parte : {QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/styles.xml")})
+        EXPECT_EQ(QString::fromUtf8(parteDelLibro(enEs, parte)), QString::fromUtf8(parteDelLibro(enC, parte)))
+            << parte.toStdString();
+
+    // Read back, the numbers are the database's: decimals, a date with its time, the total, the widths.
+    const LibroLeido libro = leerLibro(enEs);
+    ASSERT_TRUE(libro.ok);
+    const QList<QVariantList> precios = db.rows(QStringLiteral("SELECT PRECIO FROM T ORDER BY ID"));
+    ASSERT_EQ(precios.size(), 3);
+    double suma = 0;
+    for (int i = 0; i < precios.size(); ++i) {
+        const QString precio = libro.celda(QStringLiteral("B%1").arg(i + 2)).valor;
+        bool ok = false;
+        EXPECT_DOUBLE_EQ(precio.toDouble(&ok), precios.at(i).at(0).toDouble()) << precio.toStdString();
+        EXPECT_TRUE(ok) << precio.toStdString();
+        suma += precios.at(i).at(0).toDouble();
+    }
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(libro.celda(QStringLiteral("B5")).valor.toDouble(&ok), suma);
+    EXPECT_TRUE(ok) << libro.celda(QStringLiteral("B5")).valor.toStdString();
+    EXPECT_NEAR(libro.celda(QStringLiteral("C2")).valor.toDouble(&ok), 45424.0 + 14.5 / 24.0, 1e-6);
+    EXPECT_TRUE(ok) << libro.celda(QStringLiteral("C2")).valor.toStdString();
+    EXPECT_GT(libro.anchos.value(3), 19.0);
+    EXPECT_NE(libro.anchos.value(3), std::floor(libro.anchos.value(3)));  // a width with decimals, read whole
+}
+
 TEST_F(Export, ADateFitsEveryColumnToWhatItHolds)
 {
     filas(2);
@@ -251,6 +319,25 @@ TEST_F(Export, CancelDuringTheThirdRecordKeepsTheWholeRowsWrittenSoFar)
         EXPECT_TRUE(libro.tiene(QString::fromLatin1(celda))) << celda;
     EXPECT_EQ(libro.celda("A3").valor, QStringLiteral("art 2"));
     EXPECT_EQ(libro.ultimaFila(), 3);  // whole rows only, and no totals after a cancel
+}
+
+TEST_F(Export, ACloseOfTheWindowDuringTheExportEndsItWithoutAWorkbook)
+{
+    filas(6);
+    int cerrado = 0;
+    QObject::connect(&cartel, &Dll_Display::cartelMostrado, [&] {
+        if (cartel.ventana()->LblCtrol[2]->text() == QStringLiteral("3 de 6"))
+            core::TareaLarga::cancelarTodas([&] { ++cerrado; });  // what the window's close does
+    });
+    const grid::excel::Resultado r = grid::excel::exportar(opciones(QStringLiteral("SELECT A, CANT FROM T ORDER BY ID")));
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_TRUE(r.archivo.isEmpty());
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(cartel.ventana(), nullptr);
+    EXPECT_TRUE(prompt.seen.isEmpty());  // nothing opened, no box to hold the close
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cerrado == 1; }));  // the close goes on once the export has returned
 }
 
 TEST_F(Export, TheWorkbookHasItsNameOnlyWhenCompleteAndPartialFilesOfGoneProcessesGo)

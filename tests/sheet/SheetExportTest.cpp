@@ -156,13 +156,20 @@ TEST_F(SheetTest, ExportWritesTheLoadedPageAndOffersToOpenIt)
     EXPECT_EQ(grilla()->Row(), grilla()->Rows() - 1);
     EXPECT_EQ(grilla()->Col(), grilla()->Cols() - 1);
 
-    // Yes opens it with its associated program.
-    prompt.seen.clear();
-    prompt.texts.enqueue(archivo);
-    prompt.answers.enqueue(platform::vbYes);
-    w->CmdExcel->click();
-    ASSERT_EQ(prompt.count("document"), 1);
-    EXPECT_EQ(prompt.seen.last().text, archivo);
+    // Yes opens it with the desktop's program for it; when the desktop has none, the clerk is told.
+    for (const bool abre : {true, false}) {
+        SCOPED_TRACE(abre);
+        prompt.seen.clear();
+        prompt.failingDocuments = abre ? 0 : 1;
+        prompt.texts.enqueue(archivo);
+        prompt.answers.enqueue(platform::vbYes);
+        w->CmdExcel->click();
+        ASSERT_EQ(prompt.count("document"), 1);
+        EXPECT_EQ(prompt.seen.at(2).kind, "document");
+        EXPECT_EQ(prompt.seen.at(2).text, archivo);
+        const QStringList aviso{"No se pudo abrir la planilla: " + archivo};
+        EXPECT_EQ(prompt.messages().mid(1), abre ? QStringList() : aviso);
+    }
 }
 
 TEST_F(SheetTest, ExportCancelledOrFailedLeavesNoFile)

@@ -100,6 +100,29 @@ TEST_F(StartupTest, StartsOnTheDemoDatabaseAndRecordsTheRun)
     EXPECT_EQ(terminated, 0);
 }
 
+TEST_F(StartupTest, PreviewWorkbooksLeftUnfinishedByGoneProcessesAreRemoved)
+{
+    QTemporaryDir temporal;
+    const ScopedEnv tmpdir("TMPDIR", temporal.path());
+    const struct {
+        const char* nombre;
+        bool queda;
+    } casos[] = {
+        {"Exportacion_aaaaaa.999999999.parcial", false},  // its process is gone
+        {"Exportacion_bbbbbb.1.parcial", true},           // its process runs (init)
+        {"Exportacion_cccccc.xlsx", true},                // a finished preview
+        {"Otro_dddddd.999999999.parcial", true},          // not a preview
+    };
+    for (const auto& c : casos) {
+        QFile f(temporal.filePath(QString::fromLatin1(c.nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString cadena;
+    ASSERT_TRUE(ModGlobal_InicializarSistema(false, argumentText(db.server(), db.dbName()), cadena, 3));
+    for (const auto& c : casos)
+        EXPECT_EQ(QFile::exists(temporal.filePath(QString::fromLatin1(c.nombre))), c.queda) << c.nombre;
+}
+
 TEST_F(StartupTest, ShutdownLeavesTheAuxiliaryAndLookupToTheEndOfTheProcess)
 {
     QString cadena;

@@ -80,6 +80,10 @@ QString ScriptedPrompt::SaveFileName(const FileDialogRequest& request)
 bool ScriptedPrompt::OpenDocument(const QString& path)
 {
     seen.append({QStringLiteral("document"), path, {}, 0, {}});
+    if (failingDocuments > 0) {
+        --failingDocuments;
+        return false;
+    }
     return !path.isEmpty();
 }
 

@@ -30,6 +30,7 @@ public:
     QList<Box> seen;            // everything asked, in order
     qint64 nextProcessId = 4242;  // returned by StartProgram
     int failingStarts = 0;        // the next so many StartProgram calls fail as a missing program would
+    int failingDocuments = 0;     // the next so many OpenDocument calls fail as a desktop with no program for it does
     bool sendKeysToFocus = true;
     int busyShown = 0;   // times the wait cursor was shown
     int busyDepth = 0;   // shown minus ended: 0 when every wait has ended  // deliver SendKeys to the focused widget as the real prompt does
