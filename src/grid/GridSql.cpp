@@ -57,20 +57,6 @@ QString withoutChars(QString s, const QString& chars)
     return s;
 }
 
-// The leading number of a text, as the page box holds it ("3" -> 3, "" -> 0).
-double leadingNumber(const QString& text)
-{
-    const QString t = trimBlanks(text);
-    int i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        ++i;
-    while (i < t.size() && (t.at(i).isDigit() || t.at(i) == QLatin1Char('.')))
-        ++i;
-    bool ok = false;
-    const double v = t.left(i).toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
 QString num(long long v) { return QString::number(v); }
 
 // The items of a list separated by "|" or ", " (an empty list is one empty item).
@@ -256,7 +242,7 @@ QString armarPaginacion(const PagingInput& in)
         return QString();
     const QString t = tablaPaginacion(in.sql);
     const QString k = in.primaryKey.isEmpty() ? QStringLiteral("ID") : in.primaryKey;
-    const long long skip = qRound64(double(in.pageSize) * leadingNumber(in.pageText) - double(in.pageSize));
+    const long long skip = qRound64(double(in.pageSize) * in.page - double(in.pageSize));
     const QString& cw = in.condicionWhere;
     // Every page is a slice of one total order: the query's, then the key.
     const QString orden = ordenTotal(in.orderBy, in.primaryKey);
