@@ -283,13 +283,13 @@ void QvDbGrid::placeBars()
 void QvDbGrid::ordenDeTabulacion()
 {
     // Tab runs as the control reads, top to bottom: each bar's controls in their
-    // own order and the inner grid, with its editor over it, where it stands among
-    // the bars. A bar left out of the layout keeps its place.
+    // own order and the inner grid (its editor, a child of it, goes with it) where
+    // it stands among the bars. A bar left out of the layout keeps its place.
     QList<QWidget*> orden;
     for (int i = 0; i < m_body->count(); ++i) {
         QWidget* w = m_body->itemAt(i)->widget();
         if (w == MsFlexGrid) {
-            orden << MsFlexGrid << txtEdit;
+            orden << MsFlexGrid;
             continue;
         }
         if (!w)
