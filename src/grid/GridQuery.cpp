@@ -32,13 +32,13 @@ void GridQuery::separarCampos()
         campos = grid::separarCampos(campos, false);
 }
 
-PagingInput GridQuery::paging(const QString& pageText) const
+PagingInput GridQuery::paging(int page) const
 {
     PagingInput p;
     p.sql = sql;
     p.primaryKey = primaryKey;
     p.pageSize = pageSize;
-    p.pageText = pageText;
+    p.page = page;
     p.condicionWhere = condicionWhere;
     p.orderBy = orderBy;
     p.find = find;
@@ -47,9 +47,9 @@ PagingInput GridQuery::paging(const QString& pageText) const
     return p;
 }
 
-QString GridQuery::buildQuery(const QString& pageText) const
+QString GridQuery::buildQuery(int page) const
 {
-    return pageQuery(equivalencias, paging(pageText), selectList());
+    return pageQuery(equivalencias, paging(page), selectList());
 }
 
 QString GridQuery::countedText() const

@@ -49,8 +49,8 @@ public:
     // Splits the select list in use into "|"-separated items, as the page query takes it.
     void separarCampos();
 
-    // The page query for the page the page box shows (its text, "3").
-    QString buildQuery(const QString& pageText) const;
+    // The query of page `page` (1-based).
+    QString buildQuery(int page) const;
     // The text whose rows are counted: the SELECT, or the SELECT with the search.
     QString countedText() const;
     // The query that gives the number of rows in its first field; for a
@@ -63,7 +63,7 @@ public:
     std::optional<KeysetQuery> keysetQuery() const;
 
 private:
-    PagingInput paging(const QString& pageText) const;
+    PagingInput paging(int page) const;
 };
 
 } // namespace grid

@@ -61,7 +61,7 @@ struct PagingInput {
     QString sql;
     QString primaryKey;      // empty is taken as "ID"
     long pageSize = 0;
-    QString pageText;        // text of the page box ("3")
+    int page = 1;            // 1-based
     QString condicionWhere;
     QString orderBy;
     int find = 2;

@@ -10,12 +10,47 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 
 #include <utility>
 
 namespace grid {
+
+namespace {
+
+// The frame of the cell the keyboard acts on, inside the cell's rectangle.
+void frameCell(QPainter& p, const QRect& cell, const QPalette& palette)
+{
+    p.save();
+    p.setPen(QPen(palette.color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(cell.adjusted(1, 1, -1, -1));
+    p.restore();
+}
+
+// The row numbers (the fixed column 0): the current row's number is framed when
+// the cursor stands on it and the grid has the focus.
+class RowHeader : public QHeaderView {
+public:
+    explicit RowHeader(MsFlexGrid* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
+    {
+        p->save();
+        QHeaderView::paintSection(p, rect, logicalIndex);
+        p->restore();
+        if (m_grid->hasFocus() && m_grid->Col() == 0 && logicalIndex == m_grid->Row() - 1)
+            frameCell(*p, rect, m_grid->palette());
+    }
+
+private:
+    const MsFlexGrid* m_grid;
+};
+
+} // namespace
 
 MsFlexGrid::MsFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexModel)
 {
@@ -26,6 +61,7 @@ MsFlexGrid::MsFlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexMo
     m_model->boldFont = f;
     m_model->resize(2, 2);
     setModel(m_model);
+    setVerticalHeader(new RowHeader(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -180,6 +216,7 @@ void MsFlexGrid::syncView()
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     m_syncing = false;
     showSelection();
+    verticalHeader()->viewport()->update();
 }
 
 void MsFlexGrid::showSelection()
@@ -389,14 +426,34 @@ void MsFlexGrid::noteFocusLeft()
 
 void MsFlexGrid::focusInEvent(QFocusEvent* e)
 {
+    // The keyboard coming back with Tab finds the cursor where it stood, on a row
+    // number too (the view would make its first cell current).
+    const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    m_syncing = tab;
     QTableView::focusInEvent(e);
+    m_syncing = false;
+    if (tab)
+        syncView();
+    verticalHeader()->viewport()->update();
     m_focus.enter([this] { emit GotFocus(); });
 }
 
 void MsFlexGrid::focusOutEvent(QFocusEvent* e)
 {
     QTableView::focusOutEvent(e);
+    verticalHeader()->viewport()->update();
     noteFocusLeft();
+}
+
+void MsFlexGrid::paintEvent(QPaintEvent* e)
+{
+    QTableView::paintEvent(e);
+    // Most styles draw no focus frame in a view without a selection: the cell the
+    // keyboard acts on is framed here while the grid has the focus.
+    if (!hasFocus() || m_row < 1 || m_col < 1 || m_row >= m_model->rows || m_col >= m_model->cols)
+        return;
+    QPainter p(viewport());
+    frameCell(p, visualRect(m_model->index(m_row - 1, m_col - 1)), palette());
 }
 
 // ---- keyboard -------------------------------------------------------------------------------

@@ -263,7 +263,7 @@ Page PageLoader::pagina(const GridQuery& q, KeysetPager& pager, int numero, long
             porTexto = {};
     }
     if (porTexto.texto.isEmpty())
-        page = load(q.buildQuery(QString::number(numero)), q.pageSize, {}, claves);
+        page = load(q.buildQuery(numero), q.pageSize, {}, claves);
     if (page.outcome != PageOutcome::Read) {
         if (page.outcome == PageOutcome::Empty)
             pager.olvidar();

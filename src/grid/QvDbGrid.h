@@ -270,9 +270,13 @@ private:
     void wireTools();
     void buscarEnPagina(const QString& texto, bool todos, const QString& campo);
     void placeBars();
+    void ordenDeTabulacion();
     void markMenu(QMenu* menu, int item);
     void notify(const char* name) { emit propertyChanged(QString::fromLatin1(name)); }
 
+    // The one way to another page: its number is stored and shown, then it is read.
+    void irAPagina(int pagina);
+    // The page label and the page box show the current page (the box raises nothing).
     void MostrarPagina();
     void terminarCarga();  // widths, controls, row numbers, GridCargado
     // A sort command: the order on the current column (0 the query's own), kept
@@ -311,8 +315,8 @@ private:
     long m_CantidadRegistros = 0;
     bool m_conteoVacio = false;  // the last count found no row: no page is read
     int m_paginaMostrada = 0;    // the page whose rows the grid shows
-    // The order in use holds for every page until a load, a sort command or
-    // "Actualizar" asks for it again (it is then built on the current column).
+    // The order in use holds for every page, "Actualizar" included, until a load
+    // or a sort command asks for it again (it is then built on the current column).
     bool m_ordenVigente = false;
     // The operator chose the order in use with a sort command; m_ordenSentDelHost
     // is the direction the host had set, which the next load goes back to.
@@ -325,7 +329,6 @@ private:
     QString m_CamposOriginales;
     QString m_CamposSelOriginales;
     bool m_CancelarCarga = false;
-    bool m_ActualizandoControles = false;
     QString m_UltimaConsulta;
     int m_downCount = 0;
     int m_upCount = 0;

@@ -277,4 +277,28 @@ void QvDbGrid::placeBars()
         m_body->addWidget(m_FrmFiltros);
     m_FrmFiltros->raise();
     m_FrmComandos->raise();
+    ordenDeTabulacion();
+}
+
+void QvDbGrid::ordenDeTabulacion()
+{
+    // Tab runs as the control reads, top to bottom: each bar's controls in their
+    // own order and the inner grid (its editor, a child of it, goes with it) where
+    // it stands among the bars. A bar left out of the layout keeps its place.
+    QList<QWidget*> orden;
+    for (int i = 0; i < m_body->count(); ++i) {
+        QWidget* w = m_body->itemAt(i)->widget();
+        if (w == MsFlexGrid) {
+            orden << MsFlexGrid;
+            continue;
+        }
+        if (!w)
+            continue;
+        // A combo box's line edit and list stand for the box, which is the stop.
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if ((c->focusPolicy() & Qt::TabFocus) && !c->focusProxy() && c->window() == w->window())
+                orden << c;
+    }
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
 }

@@ -207,9 +207,17 @@ void QvDbGrid::CargarPaginas()
     }
     yieldUi();
     m_Pbar->setValue(100);
-    MostrarPagina();
+    // The page list is new: the current page is read again, whatever its number.
+    irAPagina(m_PaginaActual);
     yieldUi();
     m_CmdCancel->hide();
+}
+
+void QvDbGrid::irAPagina(int pagina)
+{
+    m_PaginaActual = pagina;
+    MostrarPagina();
+    CargarGrid();
 }
 
 void QvDbGrid::MostrarPagina()
@@ -219,70 +227,61 @@ void QvDbGrid::MostrarPagina()
     if (m_UltimaPagina == 0)
         m_UltimaPagina = 1;
     m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
-    // Selecting another entry runs the page box's handler, which loads the page;
-    // selecting the current one raises nothing.
-    if (m_cboPagSelect->currentIndex() != m_PaginaActual - 1 && m_PaginaActual - 1 < m_cboPagSelect->count())
+    // The box shows the number; only the operator's choice in it reads a page.
+    const QSignalBlocker block(m_cboPagSelect);
+    if (m_PaginaActual - 1 < m_cboPagSelect->count())
         m_cboPagSelect->setCurrentIndex(m_PaginaActual - 1);
 }
 
 void QvDbGrid::cboPagSelect_Click()
 {
-    m_PaginaActual = m_cboPagSelect->currentText().toInt();
-    MostrarPagina();
-    if (!m_ActualizandoControles)
-        CargarGrid();
+    // Entry k - 1 is page k.
+    irAPagina(m_cboPagSelect->currentIndex() + 1);
 }
 
 void QvDbGrid::cmdPrimero_Click()
 {
-    if (m_PaginaActual >= 2) {
-        m_PaginaActual = 1;
-        MostrarPagina();
-    }
+    if (m_PaginaActual >= 2)
+        irAPagina(1);
 }
 
 void QvDbGrid::cmdAnterior_Click()
 {
-    if (m_PaginaActual >= 2) {
-        --m_PaginaActual;
-        MostrarPagina();
-    }
+    if (m_PaginaActual >= 2)
+        irAPagina(m_PaginaActual - 1);
 }
 
 void QvDbGrid::cmdSiguiente_Click()
 {
-    if (m_PaginaActual < m_UltimaPagina) {
-        ++m_PaginaActual;
-        MostrarPagina();
-    }
+    if (m_PaginaActual < m_UltimaPagina)
+        irAPagina(m_PaginaActual + 1);
 }
 
 void QvDbGrid::cmdUltimo_Click()
 {
-    if (m_PaginaActual < m_UltimaPagina) {
-        m_PaginaActual = m_UltimaPagina;
-        MostrarPagina();
-    }
+    if (m_PaginaActual < m_UltimaPagina)
+        irAPagina(m_UltimaPagina);
 }
 
 void QvDbGrid::CargarPagina(int Cual)
 {
-    // No page has a negative number: such a request changes nothing.
+    // No page has a negative number: such a request changes nothing. The page
+    // shown is not read again (page 0 stands for the first).
     if (Cual > m_UltimaPagina || Cual < 0)
         return;
-    m_PaginaActual = Cual;
-    m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
-    if (Cual - 1 != m_cboPagSelect->currentIndex())
-        m_cboPagSelect->setCurrentIndex(Cual - 1);
-    MostrarPagina();
+    if (qMax(Cual, 1) == m_PaginaActual) {
+        MostrarPagina();
+        return;
+    }
+    irAPagina(qMax(Cual, 1));
 }
 
 void QvDbGrid::CargarGrid()
 {
     platform::Steps steps(QString(), trataError);
     m_query.dialect = database()->gCnn->dialect();
-    // The order is built when a load, a sort command or "Actualizar" asks for
-    // it; a page turn keeps it, wherever the cursor stands.
+    // The order is built when a load or a sort command asks for it; a page turn
+    // and "Actualizar" keep it, wherever the cursor stands.
     if (!steps.run([&] {
             if (!m_ordenVigente) {
                 m_ColumnaOrden = MsFlexGrid->Col();
@@ -296,7 +295,7 @@ void QvDbGrid::CargarGrid()
     m_query.separarCampos();
     if (m_query.primaryKey.isEmpty() && !sinPaginacion(m_query.sql))
         m_query.primaryKey = QStringLiteral("ID");
-    const int pagina = m_cboPagSelect->currentText().toInt();
+    const int pagina = m_PaginaActual;
 
     // From here a failing step is skipped and the load goes on.
     Page page;
@@ -319,9 +318,7 @@ void QvDbGrid::CargarGrid()
         m_anexas = {};
         if (m_paginaMostrada > 0 && m_paginaMostrada <= m_UltimaPagina && m_paginaMostrada != m_PaginaActual) {
             m_PaginaActual = m_paginaMostrada;
-            QSignalBlocker block(m_cboPagSelect);
-            m_cboPagSelect->setCurrentIndex(m_PaginaActual - 1);
-            m_lblPaginas->setText(pageCaption(m_PaginaActual, m_UltimaPagina));
+            MostrarPagina();
         }
         break;
     case PageOutcome::Empty:
@@ -352,14 +349,16 @@ void QvDbGrid::terminarCarga()
 void QvDbGrid::ActualizarControles()
 {
     if (m_CboRegistros->currentText().isEmpty() && m_query.pageSize == 0) {
-        m_ActualizandoControles = true;
+        // Shown, not chosen: no new page list.
+        const QSignalBlocker block(m_CboRegistros);
         m_CboRegistros->setCurrentIndex(0);
-        m_ActualizandoControles = false;
     } else {
         m_CboRegistros->setEditText(QString::number(m_query.pageSize));
     }
+    // The box shows the page just read; it reads none itself.
     if (m_cboPagSelect->currentText().isEmpty()) {
         const int entrada = qMin(m_PaginaActual, m_UltimaPagina) - 1;
+        const QSignalBlocker block(m_cboPagSelect);
         if (entrada >= 0 && entrada < m_cboPagSelect->count())
             m_cboPagSelect->setCurrentIndex(entrada);
     }

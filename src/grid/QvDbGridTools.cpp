@@ -177,7 +177,7 @@ void QvDbGrid::Toolbar1_ButtonClick(const QString& key)
         m_query.filtroBusqueda.clear();
         m_CantidadRegistros = 0;
         m_CancelarCarga = false;
-        volverAlOrdenDelHost();
+        // The rows are counted and the page read again in the order in use.
         CargarPaginas();
     } else if (k == QLatin1String("AJUSTACOL")) {
         AjustarColumnas();

@@ -320,8 +320,8 @@ void Frm_V_TA_Sefrino::ordenDeTabulacion()
 {
     // Tab runs as the window reads: the filter boxes row by row, the check boxes
     // under them, the warehouses with their buttons, then the commands (the grid
-    // follows them as it was built). The first box is the first focus stop, so
-    // the window opens with the cursor in it.
+    // control follows them, its bars and inner grid in its own reading order).
+    // The first box is the first focus stop, so the window opens with the cursor in it.
     QList<QWidget*> orden;
     for (const FilterBox& f : kFilterBoxes)
         orden.append(txtfields[f.index]);

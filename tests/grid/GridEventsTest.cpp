@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -160,4 +162,85 @@ TEST_F(GridEvents, EditorLookFollowsItsFocus)
     EXPECT_EQ(fondo(), blanco);
     EXPECT_FALSE(ed->font().bold());
     EXPECT_TRUE(ed->styleSheet().contains(blanco.name())) << ed->styleSheet().toStdString();
+}
+
+// Tab and Shift+Tab run through the control as it reads, top to bottom, for
+// every place of its bars: the inner grid is the stop between the bar above it
+// and the bar below it; the hidden editor is none.
+TEST_F(GridEvents, TabRunsThroughTheBarsAndTheGridInReadingOrder)
+{
+    const QStringList filtros{"CboRegistros", "CboFiltroCampo", "txtBuscar", "BUSCAR"};
+    const QStringList comandos{"cmdPrimero", "cmdAnterior", "cmdSiguiente", "cmdUltimo", "cboPagSelect", "Orden"};
+    const QStringList rejilla{"MSFlexGrid1"};
+    struct Case {
+        long filterBar, commandBar;
+        QStringList stops;
+    };
+    const Case cases[] = {
+        {1, 2, filtros + rejilla + comandos},  // as a new control places them
+        {1, 1, filtros + comandos + rejilla},
+        {2, 1, comandos + rejilla + filtros},
+        {2, 2, rejilla + comandos + filtros},
+    };
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "filter bar " << c.filterBar << ", command bar " << c.commandBar);
+        grid->setAlignFilterBar(c.filterBar);
+        grid->setAlignCommandBar(c.commandBar);
+        grid->findChild<QWidget*>(c.stops.first())->setFocus(Qt::OtherFocusReason);
+        QStringList adelante{foco()};
+        for (qsizetype i = 1; i < c.stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            adelante << foco();
+        }
+        EXPECT_EQ(adelante, c.stops);
+        QStringList atras{foco()};
+        for (qsizetype i = 1; i < c.stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            atras.prepend(foco());
+        }
+        EXPECT_EQ(atras, c.stops);
+    }
+}
+
+// Tab back into the grid finds the cursor where it stood, also on a row number
+// (column 0), and that cell is framed while the grid has the focus; another
+// cell is not, nor is that one without the focus.
+TEST_F(GridEvents, TabBackIntoTheGridKeepsTheCursorAndFramesItsCell)
+{
+    grid::MsFlexGrid* g = grid->MsFlexGrid;
+    g->setColWidth(0, 600);  // room for the row numbers
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    const QColor marco = g->palette().color(QPalette::Highlight);
+    // The colour of the pixel inside the left edge of a cell, as the grid paints it.
+    auto bordeDe = [&](int fila, int col) {
+        if (col == 0) {
+            QHeaderView* h = g->verticalHeader();
+            const QImage img = h->viewport()->grab().toImage();
+            return img.pixelColor(1, h->sectionViewportPosition(fila - 1) + h->sectionSize(fila - 1) / 2);
+        }
+        const QRect r = g->visualRect(g->model()->index(fila - 1, col - 1));
+        return g->viewport()->grab().toImage().pixelColor(r.left() + 1, r.center().y());
+    };
+    QWidget* fuera = grid->findChild<QWidget*>(QStringLiteral("txtBuscar"));
+    struct Case {
+        int fila, col;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 2}, Case{2, 0}}) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.fila << "," << c.col);
+        g->setRow(c.fila);
+        g->setCol(c.col);
+        g->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(g->hasFocus());
+        EXPECT_EQ(std::pair(g->Row(), g->Col()), std::pair(c.fila, c.col));
+        EXPECT_EQ(bordeDe(c.fila, c.col), marco);
+        // Another cell is not framed.
+        EXPECT_NE(bordeDe(c.fila == 1 ? 2 : 1, c.col), marco);
+        fuera->setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(g->hasFocus());
+        EXPECT_NE(bordeDe(c.fila, c.col), marco);
+    }
 }

@@ -35,13 +35,13 @@ TEST(GridQueryState, SortAndSearchReachThePageQuery)
     EXPECT_EQ(q.condicionWhere, "WHERE X = 1   AND A LIKE '%x%'");
     q.separarCampos();
     EXPECT_EQ(q.campos, "[A]| [B]| ID");
-    EXPECT_EQ(q.buildQuery(QStringLiteral("2")),
+    EXPECT_EQ(q.buildQuery(2),
               "SELECT  [A], [B], ID  FROM (SELECT *  FROM T WHERE X = 1   AND A LIKE '%x%'  Order by [B] Asc , ID "
               "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x%'  Order by Paginacion.[B] Asc , Paginacion.ID");
     // The list's "|" become commas; a searched "|" stays in its literal, as the count keeps it.
     q.filtroBusqueda = QStringLiteral("A LIKE '%x|''|y%'");
     q.armarWhere();
-    EXPECT_EQ(q.buildQuery(QStringLiteral("2")),
+    EXPECT_EQ(q.buildQuery(2),
               "SELECT  [A], [B], ID  FROM (SELECT *  FROM T WHERE X = 1   AND A LIKE '%x|''|y%'  Order by [B] Asc , ID "
               "LIMIT 50 OFFSET 50) AS Paginacion WHERE X = 1   AND A LIKE '%x|''|y%'  Order by Paginacion.[B] Asc , Paginacion.ID");
 
@@ -62,10 +62,10 @@ TEST(GridQueryState, ChosenColumnsAreTheSelectList)
     q.separarCampos();
     EXPECT_EQ(q.camposSel, "[B]|ID");
     EXPECT_EQ(q.campos, "[A], [B], ID");  // left as it was
-    EXPECT_TRUE(q.buildQuery(QStringLiteral("1")).startsWith("SELECT  [B],ID  FROM (SELECT TOP 50 *"));
+    EXPECT_TRUE(q.buildQuery(1).startsWith("SELECT  [B],ID  FROM (SELECT TOP 50 *"));
     q.camposSel.clear();
     q.separarCampos();
-    EXPECT_TRUE(q.buildQuery(QStringLiteral("1")).startsWith("SELECT  [A], [B], ID  FROM (SELECT TOP 50 *"));
+    EXPECT_TRUE(q.buildQuery(1).startsWith("SELECT  [A], [B], ID  FROM (SELECT TOP 50 *"));
 }
 
 TEST(GridQueryState, CountedTextAndCountQuery)

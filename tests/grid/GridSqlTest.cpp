@@ -111,7 +111,7 @@ TEST(GridSqlPaging, WorkedExamples)
     in.sql = sql;
     in.primaryKey = "ID";
     in.pageSize = 50;
-    in.pageText = "3";
+    in.page = 3;
     in.orderBy = " Order by [A] Asc ";
     in.condicionWhere = armarWhere(sql, "");
     const AliasTable t = cargarEquivalencias(sql);
@@ -133,7 +133,7 @@ TEST(GridSqlPaging, WorkedExamples)
     p1.sql = "SELECT A FROM T WHERE B = 2  ";
     p1.primaryKey = "ID";
     p1.pageSize = 10;
-    p1.pageText = "1";
+    p1.page = 1;
     p1.filtroBusqueda = "A LIKE '%x%'";
     p1.find = 2;
     p1.condicionWhere = armarWhere(p1.sql, p1.filtroBusqueda);
@@ -148,7 +148,7 @@ TEST(GridSqlPaging, WorkedExamples)
     ora.sql = "SELECT A FROM T  ";
     ora.primaryKey = "";  // empty key is taken as ID
     ora.pageSize = 100;
-    ora.pageText = "2";
+    ora.page = 2;
     ora.dialect = Dialect::Oracle;
     EXPECT_EQ(armarPaginacion(ora),
               " FROM (SELECT * FROM (SELECT *  FROM T WHERE ID NOT IN (SELECT ID FROM (SELECT ID FROM T   Order by ID) "
@@ -162,7 +162,7 @@ TEST(GridSqlPaging, UnpagedShapesAndCounts)
     PagingInput j;
     j.sql = "SELECT a.X FROM A a join B b on a.ID = b.ID ";
     j.pageSize = 10;
-    j.pageText = "2";
+    j.page = 2;
     EXPECT_EQ(armarPaginacion(j), "");
     EXPECT_EQ(pageQuery(AliasTable{{}}, j, "[X]"), j.sql);
     j.sql = "exec sp_algo 1|2";

@@ -334,12 +334,26 @@ TEST_F(KeysetGrid, TheChosenOrderStaysForEveryPageWhereverTheCursorGoes)
     grid->cmdAnterior_Click();
     EXPECT_EQ(grid->OrderBy(), dos);
     ASSERT_EQ(shown(), expected(grid->PaginaActual(), size, "MINIMO, DESCRIPCION DESC, ID"));
-    // "Actualizar" goes back to the host's order.
+    // "Actualizar" counts the rows again (some went meanwhile) and reads the page
+    // shown in the order the operator chose, wherever the cursor stands; so does
+    // every page after it.
+    const int pagina = grid->PaginaActual();
+    const long antes = grid->cantidadRegistros();
+    db.exec("DELETE FROM MA_ARTICULOS WHERE ID IN (SELECT ID FROM MA_ARTICULOS ORDER BY IDARTICULO LIMIT 3)");
+    const long ahora = db.scalar("SELECT COUNT(*) FROM (" + kSql + ")").toLongLong();
+    ASSERT_LT(ahora, antes);
     QAction* actualizar = grid->findChild<QAction*>(QStringLiteral("ACTUALIZAR"));
     ASSERT_NE(actualizar, nullptr);
+    grid->MsFlexGrid->setCol(columna("Deposito"));
     actualizar->trigger();
-    EXPECT_EQ(grid->OrderBy().trimmed(), "Order by IDARTICULO");
-    EXPECT_EQ(shown(), expected(grid->PaginaActual(), size));
+    EXPECT_EQ(grid->cantidadRegistros(), ahora);
+    EXPECT_EQ(grid->OrderBy(), dos);
+    EXPECT_EQ(grid->PaginaActual(), pagina);
+    EXPECT_EQ(shown(), expected(pagina, size, "MINIMO, DESCRIPCION DESC, ID"));
+    grid->MsFlexGrid->setCol(columna("IDARTICULO"));
+    grid->cmdPrimero_Click();
+    EXPECT_EQ(grid->OrderBy(), dos);
+    EXPECT_EQ(shown(), expected(1, size, "MINIMO, DESCRIPCION DESC, ID"));
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(" | ").toStdString();
 }
 

@@ -281,7 +281,7 @@ struct Walk {
         PagingInput p;
         p.sql = sql;
         p.pageSize = pageSize;
-        p.pageText = QString::number(page);
+        p.page = page;
         p.condicionWhere = armarWhere(sql, filtro);
         p.orderBy = orderBy;
         p.filtroBusqueda = filtro;

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -146,6 +147,56 @@ TEST_F(GridHost, PagesComeInOrderAndButtonsMoveBetweenThem)
     grid->CargarPagina(2);
     EXPECT_EQ(loaded.size(), n + 1);
     EXPECT_EQ(loaded.last(), 2);
+}
+
+// Every way to a page reads it once, and only when it is another page; the
+// label, the page box and the row numbers then show that very page.
+TEST_F(GridHost, EveryWayToAPageReadsItOnceAndShowsItsNumber)
+{
+    const qlonglong total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM VT_SEFRINO")).toLongLong();
+    const int size = int(total / 5) + 1;
+    load(kSql, size);
+    const int last = grid->UltimaPagina();
+    ASSERT_EQ(last, 5);
+    auto* box = child<QComboBox>("cboPagSelect");
+    auto key = [this](Qt::Key k) { return [this, k] { QTest::keyClick(grid->MsFlexGrid, k); }; };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int page;   // the page shown afterwards
+        int reads;  // page loads (GridCargado) it made
+    };
+    const QList<Case> cases = {
+        {"next", [&] { grid->cmdSiguiente_Click(); }, 2, 1},
+        {"last", [&] { grid->cmdUltimo_Click(); }, last, 1},
+        {"next on the last", [&] { grid->cmdSiguiente_Click(); }, last, 0},
+        {"last on the last", [&] { grid->cmdUltimo_Click(); }, last, 0},
+        {"previous", [&] { grid->cmdAnterior_Click(); }, last - 1, 1},
+        {"a choice in the box", [&] { box->setCurrentIndex(2); }, 3, 1},
+        {"the same choice again", [&] { box->setCurrentIndex(2); }, 3, 0},
+        {"CargarPagina of the page shown", [&] { grid->CargarPagina(3); }, 3, 0},
+        {"CargarPagina beyond the last", [&] { grid->CargarPagina(last + 1); }, 3, 0},
+        {"CargarPagina below the first", [&] { grid->CargarPagina(-1); }, 3, 0},
+        {"CargarPagina", [&] { grid->CargarPagina(last); }, last, 1},
+        {"Page Down on the last", key(Qt::Key_PageDown), last, 0},
+        {"Page Up", key(Qt::Key_PageUp), last - 1, 1},
+        {"first", [&] { grid->cmdPrimero_Click(); }, 1, 1},
+        {"previous on the first", [&] { grid->cmdAnterior_Click(); }, 1, 0},
+        {"first on the first", [&] { grid->cmdPrimero_Click(); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loaded.clear();
+        c.act();
+        EXPECT_EQ(loaded.size(), c.reads);
+        if (c.reads > 0)
+            EXPECT_EQ(loaded.last(), c.page);
+        EXPECT_EQ(grid->PaginaActual(), c.page);
+        EXPECT_EQ(box->currentIndex(), c.page - 1);
+        EXPECT_EQ(child<QLabel>("lblPaginas")->text(),
+                  QStringLiteral("        Página        %1 de %2").arg(c.page).arg(last));
+        EXPECT_EQ(grid->MsFlexGrid->TextMatrix(1, 0), QString::number((c.page - 1) * size + 1));
+    }
 }
 
 TEST_F(GridHost, FilteredQueryPagesAndEmptyQuery)
