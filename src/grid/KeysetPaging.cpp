@@ -1,6 +1,5 @@
 #include "grid/KeysetPaging.h"
 
-
 #include <QRegularExpression>
 
 #include <algorithm>
