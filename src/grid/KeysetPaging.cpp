@@ -1,5 +1,7 @@
 #include "grid/KeysetPaging.h"
 
+#include "core/SqlWords.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -232,35 +234,6 @@ std::optional<QStringList> columnasDeOrden(const QString& orderBy)
 
 namespace {
 
-// The items of a select list: split at the commas outside brackets, quotes and parentheses.
-QStringList itemsDeLista(const QString& lista)
-{
-    QStringList items;
-    int hondura = 0;
-    QChar cierre;
-    qsizetype desde = 0;
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const QChar c = lista.at(i);
-        if (!cierre.isNull()) {
-            if (c == cierre)
-                cierre = QChar();
-        } else if (c == QLatin1Char('[')) {
-            cierre = QLatin1Char(']');
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            cierre = c;
-        } else if (c == QLatin1Char('(')) {
-            ++hondura;
-        } else if (c == QLatin1Char(')')) {
-            --hondura;
-        } else if (c == QLatin1Char(',') && hondura == 0) {
-            items << lista.mid(desde, i - desde).trimmed();
-            desde = i + 1;
-        }
-    }
-    items << lista.mid(desde).trimmed();
-    return items;
-}
-
 // A plain column's name, its table's name and brackets taken off ("t.[C]" -> "C"); "" for anything else.
 QString columnaDe(const QString& expresion)
 {
@@ -277,7 +250,7 @@ bool columnasPropias(const QString& lista, const QStringList& orden)
     static const QRegularExpression alias(QStringLiteral("^(.*\\S)\\s+AS\\s+(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)$"),
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
-    for (const QString& item : itemsDeLista(lista)) {
+    for (const QString& item : core::partesExternas(lista, QLatin1Char(','))) {
         const QRegularExpressionMatch m = alias.match(item);
         const QString nombre = m.hasMatch() ? sinCorchetes(m.captured(2)) : columnaDe(item);
         if (nombre.isEmpty())
