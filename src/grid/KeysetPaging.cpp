@@ -301,7 +301,7 @@ TextoDePagina KeysetPager::consulta(const KeysetQuery& q, int pagina, long total
         olvidar();
     const long paginas = total <= 0 ? 1 : (total + q.pageSize - 1) / q.pageSize;
     if (pagina == 1)
-        return {primeraPagina(q)};
+        return {primeraPagina(q), {}};
     if (pagina == paginas && total > 0)
         return {ultimasFilas(q, total - (paginas - 1) * q.pageSize), {}, true};
     if (m_pagina > 0 && pagina == m_pagina + 1 && completa(m_ultima, q))
@@ -311,7 +311,7 @@ TextoDePagina KeysetPager::consulta(const KeysetQuery& q, int pagina, long total
     if (m_pagina > 0 && pagina == m_pagina && completa(m_primera, q))
         return {paginaDesde(q), m_primera};
     if (ancla && !ancla->gruposEnOrden.isEmpty() && ancla->filasPorGrupo > 0)
-        return {paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize)};
+        return {paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize), {}};
     if (tieneLimites(q))
         if (const std::optional<KeyValues> inicio = m_limites.inicio(pagina); inicio && completa(*inicio, q))
             return {paginaDesde(q), *inicio};
