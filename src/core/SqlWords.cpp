@@ -31,13 +31,12 @@ int coincideEn(const QString& sql, int i, const QStringList& palabras)
     return p - i;
 }
 
-// Walks the query once; every outer-level position of the keyword from `from`
-// on goes to `todas`, or the walk stops at the first when `todas` is null.
-int recorrer(const QString& sql, const QString& palabra, int from, QList<int>* todas)
+// Walks the text once, past quoted literals, quoted names and whatever stands
+// in parentheses; `alNivel(i)` is asked at every other position, and a true
+// answer ends the walk. An unclosed quote ends it too (it hides the rest).
+template <typename AlNivel>
+void recorrer(const QString& sql, AlNivel alNivel)
 {
-    const QStringList palabras = palabra.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (palabras.isEmpty())
-        return -1;
     int nivel = 0;
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
@@ -45,7 +44,7 @@ int recorrer(const QString& sql, const QString& palabra, int from, QList<int>* t
             const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             const int fin = int(sql.indexOf(cierre, i + 1));
             if (fin < 0)
-                break;
+                return;
             i = fin;  // a doubled quote is two literals in a row: the same walk covers it
             continue;
         }
@@ -57,15 +56,30 @@ int recorrer(const QString& sql, const QString& palabra, int from, QList<int>* t
             nivel = qMax(0, nivel - 1);
             continue;
         }
-        if (i < from || nivel > 0 || (i > 0 && esLetraDeNombre(sql.at(i - 1))))
-            continue;
-        if (coincideEn(sql, i, palabras) > 0) {
-            if (!todas)
-                return i;
-            todas->append(i);
-        }
+        if (nivel == 0 && alNivel(i))
+            return;
     }
-    return -1;
+}
+
+// Every outer-level position of the keyword from `from` on goes to `todas`, or
+// the walk stops at the first when `todas` is null; that first, or -1.
+int buscarPalabra(const QString& sql, const QString& palabra, int from, QList<int>* todas)
+{
+    const QStringList palabras = palabra.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (palabras.isEmpty())
+        return -1;
+    int primera = -1;
+    recorrer(sql, [&](int i) {
+        if (i < from || (i > 0 && esLetraDeNombre(sql.at(i - 1))) || coincideEn(sql, i, palabras) == 0)
+            return false;
+        if (!todas) {
+            primera = i;
+            return true;
+        }
+        todas->append(i);
+        return false;
+    });
+    return primera;
 }
 
 } // namespace
@@ -83,14 +97,29 @@ QString trimBlanks(const QString& s)
 
 int posicionPalabra(const QString& sql, const QString& palabra, int from)
 {
-    return recorrer(sql, palabra, from, nullptr);
+    return buscarPalabra(sql, palabra, from, nullptr);
 }
 
 QList<int> posicionesPalabra(const QString& sql, const QString& palabra)
 {
     QList<int> todas;
-    recorrer(sql, palabra, 0, &todas);
+    buscarPalabra(sql, palabra, 0, &todas);
     return todas;
+}
+
+QStringList partesExternas(const QString& sql, QChar separador)
+{
+    QStringList partes;
+    int desde = 0;
+    recorrer(sql, [&](int i) {
+        if (sql.at(i) == separador) {
+            partes << sql.mid(desde, i - desde).trimmed();
+            desde = i + 1;
+        }
+        return false;
+    });
+    partes << sql.mid(desde).trimmed();
+    return partes;
 }
 
 } // namespace core

@@ -1,10 +1,11 @@
 #pragma once
 // Reading program-made SQL texts without a parser: where a keyword stands at
-// the query's own level, and the blank-only trim the suite's texts are
-// compared with.
+// the query's own level, the items of a list, and the blank-only trim the
+// suite's texts are compared with.
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -19,5 +20,9 @@ QString trimBlanks(const QString& s);
 int posicionPalabra(const QString& sql, const QString& palabra, int from = 0);
 // Every such position, in order.
 QList<int> posicionesPalabra(const QString& sql, const QString& palabra);
+// The text cut at every outer-level `separador` (outside parentheses, quoted
+// literals and quoted names), each part without white space around it: the
+// items of a select list. Past an unclosed quote nothing more is cut.
+QStringList partesExternas(const QString& sql, QChar separador);
 
 } // namespace core

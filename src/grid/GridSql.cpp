@@ -1,11 +1,9 @@
 #include "grid/GridSql.h"
 
-#include "core/Numbers.h"
 #include "core/SqlWords.h"
 #include "data/DbTexts.h"
 
 #include <QRegularExpression>
-#include <QtMath>
 
 namespace grid {
 
@@ -234,7 +232,7 @@ QString armarPaginacion(const PagingInput& in)
         return QString();
     const QString t = tablaPaginacion(in.sql);
     const QString k = in.primaryKey.isEmpty() ? QStringLiteral("ID") : in.primaryKey;
-    const long long skip = qRound64(double(in.pageSize) * in.page - double(in.pageSize));
+    const long long skip = (long long)(in.page - 1) * in.pageSize;
     const QString& cw = in.condicionWhere;
     // Every page is a slice of one total order: the query's, then the key.
     const QString orden = ordenTotal(in.orderBy, in.primaryKey);

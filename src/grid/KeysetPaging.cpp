@@ -1,5 +1,6 @@
 #include "grid/KeysetPaging.h"
 
+#include "core/SqlWords.h"
 
 #include <QRegularExpression>
 
@@ -233,35 +234,6 @@ std::optional<QStringList> columnasDeOrden(const QString& orderBy)
 
 namespace {
 
-// The items of a select list: split at the commas outside brackets, quotes and parentheses.
-QStringList itemsDeLista(const QString& lista)
-{
-    QStringList items;
-    int hondura = 0;
-    QChar cierre;
-    qsizetype desde = 0;
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const QChar c = lista.at(i);
-        if (!cierre.isNull()) {
-            if (c == cierre)
-                cierre = QChar();
-        } else if (c == QLatin1Char('[')) {
-            cierre = QLatin1Char(']');
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            cierre = c;
-        } else if (c == QLatin1Char('(')) {
-            ++hondura;
-        } else if (c == QLatin1Char(')')) {
-            --hondura;
-        } else if (c == QLatin1Char(',') && hondura == 0) {
-            items << lista.mid(desde, i - desde).trimmed();
-            desde = i + 1;
-        }
-    }
-    items << lista.mid(desde).trimmed();
-    return items;
-}
-
 // A plain column's name, its table's name and brackets taken off ("t.[C]" -> "C"); "" for anything else.
 QString columnaDe(const QString& expresion)
 {
@@ -278,7 +250,7 @@ bool columnasPropias(const QString& lista, const QStringList& orden)
     static const QRegularExpression alias(QStringLiteral("^(.*\\S)\\s+AS\\s+(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)$"),
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
-    for (const QString& item : itemsDeLista(lista)) {
+    for (const QString& item : core::partesExternas(lista, QLatin1Char(','))) {
         const QRegularExpressionMatch m = alias.match(item);
         const QString nombre = m.hasMatch() ? sinCorchetes(m.captured(2)) : columnaDe(item);
         if (nombre.isEmpty())
@@ -329,7 +301,7 @@ TextoDePagina KeysetPager::consulta(const KeysetQuery& q, int pagina, long total
         olvidar();
     const long paginas = total <= 0 ? 1 : (total + q.pageSize - 1) / q.pageSize;
     if (pagina == 1)
-        return {primeraPagina(q)};
+        return {primeraPagina(q), {}};
     if (pagina == paginas && total > 0)
         return {ultimasFilas(q, total - (paginas - 1) * q.pageSize), {}, true};
     if (m_pagina > 0 && pagina == m_pagina + 1 && completa(m_ultima, q))
@@ -339,7 +311,7 @@ TextoDePagina KeysetPager::consulta(const KeysetQuery& q, int pagina, long total
     if (m_pagina > 0 && pagina == m_pagina && completa(m_primera, q))
         return {paginaDesde(q), m_primera};
     if (ancla && !ancla->gruposEnOrden.isEmpty() && ancla->filasPorGrupo > 0)
-        return {paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize)};
+        return {paginaPorGrupo(q, *ancla, (long long)(pagina - 1) * q.pageSize), {}};
     if (tieneLimites(q))
         if (const std::optional<KeyValues> inicio = m_limites.inicio(pagina); inicio && completa(*inicio, q))
             return {paginaDesde(q), *inicio};

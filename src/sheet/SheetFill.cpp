@@ -77,10 +77,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
             celda.deposito = Grilla->TextMatrix(i, m_col.deposito);
             celda.articulo = Grilla->TextMatrix(i, m_col.articulo);
             // A box about the row is shown with that row current.
-            celda.hacerActual = [this, i, columna] {
-                Grilla->setRow(i);
-                Grilla->setCol(columna);
-            };
+            celda.hacerActual = [&hacerActual, i] { hacerActual(i); };
             const auto escrito = m_escritura->escribir(celda);
             // A box about the row let events run: the row is painted only where it still is.
             if (m_tareaCancelada || generacion != m_generacionGrilla)

@@ -24,8 +24,9 @@ done
 # The generated database in place of the demo one.
 rm -f "$work/demo-db/"*.sqlite
 "$make_demo_db" synthetic "$work/demo-db/GESTION.sqlite" 40000 10 >/dev/null
-# The desktop has no program for a workbook: an export that opened one would
-# show a box, and the box would hold the close.
+# The desktop's program for a workbook: a stand-in that opens nothing (it is
+# started detached, so its status reaches no one). An export that finished
+# would leave its workbook in the folder, which the last check finds.
 mkdir -p "$work/bin"
 printf '#!/bin/sh\nexit 1\n' >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"

@@ -43,6 +43,24 @@ TEST(SqlWords, EveryPositionAndASearchFromAPoint)
     EXPECT_EQ(core::posicionPalabra(QStringLiteral("a 'x from y' from z"), QStringLiteral("FROM"), 4), 13);
 }
 
+TEST(SqlWords, AListIsCutAtItsOwnCommasOnly)
+{
+    const struct {
+        const char* sql;
+        QStringList partes;
+    } casos[] = {
+        {" [A], B ,t.C", {"[A]", "B", "t.C"}},
+        {"CONVERT(decimal(10,2), [P]) AS [P], [Q]", {"CONVERT(decimal(10,2), [P]) AS [P]", "[Q]"}},
+        {"'a,b' AS x, [c,d], \"e,f\"", {"'a,b' AS x", "[c,d]", "\"e,f\""}},
+        {"'it''s, so', z", {"'it''s, so'", "z"}},
+        {"a, 'open, b", {"a", "'open, b"}},  // past an unclosed quote nothing is cut
+        {"", {""}},
+        {"a,", {"a", ""}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(core::partesExternas(QString::fromUtf8(c.sql), QLatin1Char(',')), c.partes) << c.sql;
+}
+
 TEST(SqlWords, TrimRemovesBlanksOnly)
 {
     const struct {
