@@ -33,16 +33,6 @@ chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
 conductor <<'DRIVE'
-# Polls (every 50 ms, up to a minute) until the command succeeds; else ends the driver with `status`.
-esperar_a() {
-  local status=$1 why=$2
-  shift 2
-  for _ in $(seq 1 1200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  fallo "$status" "$why"
-}
 hay_parcial() { ls "$TEMP" | grep -q '\.parcial$'; }
 hay_cartel() { [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Exportando a Excel$' 2>/dev/null)" ]; }
 termino() { ! kill -0 "$pid" 2>/dev/null; }
@@ -54,9 +44,7 @@ cartel_encima() {
 }
 
 # Inside the virtual display: a window manager, then the three closes in turn.
-openbox >/dev/null 2>&1 &
-pid=$!
-esperar_a 91 "the window manager did not start" xdotool get_num_desktops
+arrancar_gestor
 for way in esc closebox cerrar; do
   export TEMP="$1/temp-$way" TMP="$1/temp-$way" TMPDIR="$1/temp-$way"
   mkdir -p "$TEMP"

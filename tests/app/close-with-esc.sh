@@ -11,9 +11,9 @@ preparar_programa "$program" "$2"
 
 conductor <<'DRIVE'
 # Inside the virtual display: start, wait for the window, Esc, wait for the end.
+arrancar_gestor
 arrancar_programa "$2"
-sleep 2   # let the sheet finish its first page
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active"
 xdotool key --window "$window" Escape
 esperar_fin 91 "the program did not end after Esc"
 DRIVE

@@ -64,6 +64,26 @@ esperar_fin() {
   exit $?
 }
 
+# Inside the display: runs the command until it succeeds, polling for up to a
+# minute; ends the driver with `status` and says why when it never does.
+esperar_a() {
+  local status=$1 why=$2
+  shift 2
+  for _ in $(seq 1 1200); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  fallo "$status" "$why"
+}
+
+# Inside the display: starts the window manager and waits until it has set its
+# desktops on the root window (a window made before that may never be managed).
+arrancar_gestor() {
+  command -v openbox >/dev/null || { echo "missing openbox (scripts/install-deps.sh installs it)"; exit 89; }
+  openbox >/dev/null 2>&1 &
+  esperar_a 89 "the window manager did not start" xdotool get_num_desktops
+}
+
 # Inside the display: says why, ends the program and the driver with `status`.
 fallo() {
   echo "$2"

@@ -38,13 +38,7 @@ teclas() {
   xdotool key "$3"
 }
 
-# The window manager first, up when it has set its desktops on the root window.
-openbox >/dev/null 2>&1 &
-for _ in $(seq 1 100); do
-  xdotool get_num_desktops >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool get_num_desktops >/dev/null 2>&1 || { echo "the window manager did not start"; exit 90; }
+arrancar_gestor
 arrancar_programa "$2"
 timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The sheet with the keyboard alone, on the real program under a virtual X
-# server (with a window manager when one is installed), as an operator works:
+# server with a window manager, as an operator works:
 # from start, a code range typed into the first filter box, Tab to "Ejecutar",
 # Space loads the sheet; a level typed into MINIMO and Down stores it and goes
 # one row down; the next row's MINIMO is reached from there and confirmed with
@@ -22,23 +22,22 @@ niveles() {
   sqlite3 "$db" "SELECT trim(IDDEPOSITO) || '=' || ifnull(MINIMO,'') || '/' || ifnull(MAXIMO,'') FROM V_TA_SEFRINO
                  WHERE trim(IDARTICULO) = '10001' AND trim(IDDEPOSITO) IN ('1','2') ORDER BY 1" | tr '\n' ' '
 }
-# Right `n` times, the level typed, then `key`; the stored levels must then match `patron`.
+# True when the stored levels match the pattern `patron`.
+# shellcheck disable=SC2053  # the pattern is meant to match
+niveles_son() { [[ $(niveles) == $1 ]]; }
+# Right `n` times, the level typed, then `key`; the stored levels must then come to match `patron`.
 nivel_con() {
   local n=$1 nivel=$2 key=$3 patron=$4 status=$5
   for _ in $(seq 1 "$n"); do xdotool key Right; done
   xdotool type --delay 60 "$nivel"
   xdotool key "$key"
-  sleep 1
+  esperar_a "$status" "$nivel and $key: not stored where expected" niveles_son "$patron"
   despues=$(niveles)
   echo "after $nivel and $key: $despues"
-  # shellcheck disable=SC2053  # the pattern is meant to match
-  [[ $despues == $patron ]] || fallo "$status" "$nivel and $key: not stored where expected"
 }
-command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & sleep 1; }
+arrancar_gestor
 arrancar_programa "$2"
-sleep 1
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-sleep 0.5
+timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active"
 echo "levels before: $(niveles)"
 
 # From start, no click: the first box, then "Hasta", then on to "Ejecutar":
@@ -48,19 +47,31 @@ xdotool key Tab
 xdotool type --delay 30 10005
 for _ in $(seq 1 15); do xdotool key Tab; done
 xdotool key space
-sleep 2
 # The loaded grid has the focus on row 1, column IDARTICULO; MINIMO is 6 to the right.
-nivel_con 6 72 Down "1=72/* 2=40/120 " 91
+# Keys that come while the load runs reach the button, not the grid: the first
+# level is typed again from the first cell (Ctrl+Home) until it is stored.
+for _ in 1 2 3; do
+  xdotool key ctrl+Home
+  for _ in $(seq 1 6); do xdotool key Right; done
+  xdotool type --delay 60 72
+  xdotool key Down
+  for _ in $(seq 1 200); do niveles_son "1=72/* 2=40/120 " && break 2; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null || fallo 91 "the program ended during the load"
+done
+niveles_son "1=72/* 2=40/120 " || fallo 91 "72 and Down: not stored where expected ($(niveles))"
+echo "after 72 and Down: $(niveles)"
 # Down left the cursor on column 0 of the next row: MINIMO is 7 to the right.
 nivel_con 7 73 Return "1=72/* 2=73/120 " 92
 
-# Enter moved on to MAXIMO of the same row: a level typed there and given up.
+# Enter moved on to MAXIMO of the same row: a level typed there and given up;
+# then MINIMO to its left stored, which shows that the Esc has been handled.
 xdotool type --delay 60 99
 xdotool key Escape
-sleep 2
-kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "Esc in the cell editor closed the program"; exit 93; }
-echo "after 99 and Esc: $(niveles)"
-[ "$(niveles)" = "$despues" ] || fallo 94 "the level given up with Esc was stored"
+xdotool key Left
+xdotool type --delay 60 74
+xdotool key Return
+esperar_a 93 "Esc in the cell editor closed the program or 74 was not stored" niveles_son "1=72/* 2=74/120 "
+echo "after 99 and Esc, then 74: $(niveles)"
 [ "$(sqlite3 "$db" "SELECT COUNT(*) FROM V_TA_SEFRINO WHERE MINIMO = 99 OR MAXIMO = 99")" = 0 ] \
   || fallo 94 "the level given up with Esc was stored"
 

@@ -73,6 +73,8 @@ ronda() {
   xdotool windowactivate --sync "$caja" 2>/dev/null || xdotool windowfocus --sync "$caja"
   xdotool key Return
   esperar_ventana "Aviso al Usuario" 0 90
+  # The window manager hands the focus back to the window in its own time.
+  timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active again"
   # Row 1 (warehouse 1), column IDARTICULO; MINIMO is 7 to the right, Deposito 5.
   for _ in $(seq 1 7); do xdotool key Right; done
   xdotool type --delay 60 "$((base + 72))"
@@ -101,7 +103,7 @@ ronda() {
   wait "$pid" || fallo 98 "the program ended with status $?"
 }
 
-command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }
+arrancar_gestor
 ronda C.UTF-8 100
 if locale -a 2>/dev/null | grep -qix 'es_AR.utf8'; then
   ronda es_AR.UTF-8 200
