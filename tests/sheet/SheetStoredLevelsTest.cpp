@@ -61,6 +61,32 @@ protected:
         return textos;
     }
 
+    // Rows 1..n hold the level 3 in MINIMO, loaded.
+    void conTres(int n)
+    {
+        for (int r = 1; r <= n; ++r)
+            guardar(r, "MINIMO", "3");
+        cargar();
+    }
+
+    // After a confirm on row r's MINIMO: the level stored and shown; or, for no
+    // level (nullptr), one more refusal told, the editor given up with Esc and
+    // the 3 kept.
+    void confirmado(int r, const char* nivel, int& avisos)
+    {
+        if (nivel) {
+            EXPECT_TRUE(guarda(r, "MINIMO", QString::fromLatin1(nivel)));
+            EXPECT_EQ(celda(r, "MINIMO"), mostrado(QString::fromLatin1(nivel)));
+            return;
+        }
+        ASSERT_EQ(prompt.count("msgbox"), ++avisos);
+        EXPECT_EQ(prompt.seen.last().text, "Debe ingresar un valor numérico.");
+        EXPECT_TRUE(editor()->isVisible());
+        tecla(Qt::Key_Escape);
+        EXPECT_TRUE(guarda(r, "MINIMO", "3"));
+        EXPECT_EQ(celda(r, "MINIMO"), "3");
+    }
+
     // Opens the editor on the cell with its text, as the blank does.
     void abrirConEspacio(int r, const QString& columna)
     {
@@ -140,28 +166,15 @@ TEST_P(SheetStoredLevelsTest, LargeLevelsShowAsStoredAndLoadAgainOrAreRefused)
         {"99999999999999.94", nullptr},             {"99999999999999.9999", nullptr},
         {"12345678901234.56", nullptr},             {"100000000000000", nullptr},
     };
-    for (int i = 0; i < casos.size(); ++i)
-        guardar(i + 1, "MINIMO", "3");
-    cargar();
+    conTres(int(casos.size()));
     int avisos = 0;
     for (int i = 0; i < casos.size(); ++i) {
         const Caso& c = casos.at(i);
-        const int r = i + 1;
         SCOPED_TRACE(c.tecleado);
-        irA(r, "MINIMO");
+        irA(i + 1, "MINIMO");
         teclear(QString::fromLatin1(c.tecleado));
         enter();
-        if (c.nivel) {
-            EXPECT_TRUE(guarda(r, "MINIMO", QString::fromLatin1(c.nivel)));
-            EXPECT_EQ(celda(r, "MINIMO"), mostrado(QString::fromLatin1(c.nivel)));
-        } else {
-            ASSERT_EQ(prompt.count("msgbox"), ++avisos);
-            EXPECT_EQ(prompt.seen.last().text, "Debe ingresar un valor numérico.");
-            EXPECT_TRUE(editor()->isVisible());
-            tecla(Qt::Key_Escape);
-            EXPECT_TRUE(guarda(r, "MINIMO", "3"));
-            EXPECT_EQ(celda(r, "MINIMO"), "3");
-        }
+        confirmado(i + 1, c.nivel, avisos);
     }
     const QStringList antes = columnaMinimo(int(casos.size()));
     cargar();
@@ -195,30 +208,19 @@ TEST_P(SheetStoredLevelsTest, APastedLevelKeepsItsSignOrIsRefused)
         {u"\uff15"_s, nullptr},
         {u"1\u00a0234"_s, nullptr},
     };
-    for (int i = 0; i < casos.size(); ++i)
-        guardar(i + 1, "MINIMO", "3");
-    cargar();
+    conTres(int(casos.size()));
     int avisos = 0;
     for (int i = 0; i < casos.size(); ++i) {
         const Caso& c = casos.at(i);
-        const int r = i + 1;
         SCOPED_TRACE(c.pegado.toStdString());
-        abrirConEspacio(r, "MINIMO");
+        abrirConEspacio(i + 1, "MINIMO");
         ASSERT_TRUE(editor()->isVisible());
         QGuiApplication::clipboard()->setText(c.pegado);
         editor()->selectAll();
         QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
         ASSERT_EQ(editor()->Text(), c.pegado);
         enter();
-        if (c.nivel) {
-            EXPECT_TRUE(guarda(r, "MINIMO", QString::fromLatin1(c.nivel)));
-            EXPECT_EQ(celda(r, "MINIMO"), mostrado(QString::fromLatin1(c.nivel)));
-        } else {
-            ASSERT_EQ(prompt.count("msgbox"), ++avisos);
-            EXPECT_EQ(prompt.seen.last().text, "Debe ingresar un valor numérico.");
-            tecla(Qt::Key_Escape);
-            EXPECT_TRUE(guarda(r, "MINIMO", "3"));
-        }
+        confirmado(i + 1, c.nivel, avisos);
     }
 }
 
