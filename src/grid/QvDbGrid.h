@@ -180,7 +180,7 @@ public:
     void CargarPaginas();
     void CargarCampos();
 
-    // ---- what the sheet adds to its query ----
+    // ---- what a host adds to its query ----
     // The host's count text for its SELECT (used while no search is active) and
     // its anchor for any page (embedded engine); set before LoadQvDBGrid, cleared by "".
     void setTextoConteo(const QString& texto) { m_query.textoConteo = texto; }
