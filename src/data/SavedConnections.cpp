@@ -52,7 +52,7 @@ QByteArray leerArchivo(const QString& ruta)
 
 // A file's text: UTF-8, or Latin-1 when it is not valid UTF-8 (files written on the
 // suite's Windows stations).
-QString textoDe(const QByteArray& bytes)
+QString textoUtf8OLatin1(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8.decode(bytes);
@@ -110,7 +110,7 @@ QList<SavedConnection> leerRegistros(const QByteArray& bytes, int* danadas)
 {
     QList<SavedConnection> registros;
     int malas = 0;
-    const QString texto = textoDe(bytes);
+    const QString texto = textoUtf8OLatin1(bytes);
     qsizetype i = 0;
     while (i < texto.size()) {
         const qsizetype inicio = i;
@@ -250,7 +250,7 @@ bool LBM_Common_AgregarBase(const QString& clave, const QString& base, const QSt
     // new record's own letters would be read back as Latin-1.
     QByteArray anterior;
     if (QFileInfo::exists(ruta))
-        anterior = bases::textoDe(bases::leerArchivo(ruta)).toUtf8();
+        anterior = bases::textoUtf8OLatin1(bases::leerArchivo(ruta)).toUtf8();
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
         bases::errorDeArchivo(ruta, f.errorString());
