@@ -5,6 +5,7 @@
 
 #include "SheetFixture.h"
 
+#include "common/QvDbGridTestAccess.h"
 #include "data/DbTexts.h"
 #include "grid/GridQuery.h"
 
@@ -232,7 +233,7 @@ TEST_P(SheetStoredLevelsTest, PageTextsListTheLevelsAsStored)
 {
     EXPECT_EQ(w->QvDbGrid1->Campos().toStdString(),
               "[IDARTICULO]| [DESCRIPCION]| [Marca]| [Presentacion]| [idunidad]| [Deposito]| [MINIMO]| [MAXIMO]| ID");
-    grid::GridQuery q = w->QvDbGrid1->query();
+    grid::GridQuery q = QvDbGridTestAccess::query(*w->QvDbGrid1);
     q.ancla = {};
     q.textoConteo.clear();
     q.anexas.clear();
