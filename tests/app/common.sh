@@ -19,6 +19,13 @@ preparar_programa() {
   unset QT_QPA_PLATFORM
 }
 
+# The keyboard tests run as the clerks work, under es_AR.UTF-8 (which the set-up
+# generates): ends the test when the machine does not have it.
+exigir_es_AR() {
+  locale -a 2>/dev/null | grep -qix 'es_AR.utf8' \
+    || { echo "es_AR.UTF-8 is not generated (scripts/install-deps.sh generates it)"; exit 1; }
+}
+
 # The driver: the commands on standard input, run inside the display from $work
 # with this file's functions.
 conductor() {

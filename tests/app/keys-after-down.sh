@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Levels typed straight after a move, on the real program under a virtual X
-# server, with the keyboard alone, under the C locale and under es_AR.UTF-8
-# when the machine has it. Down leaves the cursor on column 0 of the next row;
+# server, with the keyboard alone, under the C locale and under es_AR.UTF-8.
+# Down leaves the cursor on column 0 of the next row;
 # the digits typed there, or on a code column, go into that row's first level
 # cell, all of them: Down, 122, Down stores 122; on Deposito, 131, Up stores
 # 131; Down, 122.5, Enter stores 122.5 ("." is the locale's separator). No
@@ -13,6 +13,7 @@ program=$1
 # shellcheck source=tests/app/common.sh
 source "$(dirname "$0")/common.sh"
 preparar_programa "$program" "$2"
+exigir_es_AR
 
 conductor <<'DRIVE'
 # Inside the virtual display. Exit status: the program's, or 90.. for a step that failed.
@@ -105,11 +106,7 @@ ronda() {
 
 arrancar_gestor
 ronda C.UTF-8 100
-if locale -a 2>/dev/null | grep -qix 'es_AR.utf8'; then
-  ronda es_AR.UTF-8 200
-else
-  echo "es_AR.UTF-8 is not generated here: only the C locale was run"
-fi
+ronda es_AR.UTF-8 200
 exit 0
 DRIVE
 
