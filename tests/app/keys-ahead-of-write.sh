@@ -50,41 +50,7 @@ esperar_niveles() {
   done
   fallo "$2" "the levels read '$(niveles)', not '$1'"
 }
-# Waits up to a minute for a window titled $1 to be there ($2 = 1) or gone ($2 = 0).
-esperar_ventana() {
-  for _ in $(seq 1 300); do
-    local hay=0
-    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null)" ] && hay=1
-    [ "$hay" = "$2" ] && return 0
-    sleep 0.2
-  done
-  fallo "$3" "the box '$1' did not $([ "$2" = 1 ] && echo come || echo go)"
-}
-
-# The program under the locale $1, the sheet of 10001 loaded by keys alone; with
-# $2 "cambiar" the direction mode is switched first (the window keeps the one
-# it was closed with). Leaves the cursor on row 1 (warehouse 1), column IDARTICULO.
-abrir_planilla() {
-  LC_ALL=$1 arrancar_programa "$programa"
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  xdotool type --delay 30 10001
-  xdotool key Tab
-  xdotool type --delay 30 10005
-  # Alt+P switches to "Próxima Fila". Alt+M ticks "Muestra Stock", which makes
-  # the load end with a box: the sheet is in and has the focus. From there
-  # "Ejecutar" is 5 Tabs on (the other box, the warehouse list and its 2 buttons).
-  [ "$2" = cambiar ] && xdotool key alt+p
-  xdotool key alt+m
-  for _ in $(seq 1 5); do xdotool key Tab; done
-  xdotool key space
-  esperar_ventana "Aviso al Usuario" 1 90
-  caja=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Aviso al Usuario\$" | head -1)
-  xdotool windowactivate --sync "$caja" 2>/dev/null || xdotool windowfocus --sync "$caja"
-  xdotool key Return
-  esperar_ventana "Aviso al Usuario" 0 90
-  timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active again"
-}
-
+# Closes the program with Esc on the grid; it must end with status 0.
 cerrar() {
   xdotool key Escape
   for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
@@ -92,12 +58,13 @@ cerrar() {
   wait "$pid" || fallo 98 "the program ended with status $?"
 }
 
-# "Próxima Columna" under the locale $1 ($2: see abrir_planilla); the levels typed are $3 plus 11, 21, ...
+# "Próxima Columna" under the locale $1, the keys $2 pressed in the filters first
+# (see abrir_planilla); the levels typed are $3 plus 11, 21, ...
 por_columna() {
   local loc=$1 b=$3 resto
   echo "--- LC_ALL=$loc, Próxima Columna"
   resto=$(el_resto AMBOS)
-  abrir_planilla "$loc" "$2"
+  abrir_planilla "$loc" "$programa" "$2"
   # MINIMO is 7 to the right of IDARTICULO (Stock is shown).
   for _ in $(seq 1 7); do xdotool key Right; done
   # shellcheck disable=SC2046  # the keys are a list
@@ -108,13 +75,13 @@ por_columna() {
   cerrar
 }
 
-# "Próxima Fila" under the locale $1 ($2: see abrir_planilla); the levels typed are $3 plus 71, 72, 73.
+# "Próxima Fila", as "Próxima Columna" above; the levels typed are $3 plus 71, 72, 73.
 por_fila() {
   local loc=$1 b=$3 resto antes esperado
   echo "--- LC_ALL=$loc, Próxima Fila"
   resto=$(el_resto MAXIMO)
   antes=$(niveles)
-  abrir_planilla "$loc" "$2"
+  abrir_planilla "$loc" "$programa" "$2"
   for _ in $(seq 1 8); do xdotool key Right; done
   # shellcheck disable=SC2046  # the keys are a list
   xdotool key --delay 100 $(teclas "$((b + 71))" Return "$((b + 72))" Return "$((b + 73))" Return)
@@ -136,11 +103,12 @@ teclas() {
 }
 
 arrancar_gestor
-# The first run opens in "Próxima Columna"; each switch is kept for the next run.
-por_columna es_AR.UTF-8 igual 0
-por_fila es_AR.UTF-8 cambiar 0
-por_fila C.UTF-8 igual 100
-por_columna C.UTF-8 cambiar 100
+# The first run opens in "Próxima Columna"; Alt+P switches the mode, and the
+# window opens in the one it was closed with.
+por_columna es_AR.UTF-8 "" 0
+por_fila es_AR.UTF-8 alt+p 0
+por_fila C.UTF-8 "" 100
+por_columna C.UTF-8 alt+p 100
 exit 0
 DRIVE
 
