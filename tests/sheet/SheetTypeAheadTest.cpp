@@ -280,3 +280,24 @@ TEST_F(SheetTypeAheadTest, OnTheSheetsLastRowTheCursorStaysOnTheStoredCellAndThe
     }
     EXPECT_EQ(m_focoFuera, QStringList());
 }
+
+TEST_F(SheetTypeAheadTest, ANextPageThatCannotBeReadLeavesTheCursorOnTheStoredCell)
+{
+    cargarHoja(3);
+    ASSERT_GE(w->QvDbGrid1->UltimaPagina(), 2);
+    w->ChkAbajo->setChecked(true);
+    const QString d = dep(3), a = art(3);
+    // The sheet's view is gone (another station changed the database): page 2 cannot be read.
+    db.exec("DROP VIEW VT_SEFRINO");
+    irA(3, "MINIMO");
+    teclearAdelantado("5\n");
+    EXPECT_EQ(nivel(d, a, "MINIMO").value(0).toDouble(), 5.0);
+    EXPECT_GE(prompt.count("msgbox"), 1);  // the failed read was told
+    // Page 1 is still shown, the cursor on the cell just stored.
+    EXPECT_EQ(w->QvDbGrid1->PaginaActual(), 1);
+    EXPECT_EQ(dep(3), d);
+    EXPECT_EQ(art(3), a);
+    EXPECT_EQ(grilla()->Row(), 3);
+    EXPECT_EQ(grilla()->Col(), col("MINIMO"));
+    EXPECT_EQ(prompt.count("beep"), 0);
+}
