@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Levels typed straight after a move, on the real program under a virtual X
 # server, with the keyboard alone, under the C locale and under es_AR.UTF-8.
-# Down leaves the cursor on column 0 of the next row;
-# the digits typed there, or on a code column, go into that row's first level
-# cell, all of them: Down, 122, Down stores 122; on Deposito, 131, Up stores
-# 131; Down, 122.5, Enter stores 122.5 ("." is the locale's separator). No
-# other level of the table changes. Every step waits for the table to show its
-# value, or for a box to come or go by its title.
+# Down leaves the cursor on column 0 of the next row; the digits typed there,
+# or on a code column, go into that row's first level cell, all of them: Down,
+# 122, Down stores 122; on Deposito, 131, Up stores 131; Down, 122.5, Enter
+# stores 122.5 ("." is the locale's separator). No other level of the table
+# changes. Every step waits for the table to show its value, or for a box to
+# come or go by its title.
 # Arguments: the program, the demo database maker.
 set -euo pipefail
 program=$1

@@ -8,8 +8,6 @@
 
 #include <QMap>
 
-#include <functional>
-
 namespace {
 
 // One stored level: warehouse and article as typed, the column and its value.
@@ -27,12 +25,7 @@ using Tabla = QMap<QString, QVariantList>;
 
 class SheetTypeAheadTest : public SheetTest {
 protected:
-    void SetUp() override
-    {
-        SheetTest::SetUp();
-    }
-
-    // Loads warehouse 2, category 4, `porPagina` rows a page (0: as set).
+    // Loads warehouse 2, category ("rubro") 4, `porPagina` rows a page (0: as set).
     void cargarHoja(long porPagina = 0)
     {
         elegirDepositos({"2"});
