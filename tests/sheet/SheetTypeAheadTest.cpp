@@ -267,6 +267,7 @@ TEST_F(SheetTypeAheadTest, OnTheSheetsLastRowTheCursorStaysOnTheStoredCellAndThe
         EXPECT_EQ(grilla()->Row(), r);
         EXPECT_EQ(grilla()->Col(), c.columnaFinal);
         EXPECT_EQ(celda(r, c.columna), "4");
+        EXPECT_EQ(grilla()->cellBackColorAt(r, col(c.columna)), Frm_V_TA_Sefrino::ColorMarcado);
         EXPECT_FALSE(editor()->isVisible());
         EXPECT_EQ(prompt.count("beep"), c.pitidos);
         EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
