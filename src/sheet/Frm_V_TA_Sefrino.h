@@ -173,7 +173,10 @@ private:
     void vigilarFiltros();
     // True when CmdConsultar has a lookup for the control.
     bool consultaOfrecida(QWidget* control) const;
+    // The move after a confirmed cell (by row or by column) or a key on a cell that takes none.
     void avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor);
+    // To `columna` of the next row, of the next page from a page's last row; a beep on the sheet's last row.
+    void bajar(grid::MsFlexGrid* MsFlexGrid, int columna);
     // On the embedded engine: the grid counts the sheet from the articles and
     // warehouses tables and anchors any page at its article; elsewhere it counts
     // and pages the query itself.

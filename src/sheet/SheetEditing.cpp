@@ -119,24 +119,53 @@ void Frm_V_TA_Sefrino::MsflexGridEdt(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit
 
 // ---- moving on ----------------------------------------------------------------------------------
 
+// The move is made here and now, not posted as a key: the keys the clerk typed
+// while the cell was being stored wait in the queue behind it, and each reaches
+// the cell it was typed for.
 void Frm_V_TA_Sefrino::avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor)
 {
-    const int filas = Grilla->Rows();
-    const int columnas = Grilla->Cols();
     if (ChkAbajo->isChecked()) {
-        if (MsFlexGrid->Row() != filas - 1)
-            platform::prompt().SendKeys(QStringLiteral("{DOWN}"), MsFlexGrid);
+        bajar(MsFlexGrid, MsFlexGrid->Col());
         return;
     }
-    if (MsFlexGrid->Col() == columnas - 2) {
-        if (MsFlexGrid->Row() != filas - 1) {
-            // From the last level column back to the first one of the next row.
-            MsFlexGrid->setCol(desdeEditor ? MsFlexGrid->Col() - 1 : 1);
-            platform::prompt().SendKeys(QStringLiteral("{DOWN}"), MsFlexGrid);
+    if (MsFlexGrid->Col() == Grilla->Cols() - 2) {
+        // From the last level column back to the first one of the next row.
+        bajar(MsFlexGrid, desdeEditor ? MsFlexGrid->Col() - 1 : 1);
+        return;
+    }
+    // Right, over hidden columns, as the arrow key goes; the last column stays.
+    for (int c = MsFlexGrid->Col() + 1; c < MsFlexGrid->Cols(); ++c)
+        if (MsFlexGrid->ColWidth(c) > 20) {
+            MsFlexGrid->setCol(c);
+            return;
         }
+}
+
+void Frm_V_TA_Sefrino::bajar(grid::MsFlexGrid* MsFlexGrid, int columna)
+{
+    if (MsFlexGrid->Row() < MsFlexGrid->Rows() - 1) {
+        MsFlexGrid->setRow(MsFlexGrid->Row() + 1);
+        MsFlexGrid->setCol(columna);
         return;
     }
-    platform::prompt().SendKeys(QStringLiteral("{RIGHT}"), MsFlexGrid);
+    // The page's last row: on to the first row of the next page, as the page
+    // turn goes; on the sheet's last row nothing follows, and the clerk hears it.
+    const int pagina = QvDbGrid1->PaginaActual();
+    if (MsFlexGrid != Grilla || pagina >= QvDbGrid1->UltimaPagina()) {
+        platform::prompt().Beep();
+        return;
+    }
+    const int fila = MsFlexGrid->Row(), columnaAntes = MsFlexGrid->Col();
+    QvDbGrid1->CargarPagina(pagina + 1);
+    if (QvDbGrid1->PaginaActual() != pagina + 1) {
+        // The page could not be read (the clerk was told): its rows are still
+        // shown, the cursor goes back to the cell it was on.
+        MsFlexGrid->setRow(fila);
+        MsFlexGrid->setCol(columnaAntes);
+        return;
+    }
+    MsFlexGrid->setRow(1);
+    MsFlexGrid->setCol(columna);
 }
 
 void Frm_V_TA_Sefrino::desplazar(grid::MsFlexGrid* MsFlexGrid)
@@ -163,21 +192,15 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
         if (Edt == Editor && editorAbierto())
             QvDbGrid1_MsFlexGridGotFocus();
     };
-    // Back on the grid, pending events handled; false when a step failed or a close cancelled the cell.
-    auto volverAGrilla = [&] {
-        return pasos.run(focoGrilla) && pasos.run([] { platform::prompt().DoEvents(); }) && !m_tareaCancelada;
-    };
-    // Up and Down move first and let events run after: a key typed meanwhile
-    // lands on the row moved to, not on the cell just left.
+    // Every key moves first and lets events run after: a key typed meanwhile
+    // lands on the cell moved to, not on the cell just left.
     auto moverEnGrilla = [&](auto mover) {
         return pasos.run(focoGrilla) && !m_tareaCancelada && pasos.run(mover)
                && pasos.run([] { platform::prompt().DoEvents(); });
     };
     switch (KeyCode) {
     case controls::vk::Return:
-        if (!volverAGrilla())
-            return;
-        if (!pasos.run([&] { avanzar(MsFlexGrid, true); }))
+        if (!moverEnGrilla([&] { avanzar(MsFlexGrid, true); }))
             return;
         break;
     case controls::vk::Escape:
@@ -200,12 +223,7 @@ void Frm_V_TA_Sefrino::EditKeyCode(grid::MsFlexGrid* MsFlexGrid, grid::TxtEdit* 
             return;
         break;
     case controls::vk::Down:
-        if (!moverEnGrilla([&] {
-                if (MsFlexGrid->Row() < MsFlexGrid->Rows() - 1) {
-                    MsFlexGrid->setRow(MsFlexGrid->Row() + 1);
-                    MsFlexGrid->setCol(0);
-                }
-            }))
+        if (!moverEnGrilla([&] { bajar(MsFlexGrid, 0); }))
             return;
         break;
     default:

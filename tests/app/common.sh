@@ -19,6 +19,13 @@ preparar_programa() {
   unset QT_QPA_PLATFORM
 }
 
+# The keyboard tests run as the clerks work, under es_AR.UTF-8 (which the set-up
+# generates): ends the test when the machine does not have it.
+exigir_es_AR() {
+  locale -a 2>/dev/null | grep -qix 'es_AR.utf8' \
+    || { echo "es_AR.UTF-8 is not generated (scripts/install-deps.sh generates it)"; exit 1; }
+}
+
 # The driver: the commands on standard input, run inside the display from $work
 # with this file's functions.
 conductor() {
@@ -82,6 +89,48 @@ arrancar_gestor() {
   command -v openbox >/dev/null || { echo "missing openbox (scripts/install-deps.sh installs it)"; exit 89; }
   openbox >/dev/null 2>&1 &
   esperar_a 89 "the window manager did not start" xdotool get_num_desktops
+}
+
+# Inside the display: waits up to a minute for a window of the program titled $1
+# to be there ($2 = 1) or gone ($2 = 0); else ends the driver with $3.
+esperar_ventana() {
+  for _ in $(seq 1 300); do
+    local hay=0
+    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null)" ] && hay=1
+    [ "$hay" = "$2" ] && return 0
+    sleep 0.2
+  done
+  fallo "$3" "the box '$1' did not $([ "$2" = 1 ] && echo come || echo go)"
+}
+
+# Inside the display: starts the program $2 under the locale $1 and loads the
+# sheet of articles 10001 to 10005 by keys alone, the keys $3 (a list, may be
+# empty) pressed in the filters first. "Muestra Stock" makes the load end with a
+# box: once it is answered the sheet is in and has the focus, the cursor on row
+# 1 (warehouse 1), column IDARTICULO; MINIMO is 7 to the right, Deposito 5.
+# Ends the driver with 90 when a step fails.
+abrir_planilla() {
+  LC_ALL=$1 arrancar_programa "$2"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  # From start the cursor is in "Código Desde".
+  xdotool type --delay 30 10001
+  xdotool key Tab
+  xdotool type --delay 30 10005
+  # shellcheck disable=SC2086  # the keys are a list
+  [ -n "${3:-}" ] && xdotool key $3
+  # Alt+M ticks "Muestra Stock"; from there "Ejecutar" is 5 Tabs on (the other
+  # box, the warehouse list and its 2 buttons).
+  xdotool key alt+m
+  for _ in $(seq 1 5); do xdotool key Tab; done
+  xdotool key space
+  esperar_ventana "Aviso al Usuario" 1 90
+  local caja
+  caja=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Aviso al Usuario\$" | head -1)
+  xdotool windowactivate --sync "$caja" 2>/dev/null || xdotool windowfocus --sync "$caja"
+  xdotool key Return
+  esperar_ventana "Aviso al Usuario" 0 90
+  # The window manager hands the focus back to the window in its own time.
+  timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active again"
 }
 
 # Inside the display: says why, ends the program and the driver with `status`.

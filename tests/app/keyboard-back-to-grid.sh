@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The keyboard leaves the grid and comes back to it, on the real program under
-# a virtual X server with a window manager: the sheet loaded by keys alone; Tab
-# then Shift+Tab, and Shift+Tab then Tab, take the focus out of the grid and
-# back; the cursor is where it stood, on a level cell and on the row number
+# a virtual X server with a window manager, under es_AR.UTF-8: the sheet loaded
+# by keys alone; Tab then Shift+Tab, and Shift+Tab then Tab, take the focus out
+# of the grid and back; the cursor is where it stood, on a level cell and on the row number
 # where Down leaves it, so the next level typed is stored in that row. Every
 # step waits on what it did (the window active, the level in the database),
 # with a deadline.
@@ -12,6 +12,7 @@ program=$1
 # shellcheck source=tests/app/common.sh
 source "$(dirname "$0")/common.sh"
 preparar_programa "$program" "$2"
+exigir_es_AR
 command -v openbox >/dev/null || { echo "missing openbox (scripts/install-deps.sh installs it)"; exit 1; }
 
 conductor <<'DRIVE'
@@ -39,7 +40,7 @@ teclas() {
 }
 
 arrancar_gestor
-arrancar_programa "$2"
+LC_ALL=es_AR.UTF-8 arrancar_programa "$2"
 timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active"
 
 # From start: the code range in the first two boxes, on to "Ejecutar" (9 more

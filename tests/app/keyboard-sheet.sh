@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The sheet with the keyboard alone, on the real program under a virtual X
-# server with a window manager, as an operator works:
+# server with a window manager, as an operator works (under es_AR.UTF-8):
 # from start, a code range typed into the first filter box, Tab to "Ejecutar",
 # Space loads the sheet; a level typed into MINIMO and Down stores it and goes
 # one row down; the next row's MINIMO is reached from there and confirmed with
@@ -13,6 +13,7 @@ program=$1
 # shellcheck source=tests/app/common.sh
 source "$(dirname "$0")/common.sh"
 preparar_programa "$program" "$2"
+exigir_es_AR
 
 conductor <<'DRIVE'
 # Inside the virtual display. Exit status: the program's, or 90.. for a step that failed.
@@ -36,7 +37,7 @@ nivel_con() {
   echo "after $nivel and $key: $despues"
 }
 arrancar_gestor
-arrancar_programa "$2"
+LC_ALL=es_AR.UTF-8 arrancar_programa "$2"
 timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active"
 echo "levels before: $(niveles)"
 

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Levels typed straight after a move, on the real program under a virtual X
-# server, with the keyboard alone, under the C locale and under es_AR.UTF-8
-# when the machine has it. Down leaves the cursor on column 0 of the next row;
-# the digits typed there, or on a code column, go into that row's first level
-# cell, all of them: Down, 122, Down stores 122; on Deposito, 131, Up stores
-# 131; Down, 122.5, Enter stores 122.5 ("." is the locale's separator). No
-# other level of the table changes. Every step waits for the table to show its
-# value, or for a box to come or go by its title.
+# server, with the keyboard alone, under the C locale and under es_AR.UTF-8.
+# Down leaves the cursor on column 0 of the next row; the digits typed there,
+# or on a code column, go into that row's first level cell, all of them: Down,
+# 122, Down stores 122; on Deposito, 131, Up stores 131; Down, 122.5, Enter
+# stores 122.5 ("." is the locale's separator). No other level of the table
+# changes. Every step waits for the table to show its value, or for a box to
+# come or go by its title.
 # Arguments: the program, the demo database maker.
 set -euo pipefail
 program=$1
 # shellcheck source=tests/app/common.sh
 source "$(dirname "$0")/common.sh"
 preparar_programa "$program" "$2"
+exigir_es_AR
 
 conductor <<'DRIVE'
 # Inside the virtual display. Exit status: the program's, or 90.. for a step that failed.
@@ -39,43 +40,13 @@ esperar_minimo() {
   done
   fallo "$3" "warehouse $1: MINIMO is '$(minimo "$1")', not the $2 typed"
 }
-# Waits up to a minute for a window titled $1 to be there ($2 = 1) or gone ($2 = 0).
-esperar_ventana() {
-  for _ in $(seq 1 300); do
-    local hay=0
-    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null)" ] && hay=1
-    [ "$hay" = "$2" ] && return 0
-    sleep 0.2
-  done
-  fallo "$3" "the box '$1' did not $([ "$2" = 1 ] && echo come || echo go)"
-}
-
 # One run of the program under the locale $1; the levels typed are $2 plus 22, 31, 5 and 22.5.
 ronda() {
   local loc=$1 base=$2
   echo "--- LC_ALL=$loc"
   local resto
   resto=$(el_resto)
-  LC_ALL=$loc arrancar_programa "$programa"
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  # From start the cursor is in "Código Desde"; "Muestra Stock" makes the load end
-  # with a box, which tells that the sheet is in and has the focus.
-  xdotool type --delay 30 10001
-  xdotool key Tab
-  xdotool type --delay 30 10005
-  # Alt+M ticks "Muestra Stock"; from there "Ejecutar" is 5 Tabs on (the other
-  # box, the warehouse list and its 2 buttons).
-  xdotool key alt+m
-  for _ in $(seq 1 5); do xdotool key Tab; done
-  xdotool key space
-  esperar_ventana "Aviso al Usuario" 1 90
-  caja=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Aviso al Usuario\$" | head -1)
-  xdotool windowactivate --sync "$caja" 2>/dev/null || xdotool windowfocus --sync "$caja"
-  xdotool key Return
-  esperar_ventana "Aviso al Usuario" 0 90
-  # The window manager hands the focus back to the window in its own time.
-  timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active again"
-  # Row 1 (warehouse 1), column IDARTICULO; MINIMO is 7 to the right, Deposito 5.
+  abrir_planilla "$loc" "$programa" ""
   for _ in $(seq 1 7); do xdotool key Right; done
   xdotool type --delay 60 "$((base + 72))"
   xdotool key Down
@@ -105,11 +76,7 @@ ronda() {
 
 arrancar_gestor
 ronda C.UTF-8 100
-if locale -a 2>/dev/null | grep -qix 'es_AR.utf8'; then
-  ronda es_AR.UTF-8 200
-else
-  echo "es_AR.UTF-8 is not generated here: only the C locale was run"
-fi
+ronda es_AR.UTF-8 200
 exit 0
 DRIVE
 

@@ -110,8 +110,8 @@ TEST_F(SheetFillPaceTest, CursorEndsWhereTheRuleLeavesItInEitherMode)
         EXPECT_EQ(grilla()->Row(), c.fila) << c.porFila << " " << c.filas;
         EXPECT_EQ(grilla()->Col(), col(c.columna)) << c.porFila << " " << c.filas;
         EXPECT_EQ(nivel(dep(c.filas), art(c.filas), "MINIMO").value(0).toDouble(), 21.0);
-        // Only the last row's move was posted.
-        EXPECT_EQ(prompt.count("keys"), 1) << c.porFila << " " << c.filas;
+        // The last row's move was made at once, none was posted as a key.
+        EXPECT_EQ(prompt.count("keys"), 0) << c.porFila << " " << c.filas;
         prompt.seen.clear();
     }
 }

@@ -76,6 +76,8 @@ public:
     virtual void SendKeys(const QString& keys, QWidget* origin = nullptr) = 0;
     // Lets pending window events run.
     virtual void DoEvents() = 0;
+    // The system's short warning sound: a key asked for something that is not there.
+    virtual void Beep() = 0;
     // Shows (true) or ends (false) the wait cursor while the program waits for
     // something outside it, such as a database another workstation has locked.
     // Calls pair up; the default shows nothing.

@@ -221,6 +221,12 @@ void QtPrompt::DoEvents()
     QCoreApplication::processEvents();
 }
 
+void QtPrompt::Beep()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
 void QtPrompt::showBusy(bool busy)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

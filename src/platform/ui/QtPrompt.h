@@ -19,6 +19,7 @@ public:
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys, QWidget* origin = nullptr) override;
     void DoEvents() override;
+    void Beep() override;
     void showBusy(bool busy) override;
 
     // "description|pattern|description|pattern" as Qt's "description (pattern);;..." form.

@@ -110,6 +110,11 @@ void ScriptedPrompt::DoEvents()
     QCoreApplication::processEvents();
 }
 
+void ScriptedPrompt::Beep()
+{
+    seen.append({QStringLiteral("beep"), {}, {}, 0, {}});
+}
+
 void ScriptedPrompt::showBusy(bool busy)
 {
     if (busy)

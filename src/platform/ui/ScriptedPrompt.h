@@ -14,7 +14,7 @@ namespace platform {
 class ScriptedPrompt : public Prompt {
 public:
     struct Box {
-        QString kind;   // "msgbox", "inputbox", "open", "save", "document", "program", "keys"
+        QString kind;   // "msgbox", "inputbox", "open", "save", "document", "program", "keys", "beep"
         QString text;   // message, prompt, file filter, document path, program or key text
         QString title;  // title; the working folder for "program"
         int style = 0;  // message box style; 1 for a password input box
@@ -48,6 +48,7 @@ public:
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys, QWidget* origin = nullptr) override;
     void DoEvents() override;
+    void Beep() override;
     void showBusy(bool busy) override;
 
 private:
