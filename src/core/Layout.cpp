@@ -8,6 +8,7 @@
 #include "data/DbTexts.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/utillib/LibUtilidades.h"
 
 #include <QAbstractItemView>
@@ -272,9 +273,10 @@ void ModGlobal_GuardarConfiguracionFormulario(QWidget* frm, const QString& sufij
     const Keys keys = keysFor(frm, sufijo);
     platform::Connection& cnn = *db->gCnn;
     // The old rows go and the new ones come in one transaction: a failure
-    // half-way keeps the layout stored before.
-    // Without a transaction the rows are written one by one, as before.
-    const bool inTrans = platform::skipOnError([&] { cnn.BeginTrans(); });
+    // half-way keeps the layout stored before. Where the engine refuses to
+    // begin one, the rows are written one by one, as before.
+    std::optional<platform::Transaction> tx;
+    platform::skipOnError([&] { tx.emplace(cnn); });
     try {
         QString sql = QStringLiteral("DELETE TA_CONFIG_FORM WHERE FORMULARIO = '") + dbtexts::comillas(keys.formulario) +
                       QStringLiteral("' AND USUARIO= '") + dbtexts::comillas(keys.usuario) + QStringLiteral("'");
@@ -331,12 +333,11 @@ void ModGlobal_GuardarConfiguracionFormulario(QWidget* frm, const QString& sufij
                 saver.write(w);
             }
         }
-        if (inTrans)
-            cnn.CommitTrans();
+        if (tx)
+            tx->commit();
     } catch (const std::exception&) {
-        // Saving a layout never troubles the operator: the layout stored before stays.
-        if (inTrans)
-            platform::skipOnError([&] { cnn.RollbackTrans(); });
+        // Saving a layout never troubles the operator: the guard rolls back, and
+        // the layout stored before stays.
     }
 }
 

@@ -5,10 +5,13 @@
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/ui/Prompt.h"
 #include "platform/utillib/Globals.h"
 
 #include <QDateTime>
+
+#include <optional>
 
 QString ModGlobal_FormatoFechaHora() { return QStringLiteral("dd/MM/yy HH:mm"); }
 QString ModGlobal_FormatoFecha() { return QStringLiteral("dd/MM/yy"); }
@@ -46,15 +49,16 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
     cnn.errors().Clear();
 
     // The statements run one after another inside one transaction; the first
-    // failure stops the script and everything it did is rolled back.
-    bool begun = false;
+    // failure stops the script, and leaving the guard unconfirmed rolls back every
+    // row the script had written.
+    std::optional<platform::Transaction> tx;
     platform::ErrorInfo beginError;
     try {
-        cnn.BeginTrans();
-        begun = true;
+        tx.emplace(cnn);
     } catch (const platform::AdoError& e) {
         beginError = e.info();  // treated below with the statements' errors
     }
+    const bool begun = tx.has_value();
     // A statement that fails without leaving an entry in the errors list (a text the
     // layer refused before sending it) still fails the script.
     bool statementFailed = false;
@@ -102,9 +106,8 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
     }
 
     if (hayError) {
-        // A rollback the engine refuses has nothing left to undo; the failure is reported below.
-        if (begun)
-            platform::skipOnError([&] { cnn.RollbackTrans(); });
+        // Rolled back before the error row is written: that row stays, outside the transaction.
+        tx.reset();
         QString proceso = core::executableName();
         ModGlobal_GrabarErrorAux(batch, proceso, numero, message);
         if (!message.trimmed().isEmpty() && mostrarMensaje)
@@ -112,10 +115,10 @@ void ModGlobal_GActualizarDatoScript(QStringList& sentencias, bool& hayError, st
                                       QStringLiteral("Aviso al Operador!"));
     } else {
         try {
-            cnn.CommitTrans();
+            tx->commit();
         } catch (const platform::AdoError& e) {
             // A commit the engine refuses leaves nothing applied: report it as a failure.
-            platform::skipOnError([&] { cnn.RollbackTrans(); });  // nothing was applied either way
+            tx.reset();
             hayError = true;
             numero = static_cast<std::int32_t>(e.NativeError() ? e.NativeError() : e.Number());
             mensaje = QString::number(numero) + QStringLiteral(" : ") + e.Description() + QStringLiteral("\r\n");

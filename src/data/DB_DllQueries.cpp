@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/Settings.h"
 
+#include "platform/ado/Transaction.h"
 #include "platform/ui/Prompt.h"
 #include "platform/Steps.h"
 #include "platform/utillib/LibUtilidades.h"
@@ -218,6 +219,11 @@ void DB_Dll::EjecutaScriptOracle(QString& Script, long& RecordsAffected)
         return menor;
     };
 
+    // The transactions this script begins, innermost last. A statement that fails
+    // leaves the loop by its exception, and the guards roll back what the script
+    // wrote since it began them: no half of the script stays written. A transaction
+    // still open when the script ends is left open for a later script to end.
+    std::vector<platform::Transaction> abiertas;
     for (;;) {
         const qsizetype inicio = proximo(0);
         if (inicio < 0)
@@ -226,12 +232,16 @@ void DB_Dll::EjecutaScriptOracle(QString& Script, long& RecordsAffected)
         QString sentencia = (fin < 0 ? Script.mid(inicio) : Script.mid(inicio, fin - inicio)).trimmed();
         Script = fin < 0 ? QString() : Script.mid(fin);
 
+        const bool commit = sentencia.compare(QStringLiteral("COMMIT"), CI) == 0;
         if (sentencia.compare(QStringLiteral("SET TRANSACTION"), CI) == 0) {
-            gCnn->BeginTrans();
-        } else if (sentencia.compare(QStringLiteral("COMMIT"), CI) == 0) {
-            gCnn->CommitTrans();
-        } else if (sentencia.compare(QStringLiteral("ROLLBACK"), CI) == 0) {
-            gCnn->RollbackTrans();
+            abiertas.emplace_back(*gCnn);
+        } else if (commit || sentencia.compare(QStringLiteral("ROLLBACK"), CI) == 0) {
+            // The innermost transaction: this script's own, else one an earlier script left open.
+            platform::Transaction fin = abiertas.empty() ? platform::Transaction::adoptOpen(*gCnn)
+                                                         : std::move(abiertas.back());
+            if (!abiertas.empty())
+                abiertas.pop_back();
+            commit ? fin.commit() : fin.rollback();
         } else {
             QString limpia = ORACLE_Dicc(sentencia);
             LimpiaSentenciaOracle(limpia);
@@ -242,6 +252,8 @@ void DB_Dll::EjecutaScriptOracle(QString& Script, long& RecordsAffected)
             }
         }
     }
+    for (platform::Transaction& t : abiertas)
+        t.leaveOpen();
     if (gCnn->errors().Count() == 1 && gCnn->errors().Item(0).Number == 265929)
         gCnn->errors().Clear();
 }

@@ -3,10 +3,14 @@
 #include "data/DB_Dll.h"
 #include "platform/ProcessStart.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
+#include "platform/Steps.h"
 #include "platform/utillib/Globals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace grid {
 
@@ -46,25 +50,17 @@ void ColumnChoiceStore::leer(QString& camposSel) const
 
 void ColumnChoiceStore::grabar(const QString& camposSel) const
 {
-    bool enTransaccion = false;
-    try {
-        m_db->gCnn->BeginTrans();
-        enTransaccion = true;
-    } catch (const std::exception&) {
-        // Without a transaction the two statements still run, one after the other.
-    }
+    // The old row goes and the new one comes as one: a failed insert keeps the old choice.
+    // Where the engine refuses to begin a transaction the two statements still run, one
+    // after the other.
+    std::optional<platform::Transaction> tx;
+    platform::skipOnError([&] { tx.emplace(*m_db->gCnn); });
     const bool ok = m_db->EjecutaConsultaSQL(borrarCamposSql(m_key)) &&
                     m_db->EjecutaConsultaSQL(grabarCamposSql(m_key, camposSel));
-    if (!enTransaccion)
-        return;
-    try {
-        if (ok)
-            m_db->gCnn->CommitTrans();
-        else
-            m_db->gCnn->RollbackTrans();
-    } catch (const std::exception&) {
-        // The statements' own failure was reported; an end that fails leaves the engine's rollback.
-    }
+    // The statements' own failure was swallowed by the data layer, as every failure here
+    // is; a commit the engine refuses leaves the guard's rollback.
+    if (ok && tx)
+        platform::skipOnError([&] { tx->commit(); });
 }
 
 } // namespace grid

@@ -63,6 +63,8 @@ public:
         if (col >= 0 && col < static_cast<int>(m_actual.size()) && caracteres > m_actual[static_cast<size_t>(col)])
             m_actual[static_cast<size_t>(col)] = caracteres;
     }
+    // A title's text, in its 16-point bold letters beside the body's 11-point ones.
+    void celdaTitulo(int col, const QString& texto) { celda(col, texto.size() * 16.0 / 11.0 * 1.1); }
     void ajustar() { m_ajustados = m_actual; }
     const std::optional<std::vector<double>>& ajustados() const { return m_ajustados; }
 
@@ -211,16 +213,16 @@ private:
         int r = 0;
         if (!m_o.titulo.isEmpty()) {
             m_hoja->titulo(r, 1, m_o.titulo);
-            m_contenido->celda(1, m_o.titulo.size() * 16.0 / 11.0 * 1.1);
+            m_contenido->celdaTitulo(1, m_o.titulo);
             if (m >= 1) {
                 m_hoja->titulo(r, m - 1, m_fechaTitulo);
-                m_contenido->celda(m - 1, m_fechaTitulo.size() * 16.0 / 11.0 * 1.1);
+                m_contenido->celdaTitulo(m - 1, m_fechaTitulo);
             }
             ++r;
         }
         if (!m_o.subtitulo.isEmpty()) {
             m_hoja->titulo(r, 0, m_o.subtitulo);
-            m_contenido->celda(0, m_o.subtitulo.size() * 16.0 / 11.0 * 1.1);
+            m_contenido->celdaTitulo(0, m_o.subtitulo);
             ++r;
         }
         for (int k = 0; k < m; ++k) {

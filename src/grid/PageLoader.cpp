@@ -210,7 +210,7 @@ Page PageLoader::load(const QString& texto, long reserveRows, const KeyValues& v
         platform::TextMatrix& m = page.matrix;
         m.cols = n + 1;
         m.rows = 1;
-        m.cells.reserve(size_t(qBound(1L, reserveRows + 1, 100001L)) * size_t(m.cols));
+        m.cells.reserve(m.cellsToReserve(reserveRows));
         m.cells.emplace_back();
         for (const QString& h : headers)
             m.cells.push_back(h);

@@ -85,14 +85,6 @@ void Lib_FrmCons3::CmdAceptar_Click()
         done(QDialog::Accepted);
 }
 
-void Lib_FrmCons3::CmdCancelar_Click()
-{
-    ValorDevuelto = QString();
-    CmpsDevueltos.reset();
-    Valores.reset();
-    done(QDialog::Rejected);
-}
-
 void Lib_FrmCons3::CmdTodos_Click()
 {
     if (!CheckBoxes)

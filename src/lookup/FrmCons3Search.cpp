@@ -125,18 +125,8 @@ bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event)
         if (codigo == 0)
             return true;
     }
-    if (caja >= 0) {
-        if (codigo == platform::vk::Return) {
-            CmdAceptar_Click();
-            return true;
-        }
-        if (codigo == platform::vk::F5 || codigo == platform::vk::Down || codigo == platform::vk::Up
-            || codigo == platform::vk::Next || codigo == platform::vk::Prior) {
-            CmbSearch_KeyDown(caja, codigo, shift);
-            return true;
-        }
-        return false;
-    }
+    if (caja >= 0)
+        return teclaDeCaja(codigo, [&] { CmbSearch_KeyDown(caja, codigo, shift); });
     if (watched == ListView1) {
         const bool moverse = codigo == platform::vk::Down || codigo == platform::vk::Up || codigo == platform::vk::Next
                              || codigo == platform::vk::Prior || codigo == platform::vk::Home || codigo == platform::vk::End

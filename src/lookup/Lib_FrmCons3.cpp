@@ -73,7 +73,7 @@ public:
 
 } // namespace
 
-Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent)
+Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : VentanaConsulta(parent)
 {
     setObjectName(QStringLiteral("Lib_FrmCons3"));
     setWindowTitle(QStringLiteral("Consulta"));
@@ -103,17 +103,13 @@ void Lib_FrmCons3::construir()
     CmbSearch.append(caja);
     raiz->addWidget(picFields);
 
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1 = agregarVista("ListView1", raiz);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setAllColumnsShowFocus(true);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setStretchLastSection(false);
-    ListView1->installEventFilter(this);
-    raiz->addWidget(ListView1, 1);
     HScroll1 = ListView1->horizontalScrollBar();
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
 
@@ -121,18 +117,11 @@ void Lib_FrmCons3::construir()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* abajo = new QHBoxLayout(Frame1);
     abajo->setContentsMargins(0, 0, 0, 0);
-    const lookup::BotonesConsulta botones = lookup::agregarBotones(Frame1, abajo);
-    CmdAceptar = botones.aceptar;
-    CmdCancelar = botones.cancelar;
-    CmdNueva = botones.nueva;
+    agregarBotones(Frame1, abajo);
     raiz->addWidget(Frame1);
 
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
     connect(CmdNuevo, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
     connect(CmdTodos, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarPor(c); });
     connect(ListView1->header(), &QHeaderView::sectionResized, this, [this] { disponer(); });
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { disponer(); });
@@ -149,13 +138,8 @@ void Lib_FrmCons3::enfocarCaja(int indice)
     QComboBox* caja = CmbSearch.at(indice);
     if (caja->property("index").isValid())
         return;
-    caja->setObjectName(QStringLiteral("CmbSearch"));
+    prepararCajaBusqueda(caja);
     caja->setProperty("index", indice);
-    caja->setEditable(true);
-    caja->setInsertPolicy(QComboBox::NoInsert);
-    caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    caja->lineEdit()->installEventFilter(this);
-    caja->installEventFilter(this);
     connect(caja, &QComboBox::editTextChanged, this, [this, indice] { CmbSearch_Change(indice); });
 }
 
@@ -408,24 +392,7 @@ void Lib_FrmCons3::Form_Unload()
     ListView1->clear();
 }
 
-void Lib_FrmCons3::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // The operator types at once: the window takes the keyboard, the first search box the focus.
-    activateWindow();
-    raise();
-    if (!CmbSearch.isEmpty())
-        CmbSearch.at(0)->setFocus();
-}
-
-void Lib_FrmCons3::closeEvent(QCloseEvent* event)
-{
-    // The close box cancels, as Esc does.
-    event->ignore();
-    CmdCancelar_Click();
-}
-
-void Lib_FrmCons3::reject() { CmdCancelar_Click(); }
+QWidget* Lib_FrmCons3::cajaInicial() const { return CmbSearch.value(0); }
 
 int Lib_FrmCons3::IndiceColumna(const QString& Columna) const
 {

@@ -11,9 +11,8 @@
 // Load and display live in Lib_FrmCons3.cpp, searching in FrmCons3Search.cpp,
 // choosing and the actions in FrmCons3Choose.cpp.
 
-#include "lookup/Lib_ClsCons3.h"
+#include "lookup/WindowParts.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -30,27 +29,16 @@ namespace platform {
 class Recordset;
 } // namespace platform
 
-class Lib_FrmCons3 : public QDialog {
+class Lib_FrmCons3 : public lookup::VentanaConsulta {
     Q_OBJECT
 public:
     explicit Lib_FrmCons3(QWidget* parent = nullptr);
     ~Lib_FrmCons3() override;
 
-    // ---- public variables, in their declaration order ----
+    // ---- public variables, in their declaration order (the two windows' own, from SQL
+    // to UsaCantidades, are VentanaConsulta's and come between MuestraStock and ValoresDefault) ----
     QVariant StkNivel1, StkNivel2, StkNivel3, StkNivel4;  // colours of the stock levels (Windows RGB numbers)
     QString MuestraStock;          // "SI": article rows in their stock colour
-    QString SQL;                   // the query listed
-    QString CampoDevuelto;         // field whose value Accept returns
-    Coleccion CmpsDevueltos;       // further fields of the chosen row returned in Valores
-    bool CheckBoxes = false;       // several rows can be checked
-    QString gConnString;           // kept for callers
-    QVariant ValorDevuelto;        // result
-    QString FiltroInicial;         // first search text, into box 0 at every load
-    QString CampoBusqueda;         // search field the service settled on
-    bool OrdenarPorLwv = false;    // the list sorts itself (the query has no ORDER BY)
-    Coleccion Valores;             // result: checked rows' or further fields' values
-    Coleccion Cantidades;          // renewed at every load; nothing adds to it
-    bool UsaCantidades = false;    // the quantity keys work
     QString ValoresDefault;        // "a|b": rows checked at load; "@10" widens the columns
     bool CfgUsaConsultaLIKE = false;  // F5 searches anywhere in the text (else a prefix, "*" as wildcard)
     bool GrabarCfg = false;        // save the column widths at unload
@@ -64,10 +52,7 @@ public:
     QList<QComboBox*> CmbSearch;
     QScrollBar* HScroll1 = nullptr;
     QTreeWidget* ListView1 = nullptr;
-    QWidget* Frame1 = nullptr;
-    QPushButton* CmdAceptar = nullptr;
-    QPushButton* CmdCancelar = nullptr;
-    QPushButton* CmdNueva = nullptr;
+    QWidget* Frame1 = nullptr;     // holds the row of buttons (CmdAceptar, CmdCancelar, CmdNueva)
 
     // ---- public methods ----
     void Form_Load();
@@ -80,9 +65,8 @@ public:
     int IndiceColumna(const QString& Columna) const;
 
     // ---- handlers ----
-    void CmdAceptar_Click();
-    void CmdCancelar_Click();
-    void CmdNueva_Click();
+    void CmdAceptar_Click() override;
+    void CmdNueva_Click() override;
     void CmdNuevo_Click();
     void CmdTodos_Click();
     void CmbSearch_Change(int Index);
@@ -105,13 +89,9 @@ public:
     // Folder of "CONSULTASLEN.ZRK" (the program folder unless set).
     void setCarpetaAnchos(const QString& carpeta) { m_carpetaAnchos = carpeta; }
 
-    // Close box and Esc: Cancel.
-    void reject() override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    QWidget* cajaInicial() const override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

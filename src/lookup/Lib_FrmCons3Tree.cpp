@@ -38,38 +38,22 @@ constexpr int kNivelesMarcados = 6;
 
 } // namespace
 
-Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
+Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : VentanaConsulta(parent)
 {
     setObjectName(QStringLiteral("Lib_FrmCons3Tree"));
     setWindowTitle(kTextoRaiz);
     auto* raiz = new QVBoxLayout(this);
     CmbSearch = new QComboBox(this);
-    CmbSearch->setObjectName(QStringLiteral("CmbSearch"));
-    CmbSearch->setEditable(true);
-    CmbSearch->setInsertPolicy(QComboBox::NoInsert);
-    CmbSearch->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    CmbSearch->lineEdit()->installEventFilter(this);
-    CmbSearch->installEventFilter(this);
+    prepararCajaBusqueda(CmbSearch);
     raiz->addWidget(CmbSearch);
-    TreeV = new QTreeWidget(this);
-    TreeV->setObjectName(QStringLiteral("TreeV"));
+    TreeV = agregarVista("TreeV", raiz);
     TreeV->setHeaderHidden(true);
     TreeV->setRootIsDecorated(true);
-    TreeV->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeV->installEventFilter(this);
-    raiz->addWidget(TreeV, 1);
     auto* abajo = new QHBoxLayout;
-    const lookup::BotonesConsulta botones = lookup::agregarBotones(this, abajo);
-    CmdAceptar = botones.aceptar;
-    CmdCancelar = botones.cancelar;
-    CmdNueva = botones.nueva;
+    agregarBotones(this, abajo);
     raiz->addLayout(abajo);
     resize(460, 520);
 
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
-    connect(TreeV, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
     connect(TreeV, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n, int) { TreeV_NodeCheck(n); });
     connect(CmbSearch, &QComboBox::editTextChanged, this, [this] { CmbSearch_Change(); });
 }
@@ -293,14 +277,6 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
         done(QDialog::Accepted);
 }
 
-void Lib_FrmCons3Tree::CmdCancelar_Click()
-{
-    ValorDevuelto = QString();
-    CmpsDevueltos.reset();
-    Valores.reset();
-    done(QDialog::Rejected);
-}
-
 void Lib_FrmCons3Tree::CmdNueva_Click()
 {
     if (SQL.contains(QLatin1String("v_ta_familias"), Qt::CaseInsensitive))
@@ -309,23 +285,7 @@ void Lib_FrmCons3Tree::CmdNueva_Click()
         ArmarTreeVAutomatico();
 }
 
-void Lib_FrmCons3Tree::reject() { CmdCancelar_Click(); }
-
-void Lib_FrmCons3Tree::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // The operator types at once: the window takes the keyboard, the search box the focus.
-    activateWindow();
-    raise();
-    CmbSearch->setFocus();
-}
-
-void Lib_FrmCons3Tree::closeEvent(QCloseEvent* event)
-{
-    // The close box cancels, as Esc does.
-    event->ignore();
-    CmdCancelar_Click();
-}
+QWidget* Lib_FrmCons3Tree::cajaInicial() const { return CmbSearch; }
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* watched, QEvent* event)
 {
@@ -334,15 +294,8 @@ bool Lib_FrmCons3Tree::eventFilter(QObject* watched, QEvent* event)
     auto* tecla = static_cast<QKeyEvent*>(event);
     const int codigo = platform::vkFromKeyEvent(tecla);
     if (watched == CmbSearch->lineEdit() || watched == CmbSearch) {
-        if (codigo == platform::vk::Return) {
-            CmdAceptar_Click();
+        if (teclaDeCaja(codigo, [&] { CmbSearch_KeyDown(codigo, platform::vkShift(tecla->modifiers())); }))
             return true;
-        }
-        if (codigo == platform::vk::F5 || codigo == platform::vk::Down || codigo == platform::vk::Up
-            || codigo == platform::vk::Next || codigo == platform::vk::Prior) {
-            CmbSearch_KeyDown(codigo, platform::vkShift(tecla->modifiers()));
-            return true;
-        }
     } else if (watched == TreeV && codigo == platform::vk::Return) {
         CmdAceptar_Click();
         return true;

@@ -7,20 +7,18 @@
 // query by description. Keyboard: Down moves into the tree, Enter accepts,
 // Space checks, Esc and the close box cancel.
 
-#include "lookup/Lib_ClsCons3.h"
+#include "lookup/WindowParts.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 class QComboBox;
-class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class Lib_FrmCons3Tree : public QDialog {
+class Lib_FrmCons3Tree : public lookup::VentanaConsulta {
     Q_OBJECT
 public:
     // The family query: each family with, as "relative", the greatest shorter code before it.
@@ -29,32 +27,18 @@ public:
     explicit Lib_FrmCons3Tree(QWidget* parent = nullptr);
     ~Lib_FrmCons3Tree() override;
 
-    // ---- public variables ----
-    QString SQL;                // first column the code, second the description
-    QString CampoDevuelto;      // "IDFAMILIA", "IDPOSICION" or "CODIGO"
-    Coleccion CmpsDevueltos;
-    bool CheckBoxes = false;
-    QString gConnString;
-    QVariant ValorDevuelto;
-    QString FiltroInicial;
-    QString CampoBusqueda;
-    bool OrdenarPorLwv = false;
-    Coleccion Valores;
-    Coleccion Cantidades;
-    bool UsaCantidades = false;
+    // The public variables are the two windows' (VentanaConsulta): SQL holds the code in
+    // its first column and the description in its second; CampoDevuelto is "IDFAMILIA",
+    // "IDPOSICION" or "CODIGO".
 
     // ---- controls ----
     QTreeWidget* TreeV = nullptr;
     QComboBox* CmbSearch = nullptr;
-    QPushButton* CmdAceptar = nullptr;
-    QPushButton* CmdCancelar = nullptr;
-    QPushButton* CmdNueva = nullptr;
 
     void Form_Load();
     void ArmarTreeVFamilias();
-    void CmdAceptar_Click();
-    void CmdCancelar_Click();
-    void CmdNueva_Click();
+    void CmdAceptar_Click() override;
+    void CmdNueva_Click() override;
     void CmbSearch_Change();
     void CmbSearch_KeyDown(int KeyCode, int Shift);
     void TreeV_NodeCheck(QTreeWidgetItem* Node);
@@ -64,12 +48,9 @@ public:
     // Nodes in the order they were added.
     const QList<QTreeWidgetItem*>& nodosEnOrden() const { return m_orden; }
 
-    void reject() override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    QWidget* cajaInicial() const override;
 
 private:
     void ArmarTreeVAutomatico();

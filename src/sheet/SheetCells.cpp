@@ -49,7 +49,7 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
     if (!m_escritura)
         return false;
     sheet::CeldaConfirmada celda;
-    celda.columna = campoDe(Txt).trimmed();
+    celda.columna = campoDe(Txt);
     celda.texto = textoDeCaja(Txt);
     // Nothing is written in the two cases below and the cursor moves on; the text
     // must not stay behind in the cell as if it had been stored (nor replace a
@@ -59,14 +59,14 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
             ocultarEditor();
         return true;
     };
-    if (sheet::esNombreEditable(celda.columna)) {
+    if (celda.columna.guardada()) {
         if (!conColumnasClave())
             return noGrabado();
         const int fila = Grilla->Row();
         celda.deposito = Grilla->TextMatrix(fila, m_col.deposito);
         celda.articulo = Grilla->TextMatrix(fila, m_col.articulo);
         // The mark follows the column the cursor is on: the minimum's or the maximum's.
-        if (sheet::esColumnaNivel(celda.columna)) {
+        if (celda.columna.nivel) {
             if (Grilla->Col() == m_col.minimo)
                 celda.campoMarca = QStringLiteral("minvisto");
             else if (Grilla->Col() == m_col.maximo)

@@ -32,7 +32,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     if (!pasos.run([&] {
             celda.texto = Grilla->Text();
             columna = Grilla->Col();
-            celda.columna = Grilla->TextArray(columna).trimmed();
+            celda.columna = Grilla->TextArray(columna);
             desde = Grilla->Row();
             hasta = Grilla->RowSel();
         }))
@@ -44,9 +44,9 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     if (!validado.aceptado)
         return;
     celda.texto = validado.texto;
-    if (sheet::esNombreEditable(celda.columna) && !conColumnasClave())
+    if (celda.columna.guardada() && !conColumnasClave())
         return;
-    if (sheet::esColumnaNivel(celda.columna))
+    if (celda.columna.nivel)
         celda.campoMarca = columna == m_col.minimo   ? QStringLiteral("minvisto")
                            : columna == m_col.maximo ? QStringLiteral("maxvisto")
                                                      : QString();
@@ -56,7 +56,7 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
     celda.color = ColorSinMarca;
     // Each stored row shows what the table then holds, not the text copied.
     const QString mostrado =
-        sheet::textoGuardado(celda.columna, celda.texto, QvDbGrid1->decimalesMostrados(celda.columna));
+        sheet::textoGuardado(celda.columna.nombre, celda.texto, QvDbGrid1->decimalesMostrados(celda.columna.nombre));
 
     const int generacion = m_generacionGrilla;
     auto hacerActual = [this, columna](int fila) {

@@ -3,6 +3,7 @@
 #include "data/DB_Dll.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TextMatrix.h"
+#include "platform/ado/Transaction.h"
 #include "platform/ui/Prompt.h"
 #include "platform/utillib/Globals.h"
 #include "sheet/LevelRules.h"
@@ -51,6 +52,11 @@ void avisar(const CeldaConfirmada& celda)
 
 } // namespace
 
+ColumnaEscrita::ColumnaEscrita(const QString& encabezado)
+    : nombre(encabezado.trimmed()), nivel(esColumnaNivel(nombre)), diaMes(!nivel && esColumnaDiaMes(nombre))
+{
+}
+
 int SheetWriteBack::anioActual() const
 {
     return m_anioActual != 0 ? m_anioActual : QDate::currentDate().year();
@@ -58,17 +64,16 @@ int SheetWriteBack::anioActual() const
 
 // ---- validation ---------------------------------------------------------------------------------
 
-SheetWriteBack::Validacion SheetWriteBack::validar(const QString& columna, const QString& texto) const
+SheetWriteBack::Validacion SheetWriteBack::validar(const ColumnaEscrita& columna, const QString& texto) const
 {
     Validacion v;
     v.texto = texto;
-    const QString campo = columna.trimmed();
     const QString valor = texto.trimmed();
     QString rechazo;
-    if (esColumnaNivel(campo)) {
+    if (columna.nivel) {
         if (!valor.isEmpty() && !nivelDecimal(valor))
             rechazo = QStringLiteral("Debe ingresar un valor numérico.");
-    } else if (esColumnaDiaMes(campo)) {
+    } else if (columna.diaMes) {
         if (!valor.isEmpty()) {
             v.texto = formatoDiaMes(valor);
             if (!esDiaMesValido(v.texto, anioActual()))
@@ -87,11 +92,9 @@ SheetWriteBack::Validacion SheetWriteBack::validar(const QString& columna, const
 SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
 {
     Escritura out;
-    const QString campo = celda.columna.trimmed();
-    const bool nivel = esColumnaNivel(campo);
-    if (!nivel && !esColumnaDiaMes(campo)) {
+    if (!celda.columna.guardada()) {
         avisar(celda);
-        platform::prompt().MsgBox(QStringLiteral("No se puede Actualizar el campo ") + campo, 64,
+        platform::prompt().MsgBox(QStringLiteral("No se puede Actualizar el campo ") + celda.columna.nombre, 64,
                                   QStringLiteral("Aviso al operador"));
         out.resultado = Resultado::SinDestino;
         return out;
@@ -108,14 +111,14 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     }
     const QString texto = celda.texto.trimmed();
     QString valor;
-    if (nivel) {
+    if (celda.columna.nivel) {
         // Stored as the server stores it: rounded to the column's decimals, by the
         // same reading as the check. A text that is no level is refused as the check
         // refuses it, never written as some other reading of it.
         const std::optional<QString> leido = texto.isEmpty() ? QStringLiteral("0") : nivelDecimal(texto);
         if (!leido) {
             avisar(celda);
-            validar(campo, texto);
+            validar(celda.columna, texto);
             out.respuesta = platform::vbIgnore;
             return out;
         }
@@ -130,22 +133,24 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
 
 bool SheetWriteBack::escribirValorYMarca(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out)
 {
-    const QString columna = celda.columna.trimmed();
-    const bool nivel = esColumnaNivel(columna);
+    const QString& columna = celda.columna.nombre;
     for (;;) {
         platform::Connection& cnn = *m_db.gCnn;
         long colorNuevo = 0;
         try {
-            cnn.BeginTrans();
+            // The row, its mark and its value are written under one guard: until the
+            // commit below, any failure (thrown out of this block) rolls them all back,
+            // so the table never holds a mark without its value or a half-made row.
+            platform::Transaction tx(cnn);
             if (escribirPreparado(cnn, celda, valorSql, colorNuevo)) {
-                cnn.CommitTrans();
+                tx.commit();
                 out.color = colorNuevo;
                 return true;
             }
             // The general way's reads tell their own failures: the row is shown first.
             avisar(celda);
             const QString donde = condicionFila(celda.deposito, celda.articulo);
-            if (nivel) {
+            if (celda.columna.nivel) {
                 platform::Recordset rs;
                 if (!m_db.AbrirRecordset(QStringLiteral("select * from V_TA_SEFRINO") + donde, rs, nullptr,
                                          platform::adOpenDynamic, platform::adLockOptimistic, -1, true))
@@ -184,17 +189,15 @@ bool SheetWriteBack::escribirValorYMarca(const CeldaConfirmada& celda, const QSt
             }
             cnn.Execute(QStringLiteral("UPDATE V_TA_SEFRINO SET ") + columna + QStringLiteral(" = ") + valorSql + donde,
                         nullptr, -1);
-            cnn.CommitTrans();
+            tx.commit();
             out.color = colorNuevo;
             return true;
         } catch (const YaInformado&) {
-            deshacer(cnn);
             // The data layer asked and acted on the answer itself; what it was is not
             // known here, so a caller that loops goes on as after Ignore.
             out.respuesta = platform::vbIgnore;
             return false;
         } catch (const std::exception& e) {
-            deshacer(cnn);
             avisar(celda);
             const int respuesta = platform::g_LibUtilidades().TratarError(e, 18, QStringLiteral("UpdateaCampo"));
             if (respuesta == platform::vbRetry)
@@ -213,8 +216,8 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
     const Contexto& ctx = contexto(cnn);
     if (ctx.oracle)
         return false;
-    const QString columna = celda.columna.trimmed();
-    const bool nivel = esColumnaNivel(columna);
+    const QString& columna = celda.columna.nombre;
+    const bool nivel = celda.columna.nivel;
     // The mark's column is named in the statement: only the two the table has.
     const QString marca = celda.campoMarca.trimmed().toLower();
     if (nivel && !marca.isEmpty() && marca != QLatin1String("minvisto") && marca != QLatin1String("maxvisto"))
@@ -231,10 +234,7 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
         return false;
     }
     if (fila.isEmpty()) {
-        if (!nivel) {
-            cnn.executePrepared(QStringLiteral("INSERT INTO V_TA_SEFRINO  (IDDEPOSITO, IDARTICULO)  Values(?, ?)"),
-                                claves);
-        } else {
+        if (nivel) {
             // The general way refuses a code or mark longer than its column, with its
             // own message: such a row goes that way.
             const int largoMarca = largos.value(marca == QLatin1String("maxvisto") ? 3 : 2);
@@ -242,15 +242,15 @@ bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaCon
             if (largos.size() != 4 || !cabe(celda.deposito, largos.at(0)) || !cabe(celda.articulo, largos.at(1))
                 || (!marca.isEmpty() && !cabe(QStringLiteral("SI"), largoMarca)))
                 return false;
-            if (marca.isEmpty()) {
-                cnn.executePrepared(QStringLiteral("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO) VALUES (?, ?)"),
-                                    claves);
-            } else {
-                cnn.executePrepared(QStringLiteral("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO, ") + marca
-                                        + QStringLiteral(") VALUES (?, ?, 'SI')"),
-                                    claves);
-                colorNuevo = ColorMarcado;
-            }
+        }
+        if (!nivel || marca.isEmpty()) {
+            cnn.executePrepared(QStringLiteral("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO) VALUES (?, ?)"),
+                                claves);
+        } else {
+            cnn.executePrepared(QStringLiteral("INSERT INTO V_TA_SEFRINO (IDDEPOSITO, IDARTICULO, ") + marca
+                                    + QStringLiteral(") VALUES (?, ?, 'SI')"),
+                                claves);
+            colorNuevo = ColorMarcado;
         }
     } else if (nivel && !marca.isEmpty()) {
         const bool marcado = celda.color == ColorMarcado;
@@ -288,18 +288,6 @@ const SheetWriteBack::Contexto& SheetWriteBack::contexto(platform::Connection& c
                                    + kCondicionLigada);
     c.existe = m_db.SS_TSinonimos(QStringLiteral("SELECT 1 FROM V_TA_SEFRINO") + kCondicionLigada);
     return c;
-}
-
-void SheetWriteBack::deshacer(platform::Connection& cnn)
-{
-    if (!cnn.inTransaction())
-        return;
-    try {
-        cnn.RollbackTrans();
-    } catch (const std::exception&) {
-        // The failure being handled is what the operator is told about; a rollback that
-        // fails as well leaves nothing to add (the connection ends the transaction).
-    }
 }
 
 // ---- marks --------------------------------------------------------------------------------------

@@ -24,9 +24,22 @@ namespace sheet {
 constexpr long ColorMarcado = 65535;      // yellow: the level was set here
 constexpr long ColorSinMarca = 16777215;  // white
 
+// A column as a write uses it: its header without blanks around it and what it stores,
+// worked out once when the cell is confirmed, for the checks and the statements alike.
+struct ColumnaEscrita {
+    ColumnaEscrita(const QString& encabezado = {});
+    ColumnaEscrita(const char* encabezado) : ColumnaEscrita(QString::fromUtf8(encabezado)) {}
+    ColumnaEscrita(QLatin1String encabezado) : ColumnaEscrita(QString(encabezado)) {}
+
+    QString nombre;
+    bool nivel = false;   // MINIMO, MAXIMO, MINIMO_DDMM, MAXIMO_DDMM: a number
+    bool diaMes = false;  // DDMM_DESDE, DDMM_HASTA: a day and month
+    bool guardada() const { return nivel || diaMes; }
+};
+
 // A confirmed cell as the write-back needs it.
 struct CeldaConfirmada {
-    QString columna;    // the column's header (the editor's DataField)
+    ColumnaEscrita columna;  // the column's header (the editor's DataField)
     QString deposito;   // the row's warehouse code, as the grid shows it
     QString articulo;   // the row's article code, as the grid shows it
     QString texto;      // what was typed
@@ -51,7 +64,7 @@ public:
         QString texto;  // the text as the cell must show it (a day/month is put in "DD/MM" form)
     };
     // Checks the text for its column; a refusal has been told to the operator.
-    Validacion validar(const QString& columna, const QString& texto) const;
+    Validacion validar(const ColumnaEscrita& columna, const QString& texto) const;
 
     enum class Resultado {
         Escrito,     // stored (the mark switched where the column has one)
@@ -102,7 +115,6 @@ private:
     bool escribirValorYMarca(const CeldaConfirmada& celda, const QString& valorSql, Escritura& out);
     bool escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda, const QString& valorSql,
                            long& colorNuevo);
-    static void deshacer(platform::Connection& cnn);
 
     DB_Dll& m_db;
     int m_anioActual = 0;

@@ -563,6 +563,31 @@ TEST_F(DbDllTest, OracleScriptRunsStatementByStatement)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave IN ('Z2','Z3')"), 1);
 }
 
+TEST_F(DbDllTest, OracleScriptFailingInItsTransactionLeavesNoneOfItsRows)
+{
+    DB_Dll* o = abrirComoOracle();
+    ASSERT_TRUE(o->gOpenFlag);
+    // A statement failing in the middle of the script's transaction: the rows before it go too.
+    long n = 0;
+    EXPECT_FALSE(o->EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION INSERT INTO TA_MENU (Clave) VALUES ('Z4') "
+                                                      "INSERT INTO NO_EXISTE (A) VALUES (1) INSERT INTO TA_MENU "
+                                                      "(Clave) VALUES ('Z5') COMMIT TRANSACTION"),
+                                       &n));
+    EXPECT_FALSE(o->gCnn->inTransaction());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave IN ('Z4','Z5')"), 0);
+
+    // A script may leave its transaction to the next one, which ends it.
+    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION INSERT INTO TA_MENU (Clave) VALUES ('Z6')")));
+    EXPECT_TRUE(o->gCnn->inTransaction());
+    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION")));
+    EXPECT_FALSE(o->gCnn->inTransaction());
+    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION INSERT INTO TA_MENU (Clave) VALUES ('Z7')")));
+    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION")));
+    EXPECT_FALSE(o->gCnn->inTransaction());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave = 'Z6'"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave = 'Z7'"), 0);
+}
+
 TEST_F(DbDllTest, OracleTranslationOnlyGoesToTheOpen)
 {
     DB_Dll* o = abrirComoOracle();

@@ -1,25 +1,13 @@
 // Fill-down over a selection, the seasonal columns on a grid that shows them,
 // closing from a key, and the guards against running a loop twice.
 
+#include "PromptConAccion.h"
 #include "SheetFixture.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
-
-// A prompt that lets the test act at the moment a box is shown (before the answer).
-class PromptConAccion : public platform::ScriptedPrompt {
-public:
-    std::function<void()> alPreguntar;
-    int MsgBox(const QString& text, int style, const QString& title) override
-    {
-        const int respuesta = ScriptedPrompt::MsgBox(text, style, title);
-        if (alPreguntar)
-            alPreguntar();
-        return respuesta;
-    }
-};
 
 class SheetFillTest : public SheetTest {
 protected:

@@ -1,6 +1,7 @@
 // The checking and writing of a confirmed cell, on a database object alone:
 // no window, no grid.
 
+#include "PromptConAccion.h"
 #include "common/OpenMain.h"
 #include "common/TestDb.h"
 #include "platform/ui/ScriptedPrompt.h"
@@ -20,18 +21,6 @@ namespace {
 using sheet::CeldaConfirmada;
 using sheet::SheetWriteBack;
 using Resultado = SheetWriteBack::Resultado;
-
-// A prompt that lets the test act at the moment a box is shown (before the answer).
-class PromptConAccion : public platform::ScriptedPrompt {
-public:
-    std::function<void()> alPreguntar;
-    int MsgBox(const QString& text, int style, const QString& title) override
-    {
-        if (alPreguntar)
-            alPreguntar();
-        return ScriptedPrompt::MsgBox(text, style, title);
-    }
-};
 
 class SheetWriteBackTest : public ::testing::Test {
 protected:
@@ -205,17 +194,22 @@ TEST_F(SheetWriteBackTest, AFailedWriteLeavesTheOldStateAndReportsTheAnswer)
         int respuesta;
         int informada;
     };
-    for (const Caso c : {Caso{platform::vbAbort, platform::vbAbort}, Caso{platform::vbIgnore, platform::vbIgnore},
-                         Caso{platform::vbCancel, platform::vbAbort}}) {
-        prompt.seen.clear();
-        prompt.answers.enqueue(c.respuesta);
-        const auto e = escritura->escribir(celda("MINIMO", "12", "minvisto"));
-        EXPECT_EQ(e.resultado, Resultado::Fallido) << c.respuesta;
-        EXPECT_EQ(e.respuesta, c.informada) << c.respuesta;
-        EXPECT_EQ(e.color, 0);
-        EXPECT_EQ(prompt.count("msgbox"), 1) << c.respuesta;
-        EXPECT_TRUE(prompt.messages().value(0).contains("disco lleno")) << prompt.messages().join("|").toStdString();
-        EXPECT_TRUE(fila().isEmpty()) << "neither the row nor its mark may stay";
+    // Both ways write the new row with its mark before the level, which the table refuses.
+    for (const auto via : {SheetWriteBack::Via::Automatica, SheetWriteBack::Via::General}) {
+        escritura->setVia(via);
+        for (const Caso c : {Caso{platform::vbAbort, platform::vbAbort}, Caso{platform::vbIgnore, platform::vbIgnore},
+                             Caso{platform::vbCancel, platform::vbAbort}}) {
+            const std::string caso = std::to_string(int(via)) + " " + std::to_string(c.respuesta);
+            prompt.seen.clear();
+            prompt.answers.enqueue(c.respuesta);
+            const auto e = escritura->escribir(celda("MINIMO", "12", "minvisto"));
+            EXPECT_EQ(e.resultado, Resultado::Fallido) << caso;
+            EXPECT_EQ(e.respuesta, c.informada) << caso;
+            EXPECT_EQ(e.color, 0);
+            EXPECT_EQ(prompt.count("msgbox"), 1) << caso;
+            EXPECT_TRUE(prompt.messages().value(0).contains("disco lleno")) << prompt.messages().join("|").toStdString();
+            EXPECT_TRUE(fila().isEmpty()) << "neither the row nor its mark may stay: " << caso;
+        }
     }
 }
 

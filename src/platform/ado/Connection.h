@@ -1,6 +1,7 @@
 #pragma once
 // Folder src/platform/ado: Connection (this header), Recordset, Field, errors, the engine drivers
-// (EngineDriver.h) and the T-SQL -> SQLite translation (Tsql.h).
+// (EngineDriver.h), the scoped transaction guard (Transaction.h) and the T-SQL -> SQLite
+// translation (Tsql.h).
 //
 // A database connection with the members the program uses of an ADO
 // connection. The connection text keeps the OLE DB form the program builds

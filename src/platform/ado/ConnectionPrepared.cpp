@@ -201,7 +201,7 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     out.rows = 1;
     out.cells.clear();
     out.classes.clear();
-    const size_t celdas = size_t(qBound(1L, reserveRows + 1, 100001L)) * size_t(out.cols);
+    const size_t celdas = out.cellsToReserve(reserveRows);
     out.cells.reserve(celdas);
     out.classes.reserve(celdas);
     out.cells.emplace_back();

@@ -54,6 +54,10 @@ struct TextMatrix {
     QList<StoredValue> lastKept;
 
     QString at(int row, int col) const { return cells[size_t(row) * size_t(cols) + size_t(col)]; }
+    // The cells worth reserving, once cols is known, for a read expected to bring
+    // about reserveRows rows: those and the names' row, never more than 100,000
+    // rows ahead (a hint too large must not claim memory the read will not use).
+    size_t cellsToReserve(long reserveRows) const { return size_t(qBound(1L, reserveRows + 1, 100001L)) * size_t(cols); }
 };
 
 } // namespace platform
