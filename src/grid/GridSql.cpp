@@ -237,13 +237,13 @@ QString armarPaginacion(const PagingInput& in)
     const QString orden = ordenTotal(in.orderBy, in.primaryKey);
 
     platform::PageParts partes;
-    partes.tabla = t;
-    partes.clave = k;
+    partes.table = t;
+    partes.key = k;
     partes.pageSize = in.pageSize;
-    partes.saltar = skip;
-    partes.condicion = cw;
-    partes.orden = orden;
-    QString& c = partes.condicionDerivada;
+    partes.skip = skip;
+    partes.where = cw;
+    partes.order = orden;
+    QString& c = partes.derivedCondition;
     if (in.find != 1 && !in.filtroBusqueda.isEmpty())
         c += QStringLiteral(" and ") + in.filtroBusqueda;
     QString b = replaceCi(cw, QStringLiteral("where "), QString());

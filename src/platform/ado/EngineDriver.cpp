@@ -60,8 +60,8 @@ public:
         return h ? sqlite3_last_insert_rowid(h) : 0;
     }
 
-    QString pagingClause(const PageParts& parts) const override { return paginaSqlite(parts); }
-    QString pageOrder(const QString& orden) const override { return ordenSobrePaginacion(orden); }
+    QString pagingClause(const PageParts& parts) const override { return sqlitePage(parts); }
+    QString pageOrder(const QString& orden) const override { return orderOverPage(orden); }
     // The engine keeps dates as "yyyy-MM-dd HH:mm:ss" text: the typed date is written so.
     QString searchedDate(const QString&, const QDateTime& read) const override
     {
@@ -121,7 +121,7 @@ public:
     using OdbcDriver::OdbcDriver;
 
     Engine engine() const override { return Engine::SqlServer; }
-    QString pagingClause(const PageParts& parts) const override { return paginaSqlServer(parts); }
+    QString pagingClause(const PageParts& parts) const override { return sqlServerPage(parts); }
 
     qint64 lastInsertedId() override
     {
@@ -146,9 +146,9 @@ public:
     using OdbcDriver::OdbcDriver;
 
     Engine engine() const override { return Engine::Oracle; }
-    QString pagingClause(const PageParts& parts) const override { return paginaOracle(parts); }
+    QString pagingClause(const PageParts& parts) const override { return oraclePage(parts); }
     // Oracle takes no AS before a table's alias.
-    QString countOver(const QString& inner) const override { return conteoSobre(inner, false); }
+    QString countOver(const QString& inner) const override { return countText(inner, false); }
     QString dialectText(const QString& tsql) const override { return oracleSql(tsql); }
 };
 

@@ -56,7 +56,7 @@ public:
     // The order of the page query around that derived table.
     virtual QString pageOrder(const QString& orden) const { return orden; }
     // One COUNT over a query (which the caller has made valid in a derived table).
-    virtual QString countOver(const QString& inner) const { return conteoSobre(inner, true); }
+    virtual QString countOver(const QString& inner) const { return countText(inner, true); }
     // The program's SQL Server text as it goes to this engine where the program
     // rewrites it itself; unchanged where the engine reads it as written or its
     // connection translates it (the embedded engine). May throw

@@ -11,60 +11,60 @@ QString num(long long v) { return QString::number(v); }
 
 } // namespace
 
-QString paginaSqlServer(const PageParts& p)
+QString sqlServerPage(const PageParts& p)
 {
-    return QStringLiteral(" FROM (SELECT TOP ") + num(p.pageSize) + QStringLiteral(" *  FROM ") + p.tabla +
-           QStringLiteral(" WHERE ") + p.clave + QStringLiteral(" NOT IN (SELECT TOP ") + num(p.saltar) +
-           QLatin1Char(' ') + p.clave + QStringLiteral(" FROM ") + p.tabla + QLatin1Char(' ') + p.condicion +
-           QLatin1Char(' ') + p.orden + QStringLiteral(") ") + p.condicionDerivada + QLatin1Char(' ') + p.orden +
+    return QStringLiteral(" FROM (SELECT TOP ") + num(p.pageSize) + QStringLiteral(" *  FROM ") + p.table +
+           QStringLiteral(" WHERE ") + p.key + QStringLiteral(" NOT IN (SELECT TOP ") + num(p.skip) +
+           QLatin1Char(' ') + p.key + QStringLiteral(" FROM ") + p.table + QLatin1Char(' ') + p.where +
+           QLatin1Char(' ') + p.order + QStringLiteral(") ") + p.derivedCondition + QLatin1Char(' ') + p.order +
            QStringLiteral(") AS Paginacion ");
 }
 
-QString paginaOracle(const PageParts& p)
+QString oraclePage(const PageParts& p)
 {
-    return QStringLiteral(" FROM (SELECT * FROM (SELECT *  FROM ") + p.tabla + QStringLiteral(" WHERE ") + p.clave +
-           QStringLiteral(" NOT IN (SELECT ") + p.clave + QStringLiteral(" FROM (SELECT ") + p.clave +
-           QStringLiteral(" FROM ") + p.tabla + QLatin1Char(' ') + p.condicion + QLatin1Char(' ') + p.orden +
-           QStringLiteral(") WHERE ROWNUM<=") + num(p.saltar) + QStringLiteral(") ") + p.condicionDerivada +
-           QLatin1Char(' ') + p.orden + QStringLiteral(") WHERE ROWNUM<=") + num(p.pageSize) +
+    return QStringLiteral(" FROM (SELECT * FROM (SELECT *  FROM ") + p.table + QStringLiteral(" WHERE ") + p.key +
+           QStringLiteral(" NOT IN (SELECT ") + p.key + QStringLiteral(" FROM (SELECT ") + p.key +
+           QStringLiteral(" FROM ") + p.table + QLatin1Char(' ') + p.where + QLatin1Char(' ') + p.order +
+           QStringLiteral(") WHERE ROWNUM<=") + num(p.skip) + QStringLiteral(") ") + p.derivedCondition +
+           QLatin1Char(' ') + p.order + QStringLiteral(") WHERE ROWNUM<=") + num(p.pageSize) +
            QStringLiteral(")  Paginacion ");
 }
 
-QString paginaSqlite(const PageParts& p)
+QString sqlitePage(const PageParts& p)
 {
     // Consecutive pages neither overlap nor skip rows. The derived table's own
     // condition is the query's, already in it.
-    return QStringLiteral(" FROM (SELECT *  FROM ") + p.tabla + QLatin1Char(' ') + p.condicion + QLatin1Char(' ') +
-           p.orden + QStringLiteral(" LIMIT ") + num(p.pageSize) + QStringLiteral(" OFFSET ") +
-           num(qMax(0LL, p.saltar)) + QStringLiteral(") AS Paginacion ");
+    return QStringLiteral(" FROM (SELECT *  FROM ") + p.table + QLatin1Char(' ') + p.where + QLatin1Char(' ') +
+           p.order + QStringLiteral(" LIMIT ") + num(p.pageSize) + QStringLiteral(" OFFSET ") +
+           num(qMax(0LL, p.skip)) + QStringLiteral(") AS Paginacion ");
 }
 
-QString ordenSobrePaginacion(const QString& orden)
+QString orderOverPage(const QString& order)
 {
     // Unqualified, a name the select list gives to a converted value (a rounded
     // decimal, a date as dd/mm/yyyy text) would sort the page's rows by that
     // value, not in the order they were cut in.
-    static const QRegularExpression cabeza(QStringLiteral("^\\s*order\\s+by\\s"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression termino(
+    static const QRegularExpression head(QStringLiteral("^\\s*order\\s+by\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression term(
         QStringLiteral("^(\\s*)(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)(\\s+(?:asc|desc))?(\\s*)$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch c = cabeza.match(orden);
+    const QRegularExpressionMatch c = head.match(order);
     if (!c.hasMatch())
-        return orden;
-    QStringList terminos = orden.mid(c.capturedEnd()).split(QLatin1Char(','));
-    for (QString& t : terminos) {
-        const QRegularExpressionMatch m = termino.match(t);
+        return order;
+    QStringList terms = order.mid(c.capturedEnd()).split(QLatin1Char(','));
+    for (QString& t : terms) {
+        const QRegularExpressionMatch m = term.match(t);
         if (m.hasMatch())
             t = m.captured(1) + QStringLiteral("Paginacion.") + m.captured(2) + m.captured(3) + m.captured(4);
     }
-    return orden.left(c.capturedEnd()) + terminos.join(QLatin1Char(','));
+    return order.left(c.capturedEnd()) + terms.join(QLatin1Char(','));
 }
 
-QString conteoSobre(const QString& inner, bool asAntesDelAlias)
+QString countText(const QString& inner, bool asBeforeAlias)
 {
     return QStringLiteral("SELECT COUNT(*) AS Cantidad FROM (") + inner +
-           (asAntesDelAlias ? QStringLiteral(") AS Conteo") : QStringLiteral(") Conteo"));
+           (asBeforeAlias ? QStringLiteral(") AS Conteo") : QStringLiteral(") Conteo"));
 }
 
 } // namespace platform
