@@ -429,7 +429,10 @@ SelectList buildSelectList(const SelectListInput& in)
                 add(out.camposOriginales, b, QLatin1Char(',') + b);
                 const bool aliased = containsCi(in.probeText, QStringLiteral(" AS ") + f.name) ||
                                      containsCi(in.probeText, QStringLiteral(" AS ") + b);
-                if (aliased)
+                // A column the host reads as stored keeps every digit it holds: a
+                // rounding convert would change what is shown, and overflow on a
+                // value larger than the convert's type.
+                if (aliased || in.exactas.contains(f.name, Qt::CaseInsensitive))
                     add(out.campos, b, QStringLiteral(", ") + b);
                 else
                     add(out.campos, QStringLiteral(" CONVERT(decimal(10\u00e22),") + b + QStringLiteral(") AS ") + b,

@@ -126,6 +126,7 @@ struct SelectListInput {
     int formatDate = 103;
     QString primaryKey;
     QString camposSelOriginales;   // chosen-columns mode only
+    QStringList exactas;           // numeric columns listed as stored, not rounded
 };
 
 struct SelectList {

@@ -38,11 +38,18 @@ QString textoNumero(double valor)
 {
     if (!std::isfinite(valor))
         return QString::number(valor);
-    QString t = QString::number(valor, 'f', 4);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
+    // The fewest digits that give the double back are the number it was stored
+    // as (12345678901234.1, not the 12345678901234.0996 four fixed decimals
+    // would show); only a longer fraction is rounded to four decimals.
+    QString t = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    if (const qsizetype punto = t.indexOf(QLatin1Char('.')); punto >= 0 && t.size() - punto - 1 > 4)
+        t = QString::number(valor, 'f', 4);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
     if (t == QLatin1String("-0"))
         return QStringLiteral("0");
     if (const qsizetype punto = t.indexOf(QLatin1Char('.')); punto >= 0)

@@ -189,6 +189,10 @@ public:
     // kept out of the grid: they are not shown, not named by the headers and not
     // exported. Each must be a column of the query's table or view.
     void setColumnasAnexas(const QStringList& nombres) { m_query.anexas = nombres; }
+    // Numeric columns the host reads as the table holds them: listed by their own
+    // name, where other numeric columns are rounded to two decimals. Set before
+    // LoadQvDBGrid.
+    void setColumnasExactas(const QStringList& nombres) { m_ColumnasExactas = nombres; }
     // The page shown's host columns, row r (1..) beside the grid's row r, row 0
     // their names; an empty matrix when the page was read without them (another
     // order, a page read by offset, no page).
@@ -313,6 +317,7 @@ private:
     QString m_ColumnasFecha;
     QString m_CamposOriginales;
     QString m_CamposSelOriginales;
+    QStringList m_ColumnasExactas;
     bool m_CancelarCarga = false;
     QString m_UltimaConsulta;
     int m_downCount = 0;

@@ -106,6 +106,7 @@ void QvDbGrid::CargarCampos()
     in.formatDate = m_FormatDate;
     in.primaryKey = m_query.primaryKey;
     in.camposSelOriginales = m_CamposSelOriginales;
+    in.exactas = m_ColumnasExactas;
     const SelectList out = buildSelectList(in);
     m_query.campos = out.campos;
     m_CamposOriginales = out.camposOriginales;

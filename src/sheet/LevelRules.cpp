@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QStringList>
 
-#include <cmath>
 
 namespace sheet {
 
@@ -38,6 +37,12 @@ bool esColumnaNivel(const QString& columna)
                         QLatin1String("MAXIMO_DDMM")});
 }
 
+QStringList columnasNivel()
+{
+    return {QStringLiteral("MINIMO"), QStringLiteral("MAXIMO"), QStringLiteral("MINIMO_DDMM"),
+            QStringLiteral("MAXIMO_DDMM")};
+}
+
 bool esColumnaDiaMes(const QString& columna)
 {
     return in(columna, {QLatin1String("DDMM_DESDE"), QLatin1String("DDMM_HASTA")});
@@ -62,53 +67,123 @@ QString tagDeColumna(const QString& encabezado)
     return {};
 }
 
+namespace {
+
+// A number as it was typed: its sign, the digits before and after the decimal
+// point (ASCII), and the power of ten that follows them.
+struct NumeroLeido {
+    bool negativo = false;
+    QString entero;
+    QString fraccion;
+    long long exponente = 0;
+};
+
+// What one reading takes as a sign, a decimal point, an exponent and digits.
+struct Simbolos {
+    QStringList menos;
+    QStringList mas;
+    QString punto;
+    QString exponente;
+    char16_t cero = u'0';  // the locale's own zero; its digits follow it
+};
+
+Simbolos simbolosDe(const QLocale& locale)
+{
+    Simbolos s;
+    // U+2212 is the minus of typeset text, the one a value pasted from a document carries.
+    s.menos = {QStringLiteral("-"), QStringLiteral("\u2212")};
+    s.mas = {QStringLiteral("+")};
+    if (!s.menos.contains(locale.negativeSign()))
+        s.menos << locale.negativeSign();
+    if (!s.mas.contains(locale.positiveSign()))
+        s.mas << locale.positiveSign();
+    s.punto = locale.decimalPoint();
+    s.exponente = locale.exponential();
+    const QString cero = locale.zeroDigit();
+    if (cero.size() == 1)
+        s.cero = cero.at(0).unicode();
+    return s;
+}
+
+// The value of an ASCII digit or one of the locale's own, -1 for any other character.
+int digito(QChar c, const Simbolos& s)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (s.cero != u'0' && c.unicode() >= s.cero && c.unicode() <= s.cero + 9)
+        return c.unicode() - s.cero;
+    return -1;
+}
+
+// The whole text as one number with these symbols, or nothing: every character
+// is read with its meaning or the text is no number. A sign may stand apart
+// from the digits ("- 5"), as the platform's numeric test allowed; group
+// separators are refused, so that "12.00" never reads as 1200.
+std::optional<NumeroLeido> leerNumero(QStringView t, const Simbolos& s)
+{
+    NumeroLeido n;
+    qsizetype i = 0;
+    auto tomar = [&](const QString& simbolo, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+        if (simbolo.isEmpty() || !t.mid(i).startsWith(simbolo, cs))
+            return false;
+        i += simbolo.size();
+        return true;
+    };
+    auto signo = [&](bool& negativo) {
+        for (const QString& m : s.menos)
+            if (tomar(m))
+                return negativo = true;
+        for (const QString& m : s.mas)
+            if (tomar(m))
+                return true;
+        return false;
+    };
+    auto digitos = [&](QString& into) {
+        for (int d; i < t.size() && (d = digito(t.at(i), s)) >= 0; ++i)
+            into += QChar(u'0' + d);
+    };
+    if (signo(n.negativo))
+        while (i < t.size() && t.at(i).isSpace())
+            ++i;
+    digitos(n.entero);
+    if (tomar(s.punto))
+        digitos(n.fraccion);
+    if (n.entero.isEmpty() && n.fraccion.isEmpty())
+        return std::nullopt;
+    if (tomar(s.exponente, Qt::CaseInsensitive)) {
+        bool negativo = false;
+        signo(negativo);
+        QString exp;
+        digitos(exp);
+        if (exp.isEmpty())
+            return std::nullopt;
+        while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
+            exp.remove(0, 1);
+        // Beyond a few hundred the value is either far too large or rounds to 0 alike.
+        n.exponente = (exp.size() > 6 ? 1000LL : qMin(exp.toLongLong(), 1000LL)) * (negativo ? -1 : 1);
+    }
+    if (i != t.size())
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
 std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale, int decimales)
 {
-    QString t = texto.trimmed();
+    const QString t = texto.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    // A sign may stand apart from the digits ("- 5"), as the platform's numeric test allowed.
-    if ((t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) && t.size() > 1)
-        t = t.left(1) + t.mid(1).trimmed();
-    QLocale estricto = locale;
-    estricto.setNumberOptions(QLocale::RejectGroupSeparator);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const QLocale* lector = &estricto;
-    double valor = estricto.toDouble(t, &ok);
-    if (!ok) {
-        lector = &c;
-        valor = c.toDouble(t, &ok);
-    }
-    // "inf" and "nan" read as numbers but are no level: they would not even make a valid statement.
-    if (!ok || !std::isfinite(valor))
+    // The locale's form, else the C form ("12.5"), as a "." may be the first key typed.
+    std::optional<NumeroLeido> leido = leerNumero(t, simbolosDe(locale));
+    if (!leido)
+        leido = leerNumero(t, simbolosDe(QLocale::c()));
+    if (!leido)
         return std::nullopt;
 
-    // The digits as typed: a double holds only 15 or 16 of them, and the column 18.
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    QString cuerpo = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
-    long long exponente = 0;
-    if (const qsizetype e = cuerpo.indexOf(lector->exponential(), 0, Qt::CaseInsensitive); e >= 0) {
-        // Beyond a few hundred the value is either far too large or rounds to 0 alike.
-        exponente = qBound(-1000LL, cuerpo.mid(e + lector->exponential().size()).toLongLong(), 1000LL);
-        cuerpo.truncate(e);
-    }
-    QString entero = cuerpo, fraccion;
-    if (const qsizetype punto = cuerpo.indexOf(lector->decimalPoint()); punto >= 0) {
-        entero = cuerpo.left(punto);
-        fraccion = cuerpo.mid(punto + lector->decimalPoint().size());
-    }
-    if ((!entero.isEmpty() && !allDigits(entero)) || (!fraccion.isEmpty() && !allDigits(fraccion))) {
-        // Digits of another script: the number the locale read.
-        const QString f = QString::number(std::abs(valor), 'f', decimales);
-        entero = f.section(QLatin1Char('.'), 0, 0);
-        fraccion = f.section(QLatin1Char('.'), 1, 1);
-        exponente = 0;
-    }
     // The decimal point moved by the exponent over the digits themselves.
-    QString digitos = entero + fraccion;
-    long long punto = entero.size() + exponente;
+    QString digitos = leido->entero + leido->fraccion;
+    long long punto = leido->entero.size() + leido->exponente;
     qsizetype ceros = 0;
     while (ceros < digitos.size() && digitos.at(ceros) == QLatin1Char('0'))
         ++ceros;
@@ -125,8 +200,8 @@ std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale,
         digitos.prepend(QString(qsizetype(-punto), QLatin1Char('0')));
         punto = 0;
     }
-    entero = digitos.left(qsizetype(punto)).leftJustified(qsizetype(punto), QLatin1Char('0'));
-    fraccion = digitos.mid(qsizetype(punto));
+    QString entero = digitos.left(qsizetype(punto)).leftJustified(qsizetype(punto), QLatin1Char('0'));
+    QString fraccion = digitos.mid(qsizetype(punto));
 
     // Rounded to the column's decimals, half away from zero, as the server stores it.
     fraccion = fraccion.leftJustified(decimales + 1, QLatin1Char('0'));
@@ -151,10 +226,19 @@ std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale,
         fraccion.chop(1);
     if (entero.size() > kEnterosNivel)
         return std::nullopt;
+    // A level comes back from every engine as a double: one with more significant
+    // digits than a double holds would be shown, and stored, as another number.
+    QString significativas = entero == QLatin1String("0") ? fraccion : entero + fraccion;
+    while (significativas.startsWith(QLatin1Char('0')))
+        significativas.remove(0, 1);
+    while (significativas.endsWith(QLatin1Char('0')))
+        significativas.chop(1);
+    if (significativas.size() > kDigitosNivel)
+        return std::nullopt;
     QString out = entero;
     if (!fraccion.isEmpty())
         out += QLatin1Char('.') + fraccion;
-    if (negativo && out != QLatin1String("0"))
+    if (leido->negativo && out != QLatin1String("0"))
         out.prepend(QLatin1Char('-'));
     return out;
 }

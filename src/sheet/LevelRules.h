@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,6 +19,8 @@ bool mismoNombre(QStringView nombre, QLatin1String buscado);
 bool esNombreEditable(const QString& columna);
 // The four level columns written as numbers ("MINIMO", "MAXIMO", "MINIMO_DDMM", "MAXIMO_DDMM").
 bool esColumnaNivel(const QString& columna);
+// Those four names, as the sheet's views call them.
+QStringList columnasNivel();
 // The two day/month columns ("DDMM_DESDE", "DDMM_HASTA").
 bool esColumnaDiaMes(const QString& columna);
 
@@ -27,16 +30,25 @@ QString tagDeColumna(const QString& encabezado);
 // The level columns are DECIMAL(18,4): 14 whole digits and 4 decimals.
 constexpr int kEnterosNivel = 14;
 constexpr int kDecimalesNivel = 4;
+// Every engine hands a level back as a double, which holds 15 significant
+// digits: a level of more would come back as another number.
+constexpr int kDigitosNivel = 15;
 
 // The level a text stands for, as the table stores it: rounded to the
 // column's decimals (or to `decimales`), half away from zero, and written in
-// the C form the statements take ("-12.5", "10"). The locale's decimal separator, an optional
-// sign and outer blanks are accepted, group separators refused (so that
-// "12.00" never reads as 1200); a text in the C form ("12.5") is also read, as
-// a "." may be the first key typed. An exponent moves the decimal point over
-// the typed digits ("1.234565e1" rounds as 12.34565 does). Nothing for an
-// empty or non-numeric text, or a number with more whole digits than the
-// column holds.
+// the C form the statements take ("-12.5", "10"). One reading decides both
+// whether the text is a level and which one: every character is read with its
+// meaning or the text is refused. Read are outer blanks, one sign ("-", the
+// minus sign U+2212, "+", the locale's own signs) that may stand apart from
+// the digits, ASCII digits and the locale's own, the locale's decimal
+// separator and an exponent ("1,5E-3"); a text in the C form ("12.5") is also
+// read, as a "." may be the first key typed. Group separators are refused (so
+// that "12.00" never reads as 1200), as is any other character (other dashes,
+// full-width or other scripts' digits, blanks inside the number). An exponent
+// moves the decimal point over the typed digits ("1.234565e1" rounds as
+// 12.34565 does). Nothing for an empty or non-numeric text, a number with more
+// whole digits than the column holds, or more significant digits than
+// kDigitosNivel.
 std::optional<QString> nivelDecimal(const QString& texto, const QLocale& locale = QLocale(),
                                     int decimales = kDecimalesNivel);
 

@@ -14,6 +14,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TextMatrix.h"
 #include "platform/Steps.h"
+#include "sheet/LevelRules.h"
 #include "sheet/SheetCount.h"
 #include "sheet/SheetQuery.h"
 
@@ -105,6 +106,9 @@ void Frm_V_TA_Sefrino::CmdCargar_Click()
     QvDbGrid1->setColumnas(false);
     QvDbGrid1->setOrderBy(QStringLiteral("IDARTICULO"));
     QvDbGrid1->setAnchoColFijo(true);
+    // Levels are shown as the table holds them: what the cell shows is what a
+    // confirm keeps and a fill-down copies.
+    QvDbGrid1->setColumnasExactas(sheet::columnasNivel());
     contarDesdeTablas(filtros, depositos);
     marcasConLaPagina(sql);
     QvDbGrid1->LoadQvDBGrid();

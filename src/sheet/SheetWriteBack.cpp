@@ -109,9 +109,17 @@ SheetWriteBack::Escritura SheetWriteBack::escribir(const CeldaConfirmada& celda)
     const QString texto = celda.texto.trimmed();
     QString valor;
     if (nivel) {
-        // Stored as the server stores it: rounded to the column's decimals.
-        valor = texto.isEmpty() ? QStringLiteral("0")
-                                : nivelDecimal(texto).value_or(DB_Dll::SQLValue(texto, QStringLiteral("@")));
+        // Stored as the server stores it: rounded to the column's decimals, by the
+        // same reading as the check. A text that is no level is refused as the check
+        // refuses it, never written as some other reading of it.
+        const std::optional<QString> leido = texto.isEmpty() ? QStringLiteral("0") : nivelDecimal(texto);
+        if (!leido) {
+            avisar(celda);
+            validar(campo, texto);
+            out.respuesta = platform::vbIgnore;
+            return out;
+        }
+        valor = *leido;
     } else {
         valor = texto.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'") + comillas(texto) + QStringLiteral("'");
     }

@@ -241,6 +241,7 @@ TEST(GridSqlSelectList, AllColumnsMode)
         QString pk;
         QString campos, originales, fechas;
         QStringList filtro;
+        QStringList exactas = {};
     };
     const QList<Case> cases = {
         {"date and ID", {{"Fecha", 135}, {"ID", 3}}, "SELECT Fecha, ID FROM T ", "ID",
@@ -260,12 +261,22 @@ TEST(GridSqlSelectList, AllColumnsMode)
          "[Codigo], [Nombre], IDARTICULO", "[Codigo], [Nombre], IDARTICULO", "", {"Todos", "Codigo", "Nombre"}},
         {"date ID last: key appended too", {{"A", 200}, {"ID", 135}}, "x", "",
          "[A], CONVERT(NVARCHAR,[ID],103) AS [ID], ID", "[A],[ID], ID", "|1|", {"Todos", "A", "ID"}},
+        // numeric columns the host reads as stored keep their name, first or later,
+        // named in any case; the others are still rounded
+        {"numeric read as stored", {{"minimo", 131}, {"PuntoPedido", 131}, {"Maximo", 6}, {"ID", 3}},
+         "SELECT * FROM T ", "ID", "[minimo], CONVERT(Decimal(10\u00e22),[PuntoPedido]) AS [PuntoPedido], [Maximo], [ID]",
+         "[minimo],[PuntoPedido],[Maximo], [ID]", "", {"Todos", "minimo", "PuntoPedido", "Maximo", "ID"},
+         {"MINIMO", "MAXIMO"}},
+        {"a name read as stored that is no numeric column", {{"Minimo", 200}, {"Total", 131}}, "x", "ID",
+         "[Minimo], CONVERT(Decimal(10\u00e22),[Total]) AS [Total], ID", "[Minimo],[Total], ID", "",
+         {"Todos", "Minimo", "Total"}, {"MINIMO", "Tot"}},
     };
     for (const Case& c : cases) {
         SelectListInput in;
         in.fields = c.fields;
         in.probeText = c.probe;
         in.primaryKey = c.pk;
+        in.exactas = c.exactas;
         const SelectList out = buildSelectList(in);
         EXPECT_EQ(out.campos, c.campos) << c.what;
         EXPECT_EQ(out.camposOriginales, c.originales) << c.what;

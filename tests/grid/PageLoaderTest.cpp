@@ -125,6 +125,9 @@ TEST_F(Loader, NumbersShownInPlainDigits)
         {40, "40"},         {12.5, "12.5"},       {0.1 + 0.2, "0.3"}, {1234567.125, "1234567.125"},
         {-1e6, "-1000000"}, {0.00001, "0"},       {-0.00001, "0"},   {1.23456, "1.2346"},
         {0, "0"},
+        // the digits of the stored number, not those of the double's binary value at four decimals
+        {12345678901234.1, "12345678901234.1"}, {-99999999999999.9, "-99999999999999.9"},
+        {2.0001, "2.0001"}, {1234567890.1235, "1234567890.1235"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(textoNumero(c.valor), c.texto) << c.valor;

@@ -64,7 +64,7 @@ TEST_F(SheetNumbersTest, UnderTheSpanishLocaleACellShowsWhatTheTableHoldsBeforeA
     tecla(Qt::Key_Escape);
 
     // Typed, stored, then shown as the grid's page read shows what the table
-    // holds (two decimals), the same once the page is read again.
+    // holds (every decimal it keeps), the same once the page is read again.
     struct Caso {
         int fila;
         QString tecleado;
@@ -72,11 +72,11 @@ TEST_F(SheetNumbersTest, UnderTheSpanishLocaleACellShowsWhatTheTableHoldsBeforeA
         QString mostrado;
     };
     const QList<Caso> casos = {
-        {2, "2.00005", 2.0001, "2"},
+        {2, "2.00005", 2.0001, "2,0001"},
         {3, "1e5", 100000, "100000"},
-        {4, "1.234565e1", 12.3457, "12,35"},
+        {4, "1.234565e1", 12.3457, "12,3457"},
         {5, "7,25", 7.25, "7,25"},
-        {6, "-0,125", -0.125, "-0,13"},
+        {6, "-0,125", -0.125, "-0,125"},
     };
     for (const Caso& c : casos) {
         irA(c.fila, "MINIMO");
@@ -93,7 +93,7 @@ TEST_F(SheetNumbersTest, UnderTheSpanishLocaleACellShowsWhatTheTableHoldsBeforeA
     w->CmdCompletar->click();
     QCoreApplication::processEvents();
     for (int r = 7; r <= 9; ++r)
-        EXPECT_EQ(celda(r, "MINIMO"), "3,01") << r;
+        EXPECT_EQ(celda(r, "MINIMO"), "3,0051") << r;
 
     QStringList antes;
     for (int r = 1; r <= 9; ++r)

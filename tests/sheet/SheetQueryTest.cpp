@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace sheet;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const QString kBase = QStringLiteral(
@@ -113,18 +114,22 @@ TEST(LevelRules, NumbersAndDayMonth)
         {"1.000,5", &es, nullptr}, {"", &c, nullptr},    {"12a", &c, nullptr},       {"inf", &c, nullptr},
         {"-inf", &es, nullptr}, {"nan", &c, nullptr},    {"1e400", &c, nullptr},     {"1e5", &c, "100000"},
         {"007.50", &c, "7.5"},  {".5", &c, "0.5"},       {"-0.00004", &c, "0"},
-        // the column's limits: 14 whole digits and 4 decimals, rounded half away from zero
-        {"99999999999999.9999", &c, "99999999999999.9999"},
-        {"-99999999999999.9999", &c, "-99999999999999.9999"},
-        {"99999999999999,9999", &es, "99999999999999.9999"},
-        {"-99999999999999,9999", &de, "-99999999999999.9999"},
-        {"99999999999999.99994", &c, "99999999999999.9999"},
+        // the column's limits: 14 whole digits and 4 decimals, rounded half away from
+        // zero, and 15 significant digits (what a double gives back)
+        {"99999999999999.9", &c, "99999999999999.9"},
+        {"-99999999999999.9", &c, "-99999999999999.9"},
+        {"99999999999999,9", &es, "99999999999999.9"},
+        {"-12345678901234,5", &de, "-12345678901234.5"},
+        {"1234567890.12345", &c, "1234567890.1235"},  {"0.0001", &c, "0.0001"},
+        {"99999999999999.9999", &c, nullptr},   {"-99999999999999,9999", &de, nullptr},
+        {"12345678901234.56", &c, nullptr},     {"123456789012.3456", &c, nullptr},
+        {"10000000000000.0001", &c, nullptr},   {"99999999999999.94", &c, nullptr},
         {"99999999999999.99995", &c, nullptr},   {"100000000000000", &c, nullptr},
         {"-100000000000000", &es, nullptr},      {"1e14", &c, nullptr},
         {"10.00004", &c, "10"},  {"10,00005", &es, "10.0001"}, {"-2.99995", &c, "-3"},
         // an exponent moves the point over the typed digits, which are rounded as any others
-        {"1.234565e1", &c, "12.3457"},   {"99999999999999.9999e0", &c, "99999999999999.9999"},
-        {"9999999999999999.99e-2", &c, "99999999999999.9999"}, {"12,5e1", &es, "125"},
+        {"1.234565e1", &c, "12.3457"},   {"99999999999999.9e0", &c, "99999999999999.9"},
+        {"999999999999999e-1", &c, "99999999999999.9"}, {"12,5e1", &es, "125"},
         {"5e-5", &c, "0.0001"},          {"-4.9999e-5", &c, "0"},  {"1E+3", &c, "1000"},
         {"0.0000000001e23", &c, "10000000000000"}, {"0e999", &c, "0"},
         {"1e-30", &c, "0"},  {"0.1e15", &c, nullptr},
@@ -154,6 +159,56 @@ TEST(LevelRules, NumbersAndDayMonth)
     EXPECT_EQ(tagDeColumna("idarticulo"), "ARTICULOS");
     EXPECT_EQ(tagDeColumna("Deposito"), "Deposito");
     EXPECT_EQ(tagDeColumna("DESCRIPCION"), "");
+}
+
+// A pasted or typed level is read character by character with its meaning, or
+// refused: a sign is never dropped, no digit, separator or exponent is skipped.
+TEST(LevelRules, EveryCharacterIsReadWithItsMeaningOrTheLevelIsRefused)
+{
+    const QLocale c = QLocale::c();
+    const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    struct Caso {
+        QString texto;
+        const QLocale* locale;
+        const char* nivel;  // nullptr: refused
+    } casos[] = {
+        // the minus sign of typeset text (U+2212), in the number and in its exponent
+        {u"\u22125"_s, &c, "-5"},            {u"\u22125"_s, &es, "-5"},
+        {u"\u2212 0,5"_s, &es, "-0.5"},       {u"1,5E\u22123"_s, &es, "0.0015"},
+        {u"1,5e\u22123"_s, &es, "0.0015"},    {u"1.5e\u22123"_s, &c, "0.0015"},
+        {u"\u22121,5E\u22123"_s, &es, "-0.0015"},
+        {u"+5"_s, &c, "5"},                    {u"1,5E+3"_s, &es, "1500"},
+        {u"\u00a0-5\u2009"_s, &es, "-5"},     // blanks of any kind around the number
+        // other dashes and pluses are no sign: refused, never read without their sign
+        {u"\u20135"_s, &es, nullptr},  {u"\u20105"_s, &es, nullptr},  {u"\u20125"_s, &es, nullptr},
+        {u"\u20145"_s, &es, nullptr},  {u"\uff0d5"_s, &es, nullptr},  {u"\ufe635"_s, &es, nullptr},
+        {u"\u27965"_s, &es, nullptr},  {u"\u00ad5"_s, &es, nullptr},  {u"\uff0b5"_s, &es, nullptr},
+        {u"\ufe625"_s, &es, nullptr},  {u"1,5E\u20133"_s, &es, nullptr}, {u"1,5E\uff0d3"_s, &es, nullptr},
+        {u"5\u2212"_s, &es, nullptr},  {u"--5"_s, &c, nullptr},       {u"\u2212-5"_s, &c, nullptr},
+        {u"-+5"_s, &c, nullptr},        {u"1,5E"_s, &es, nullptr},     {u"E5"_s, &es, nullptr},
+        {u"1,5E\u2212"_s, &es, nullptr}, {u"1,5E 3"_s, &es, nullptr}, {u"\u2212"_s, &es, nullptr},
+        // digits of another width or script than the locale's are refused, not dropped
+        {u"\uff15"_s, &es, nullptr},   {u"1\uff15"_s, &es, nullptr}, {u"\u0665"_s, &es, nullptr},
+        {u"\u0967"_s, &c, nullptr},    {u"\u09e7\u09e8"_s, &es, nullptr}, {u"\u00b2"_s, &c, nullptr},
+        // blanks inside the number are no group separator: refused
+        {u"1\u00a0234"_s, &es, nullptr}, {u"1\u202f234,5"_s, &es, nullptr}, {u"1\u2009234"_s, &es, nullptr},
+        {u"1 234"_s, &es, nullptr},       {u"1.234,5"_s, &es, nullptr},        {u"1,234.5"_s, &c, nullptr},
+        {u"1'234"_s, &c, nullptr},        {u"12\u066b5"_s, &es, nullptr},
+    };
+    for (const Caso& k : casos) {
+        const auto r = nivelDecimal(k.texto, *k.locale);
+        SCOPED_TRACE(k.texto.toStdString() + " / " + k.locale->name().toStdString());
+        EXPECT_EQ(r.has_value(), k.nivel != nullptr);
+        if (r && k.nivel)
+            EXPECT_EQ(*r, QString::fromLatin1(k.nivel));
+    }
+    // Under a locale with digits of its own, those digits are read with their value.
+    const QLocale ar(QLocale::Arabic, QLocale::Egypt);
+    if (ar.zeroDigit() == QStringLiteral("\u0660")) {
+        EXPECT_EQ(nivelDecimal(ar.toString(-12.5), ar), QStringLiteral("-12.5")) << ar.toString(-12.5).toStdString();
+        EXPECT_EQ(nivelDecimal(u"\u0661\u0662"_s, ar), QStringLiteral("12"));
+        EXPECT_EQ(nivelDecimal(u"\u2212\u0665"_s, ar), QStringLiteral("-5"));
+    }
 }
 
 TEST(LevelRules, AStoredCellShowsWhatTheTableHoldsInTheLocalesForm)

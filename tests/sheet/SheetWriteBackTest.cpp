@@ -316,16 +316,19 @@ TEST_F(SheetWriteBackTest, MarksOfARow)
 
 TEST_F(SheetWriteBackTest, LevelsAreStoredAsTheColumnHoldsThemAndOnesThatDoNotFitAreRefused)
 {
-    // The level columns are DECIMAL(18,4): 14 whole digits, rounded to 4 decimals.
+    // The level columns are DECIMAL(18,4): 14 whole digits, rounded to 4 decimals;
+    // a level is read back as a double, which keeps 15 significant digits.
     struct Caso {
         const char* locale;
         const char* texto;
         const char* guardado;  // the stored level as the engine reads it back; nullptr: refused
     };
     const Caso casos[] = {
-        {"C", "99999999999999.9999", "100000000000000"},  // the nearest double is all the engine holds
-        {"C", "-99999999999999.9999", "-100000000000000"},
-        {"es_AR", "99999999999999,9999", "100000000000000"},
+        {"C", "99999999999999.9", "99999999999999.9"},
+        {"es_AR", "-12345678901234,5", "-12345678901234.5"},
+        {"C", "99999999999999.9999", nullptr},  // the engine would hold 1e14
+        {"C", "-99999999999999.9999", nullptr},
+        {"es_AR", "99999999999999,9999", nullptr},
         {"C", "10.00004", "10"},
         {"de_DE", "10,00005", "10.0001"},
         {"C", "100000000000000", nullptr},
@@ -359,6 +362,13 @@ TEST_F(SheetWriteBackTest, LevelsAreStoredAsTheColumnHoldsThemAndOnesThatDoNotFi
                       QString::fromLatin1(c.guardado))
                 << caso;
         }
+        // A text that is no level is not written, even unchecked: the write reads it
+        // as the check does and refuses it the same way.
+        prompt.seen.clear();
+        const auto escrito = escritura->escribir(celda(QStringLiteral("MINIMO"), QStringLiteral("\u20135")));
+        EXPECT_EQ(escrito.resultado, Resultado::Fallido);
+        EXPECT_EQ(prompt.messages(), QStringList{"Debe ingresar un valor numérico."});
+        EXPECT_EQ(fila("MINIMO").value(0).toString(), "5");
     }
     QLocale::setDefault(QLocale::c());
 }
