@@ -112,9 +112,9 @@ void ModGlobal_ArmarSentenciaSQL(QList<CampoValor>& campos, QStringList& sentenc
         campos = QList<CampoValor>{CampoValor{}};
 }
 
-QString ModGlobal_AdaptarSQL(const QString& sentencia, const QString& connString)
+QString ModGlobal_AdaptarSQL(const QString& sentencia, platform::Engine engine)
 {
-    if (!connString.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
+    if (engine != platform::Engine::Oracle)
         return sentencia;
     const QStringList words = sentencia.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() <= 1)
@@ -134,5 +134,5 @@ QString ModGlobal_AdaptarSQL(const QString& sentencia, const QString& connString
 
 QString ModGlobal_AdaptarSQL(const QString& sentencia)
 {
-    return ModGlobal_AdaptarSQL(sentencia, g_DB_Dll()->gConnString);
+    return ModGlobal_AdaptarSQL(sentencia, g_DB_Dll()->gCnn->engine());
 }

@@ -10,6 +10,8 @@
 //   ModGlobal_ArmarSentenciaSQL(g_CamposValores(), g_Sentencias(), "T", false, cond, false);
 //   ... ModGlobal_GActualizarDatoScript(g_Sentencias(), ...);
 
+#include "platform/ado/EngineDriver.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,5 +52,5 @@ void ModGlobal_ArmarSentenciaSQL(QList<CampoValor>& campos, QStringList& sentenc
 // On an Oracle connection: the one word LEN becomes LENGTH, a "TOP n *" select
 // becomes a ROWNUM condition at the end. Any other connection: unchanged.
 QString ModGlobal_AdaptarSQL(const QString& sentencia);
-// Same, with the connection text given (the main connection's otherwise).
-QString ModGlobal_AdaptarSQL(const QString& sentencia, const QString& connString);
+// Same, for the engine given (the main connection's otherwise).
+QString ModGlobal_AdaptarSQL(const QString& sentencia, platform::Engine engine);

@@ -379,7 +379,7 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla)
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
 {
-    if (g_DB_Dll()->gCnn->namesOracle())
+    if (g_DB_Dll()->gCnn->engine() == platform::Engine::Oracle)
         return true;
     return esquemaContiene([&] { return gCnn->OpenSchema(platform::adSchemaColumns, {gDBName, QString(), Tabla}); },
                            QStringLiteral("COLUMN_NAME"), Campo);

@@ -147,7 +147,9 @@ public:
                         long Options = -1, bool ConvOracle = true);
 
     // ---- SQL rewriting ------------------------------------------------------------------
-    // SQL Server dialect to Oracle when gConnString holds "ORACLE"; otherwise Valor unchanged.
+    // SQL Server dialect to Oracle on a connection to Oracle (its provider, OraOLEDB); otherwise
+    // Valor unchanged. The names in the connection text (server, database, user, password)
+    // do not decide it.
     // Throws std::invalid_argument on a text it cannot rewrite.
     QString ORACLE_Dicc(const QString& Valor) const;
 

@@ -49,7 +49,7 @@ bool DB_Dll::ejecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, std::
         else
             SentenciaSQL.remove(QStringLiteral("@Admin_"), CI);
 
-        if (gCnn->namesOracle()) {
+        if (gCnn->engine() == platform::Engine::Oracle) {
             long local = 0;
             long& cuenta = RecordsAffected ? *RecordsAffected : local;
             QString guion = SentenciaSQL;
@@ -151,7 +151,7 @@ bool DB_Dll::AbrirRecordset(QString& SentenciaSQL, Recordset& Lrcs, platform::Co
     pasos.runAll({
         [&] { CierraRecordset(Lrcs); },
         [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
-        [&] { oracle = ConvOracle && gCnn->namesOracle(); },
+        [&] { oracle = ConvOracle && gCnn->engine() == platform::Engine::Oracle; },
         [&] { activa = Conexionactiva ? Conexionactiva : gCnn.get(); },
         [&] {
             Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, *activa, static_cast<int>(CursorType),
@@ -172,7 +172,7 @@ bool DB_Dll::AbrirRecordset(const QString& SentenciaSQL, Recordset& Lrcs, platfo
 
 // ===== SQL rewriting ========================================================================
 
-QString DB_Dll::ORACLE_Dicc(const QString& Valor) const { return dbtexts::oracleDicc(Valor, gCnn->namesOracle()); }
+QString DB_Dll::ORACLE_Dicc(const QString& Valor) const { return gCnn->driver().dialectText(Valor); }
 
 QString DB_Dll::SS_TSinonimos(const QString& SQL) const
 {

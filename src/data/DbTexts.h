@@ -64,12 +64,6 @@ QString sqlAddField(const QString& tabla, const QString& campo, const QString& t
 // Restricted users read the "SS_" views of the confidential tables; "@Admin_" forces the base
 // table and is always removed. programa: the running program's file name without extension.
 QString ssTSinonimos(const QString& sql, bool esAdmin, bool confidencialidad, const QString& programa);
-// SQL Server dialect to Oracle on an Oracle connection (the connection tells), else
-// valor unchanged. Throws std::invalid_argument on an unclosed literal or a "top "
-// without a count.
-QString oracleDicc(const QString& valor, bool oracle);
-// Number of words (runs of non-blank characters).
-int cantidadPalabras(const QString& texto);
 
 // ---- Error box and log ---------------------------------------------------------------------
 // "Ha ocurrido el Siguiente Error (<n>) <description>"

@@ -69,7 +69,7 @@ bool GridQuery::countsRows() const
 std::optional<KeysetQuery> GridQuery::keysetQuery() const
 {
     // A sort the operator chose may hold NULLs or run descending: no seek serves it.
-    if (dialect != Dialect::Sqlite || consultaDirecta(sql) || ordenSent == 1 || ordenSent == 2)
+    if (!platform::EngineDriver::of(dialect).pagesByKey() || consultaDirecta(sql) || ordenSent == 1 || ordenSent == 2)
         return std::nullopt;
     auto orden = columnasDeOrden(orderBy);
     if (!orden)

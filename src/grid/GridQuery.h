@@ -3,7 +3,8 @@
 // the search filter and its WHERE, the order, the select list, the paging and
 // the key. It builds the two texts the grid runs: the page query and the count
 // query (through the builders of GridSql.h). No widget and no database: the
-// dialect is the only thing it needs to know of the engine.
+// engine, whose driver writes the texts that differ, is the only thing it needs
+// to know of the connection.
 
 #include "grid/GridSql.h"
 #include "grid/KeysetPaging.h"
@@ -57,7 +58,7 @@ public:
     // procedure call (countsRows()) the text itself, whose rows are counted.
     QString buildCountQuery() const;
     bool countsRows() const;
-    // The query as paging by key sees it: on the embedded engine, for a SELECT
+    // The query as paging by key sees it: on an engine that seeks pages by key, for a SELECT
     // that is paged, in its own order (not a sort the operator chose), the
     // order's columns followed by the key. Nothing when only LIMIT/OFFSET serves it.
     std::optional<KeysetQuery> keysetQuery() const;

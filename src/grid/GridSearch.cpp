@@ -10,13 +10,10 @@ const QString kMarca = QStringLiteral("» ");
 
 QString fechaEnTexto(const QString& texto, Dialect d)
 {
-    if (d != Dialect::Sqlite)
-        return texto;  // the server converts the text by its own date format
-    // The embedded engine keeps dates as "yyyy-MM-dd HH:mm:ss" text: the typed date is written so.
     QDateTime f;
     bool conFecha = false, conHora = false;
     excel::leerFecha(texto, f, conFecha, conHora);
-    return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return platform::EngineDriver::of(d).searchedDate(texto, f);
 }
 
 // The term for one column, "" when the column refuses the text.

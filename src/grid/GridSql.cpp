@@ -2,6 +2,7 @@
 
 #include "core/SqlWords.h"
 #include "data/DbTexts.h"
+#include "platform/ado/EngineDriver.h"
 
 #include <QRegularExpression>
 
@@ -46,8 +47,6 @@ QString withoutChars(QString s, const QString& chars)
         s.remove(c);
     return s;
 }
-
-QString num(long long v) { return QString::number(v); }
 
 // The items of a list separated by "|" or ", " (an empty list is one empty item).
 QStringList barItems(const QString& lista)
@@ -237,30 +236,14 @@ QString armarPaginacion(const PagingInput& in)
     // Every page is a slice of one total order: the query's, then the key.
     const QString orden = ordenTotal(in.orderBy, in.primaryKey);
 
-    QString c;
-    switch (in.dialect) {
-    case Dialect::SqlServer:
-        c = QStringLiteral(" FROM (SELECT TOP ") + num(in.pageSize) + QStringLiteral(" *  FROM ") + t +
-            QStringLiteral(" WHERE ") + k + QStringLiteral(" NOT IN (SELECT TOP ") + num(skip) + QLatin1Char(' ') +
-            k + QStringLiteral(" FROM ") + t + QLatin1Char(' ') + cw + QLatin1Char(' ') + orden +
-            QStringLiteral(") ");
-        break;
-    case Dialect::Oracle:
-        // ROWNUM numbers rows before ORDER BY applies: each cut takes the rows of
-        // an ordered subquery.
-        c = QStringLiteral(" FROM (SELECT * FROM (SELECT *  FROM ") + t + QStringLiteral(" WHERE ") + k +
-            QStringLiteral(" NOT IN (SELECT ") + k + QStringLiteral(" FROM (SELECT ") + k + QStringLiteral(" FROM ") +
-            t + QLatin1Char(' ') + cw + QLatin1Char(' ') + orden + QStringLiteral(") WHERE ROWNUM<=") + num(skip) +
-            QStringLiteral(") ");
-        break;
-    case Dialect::Sqlite:
-        // One scan of the table in one order, cut by LIMIT/OFFSET: consecutive pages
-        // neither overlap nor skip rows.
-        return QStringLiteral(" FROM (SELECT *  FROM ") + t + QLatin1Char(' ') + cw + QLatin1Char(' ') + orden +
-               QStringLiteral(" LIMIT ") + num(in.pageSize) + QStringLiteral(" OFFSET ") + num(qMax(0LL, skip)) +
-               QStringLiteral(") AS Paginacion ");
-    }
-
+    platform::PageParts partes;
+    partes.table = t;
+    partes.key = k;
+    partes.pageSize = in.pageSize;
+    partes.skip = skip;
+    partes.where = cw;
+    partes.order = orden;
+    QString& c = partes.derivedCondition;
     if (in.find != 1 && !in.filtroBusqueda.isEmpty())
         c += QStringLiteral(" and ") + in.filtroBusqueda;
     QString b = replaceCi(cw, QStringLiteral("where "), QString());
@@ -270,10 +253,7 @@ QString armarPaginacion(const PagingInput& in)
     }
     if (!trimBlanks(b).isEmpty())
         c += QStringLiteral(" and ") + b;
-    c += QLatin1Char(' ') + orden +
-         (in.dialect == Dialect::Oracle ? QStringLiteral(") WHERE ROWNUM<=") + num(in.pageSize) + QStringLiteral(")  Paginacion ")
-                                        : QStringLiteral(") AS Paginacion "));
-    return c;
+    return platform::EngineDriver::of(in.dialect).pagingClause(partes);
 }
 
 namespace {
@@ -293,30 +273,6 @@ QString barrasAComas(QString texto)
     return texto;
 }
 
-// The page's order over the derived table's own columns: " Order by [B] Desc , ID"
-// becomes " Order by Paginacion.[B] Desc , Paginacion.ID". Unqualified, a name the
-// select list gives to a converted value (a rounded decimal, a date as
-// dd/mm/yyyy text) would sort the page's rows by that value, not in the order
-// they were cut in. A term that is not a plain column is left as it is.
-QString ordenDePaginacion(const QString& orden)
-{
-    static const QRegularExpression cabeza(QStringLiteral("^\\s*order\\s+by\\s"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression termino(
-        QStringLiteral("^(\\s*)(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)(\\s+(?:asc|desc))?(\\s*)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch c = cabeza.match(orden);
-    if (!c.hasMatch())
-        return orden;
-    QStringList terminos = orden.mid(c.capturedEnd()).split(QLatin1Char(','));
-    for (QString& t : terminos) {
-        const QRegularExpressionMatch m = termino.match(t);
-        if (m.hasMatch())
-            t = m.captured(1) + QStringLiteral("Paginacion.") + m.captured(2) + m.captured(3) + m.captured(4);
-    }
-    return orden.left(c.capturedEnd()) + terminos.join(QLatin1Char(','));
-}
-
 } // namespace
 
 QString pageQuery(const AliasTable& table, const PagingInput& in, const QString& lista)
@@ -326,8 +282,8 @@ QString pageQuery(const AliasTable& table, const PagingInput& in, const QString&
         q = in.sql;
     } else {
         QString orden = sinPaginacion(in.sql) ? in.orderBy : ordenTotal(in.orderBy, in.primaryKey);
-        if (in.dialect == Dialect::Sqlite && !sinPaginacion(in.sql))
-            orden = ordenDePaginacion(orden);
+        if (!sinPaginacion(in.sql))
+            orden = platform::EngineDriver::of(in.dialect).pageOrder(orden);
         q = QStringLiteral("SELECT ") + QLatin1Char(' ') + expandirAlias(table, lista) + QLatin1Char(' ') +
             armarPaginacion(in) + in.condicionWhere + QLatin1Char(' ') + orden;
     }
@@ -390,9 +346,7 @@ QString countWrapper(const QString& query, Dialect dialect)
     // A trailing ORDER BY at the outer level is left out: SQL Server refuses it in a derived table.
     const QList<int> orders = core::posicionesPalabra(query, QStringLiteral("ORDER BY"));
     const QString inner = listaConstante(orders.isEmpty() ? query : query.left(orders.last()));
-    // Oracle takes no AS before a table's alias.
-    return QStringLiteral("SELECT COUNT(*) AS Cantidad FROM (") + inner +
-           (dialect == Dialect::Oracle ? QStringLiteral(") Conteo") : QStringLiteral(") AS Conteo"));
+    return platform::EngineDriver::of(dialect).countOver(inner);
 }
 
 QString tablaConsulta(const QString& sql)

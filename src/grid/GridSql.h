@@ -4,13 +4,14 @@
 // the select lists built from the fields of a probe. No widget and no
 // database here, so that every text is checked as a table of cases.
 //
-// Texts are built in the SQL Server dialect (the Oracle paging form when the
-// provider says so); on the embedded engine the connection translates the
-// final text. Every search ignores letter case, and "trim" removes blanks
+// Texts are built in the SQL Server dialect; the pieces that differ from
+// engine to engine (the page's derived table, the count) come from the
+// engine's driver; on the embedded engine the connection translates the final
+// text. Every search ignores letter case, and "trim" removes blanks
 // only, as the grid has always compared.
 
 #include "core/SqlWords.h"
-#include "platform/ado/TextMatrix.h"
+#include "platform/ado/EngineDriver.h"
 
 #include <QList>
 #include <QString>
@@ -54,8 +55,9 @@ struct OrdenInput {
 QString armarOrden(const AliasTable& table, const OrdenInput& in);
 
 // ---- paging ---------------------------------------------------------------------------------
-// The dialect of the paging and counting texts, as the connection names it.
-using Dialect = platform::SqlDialect;
+// The engine whose dialect the paging and counting texts take, as the
+// connection names it (`Connection::engine`); its driver writes them.
+using Dialect = platform::Engine;
 
 struct PagingInput {
     QString sql;

@@ -29,8 +29,9 @@
 // itself (`columnasPropias`): ORDER BY would read the list's value there and
 // WHERE the table's.
 //
-// Only the embedded engine's dialect is written here; the SQL Server and
-// Oracle page texts stay those of GridSql.
+// Only the embedded engine's dialect is written here: only its driver seeks
+// pages by key (`EngineDriver::pagesByKey`); the other engines' page texts are
+// their drivers' (through GridSql).
 
 #include "platform/ado/TextMatrix.h"
 

@@ -133,7 +133,7 @@ private:
             m_r.total = m_o.total;
         } else {
             platform::Recordset cuenta;
-            if (!m_db->AbrirRecordset(countWrapper(m_o.sentenciaSQL, m_db->gCnn->dialect()), cuenta))
+            if (!m_db->AbrirRecordset(countWrapper(m_o.sentenciaSQL, m_db->gCnn->engine()), cuenta))
                 return false;
             if (!cuenta.BOF() && !cuenta.EOF())
                 m_r.total = cuenta.Fields(0).Value().toLongLong();

@@ -117,7 +117,7 @@ QStringList PageLoader::fieldNames(QString& sql) const
 
 std::optional<PageBoundaries> PageLoader::limites(const KeysetQuery& q) const
 {
-    if (!m_db->gOpenFlag || !m_db->gCnn || m_db->gCnn->dialect() != platform::SqlDialect::Sqlite)
+    if (!m_db->gOpenFlag || !m_db->gCnn || m_db->gCnn->engine() != platform::Engine::Sqlite)
         return std::nullopt;
     PageBoundaries limites(q.pageSize);
     try {
@@ -150,7 +150,7 @@ Page PageLoader::load(const QString& texto, long reserveRows, const KeyValues& v
 {
     Page page;
     page.text = texto;
-    if (m_db->gOpenFlag && m_db->gCnn->dialect() == platform::SqlDialect::Sqlite) {
+    if (m_db->gOpenFlag && m_db->gCnn->engine() == platform::Engine::Sqlite) {
         QString sql;
         try {
             sql = m_db->SS_TSinonimos(texto);

@@ -146,7 +146,7 @@ void QvDbGrid::CargarPaginas()
         return;
 
     platform::Steps steps(QString(), trataError);
-    m_query.dialect = database()->gCnn->dialect();
+    m_query.dialect = database()->gCnn->engine();
     if (m_CantidadRegistros == 0) {
         // Counted again: the rows may have moved, and the page boundaries with them.
         m_pager.olvidarLimites();
@@ -280,7 +280,7 @@ void QvDbGrid::CargarPagina(int Cual)
 void QvDbGrid::CargarGrid()
 {
     platform::Steps steps(QString(), trataError);
-    m_query.dialect = database()->gCnn->dialect();
+    m_query.dialect = database()->gCnn->engine();
     // The order is built when a load or a sort command asks for it; a page turn
     // and "Actualizar" keep it, wherever the cursor stands.
     if (!steps.run([&] {

@@ -120,7 +120,7 @@ void Frm_V_TA_Sefrino::contarDesdeTablas(const QMap<QString, QString>& filtros, 
     QvDbGrid1->setTextoConteo(QString());
     QvDbGrid1->setAnclaPorGrupo({});
     DB_Dll* db = g_DB_Dll();
-    if (!db->gOpenFlag || !db->gCnn || db->gCnn->dialect() != platform::SqlDialect::Sqlite)
+    if (!db->gOpenFlag || !db->gCnn || db->gCnn->engine() != platform::Engine::Sqlite)
         return;
     const bool minimo = chkStockMinimo->isChecked();
     QvDbGrid1->setTextoConteo(sheet::textoConteo(filtros, depositos, minimo, chkMuestraStock->isChecked()));
@@ -142,7 +142,7 @@ void Frm_V_TA_Sefrino::marcasConLaPagina(const QString& sql)
 {
     QvDbGrid1->setColumnasAnexas({});
     DB_Dll* db = g_DB_Dll();
-    if (!db->gOpenFlag || !db->gCnn || db->gCnn->dialect() != platform::SqlDialect::Sqlite)
+    if (!db->gOpenFlag || !db->gCnn || db->gCnn->engine() != platform::Engine::Sqlite)
         return;
     // The view's join already holds the pair's level row: its two marks cost the
     // page nothing. A database made before the view carried them, or a view of

@@ -211,11 +211,9 @@ bool SheetWriteBack::escribirValorYMarca(const CeldaConfirmada& celda, const QSt
 bool SheetWriteBack::escribirPreparado(platform::Connection& cnn, const CeldaConfirmada& celda,
                                        const QString& valorSql, long& colorNuevo)
 {
-    if (m_via != Via::Automatica || !cnn.isSqlite())
+    if (m_via != Via::Automatica || cnn.engine() != platform::Engine::Sqlite)
         return false;
     const Contexto& ctx = contexto(cnn);
-    if (ctx.oracle)
-        return false;
     const QString& columna = celda.columna.nombre;
     const bool nivel = celda.columna.nivel;
     // The mark's column is named in the statement: only the two the table has.
@@ -281,8 +279,6 @@ const SheetWriteBack::Contexto& SheetWriteBack::contexto(platform::Connection& c
     c.valido = true;
     c.esAdmin = m_db.gEsAdmin;
     c.conexion = cnn.ConnectionString;
-    // The general read is translated to Oracle's dialect when the connection text names it.
-    c.oracle = cnn.namesOracle();
     // The row is looked for in the table the general read names (after the user's rewriting).
     c.lectura = m_db.SS_TSinonimos(QStringLiteral("SELECT IDDEPOSITO, IDARTICULO, minvisto, maxvisto FROM V_TA_SEFRINO")
                                    + kCondicionLigada);

@@ -124,7 +124,6 @@ private:
         QString conexion;
         bool esAdmin = false;
         bool valido = false;
-        bool oracle = false;
         QString lectura;  // the row's read, after the user's rewriting (its columns' declared lengths)
         QString existe;   // whether the row is there, read from the table's key alone
     };

@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include "common/SpeakAs.h"
 #include "core/Scripts.h"
 
 class ScriptsTest : public CoreDbTest {};
@@ -127,9 +128,9 @@ TEST_F(ScriptsTest, StatementRefusedBeforeTheEngineFailsTheScript)
     o->gServidor = db.server();
     o->gDBName = db.dbName();
     o->gUsuario = QStringLiteral("ADMIN");
-    o->gExtended = QStringLiteral("Application Name=ORACLE;");  // statements take the Oracle path
     o->OpenServerADODB(false, 3, QString(), false, false);
     ASSERT_TRUE(o->gOpenFlag);
+    platform::ConnectionTestAccess::speakAs(*o->gCnn, platform::Engine::Oracle);  // statements take the Oracle path
     QStringList script{QStringLiteral("INSERT INTO TA_MENU (Clave, Nombre) VALUES ('M1', 'Uno')"),
                        QStringLiteral("INSERT INTO TA_MENU (Clave, Nombre) VALUES ('M2, 'Dos')")};
     bool hayError = false;

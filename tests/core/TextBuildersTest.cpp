@@ -146,8 +146,8 @@ TEST(SqlText, InsertAndUpdateStatementsIntoTheScript)
 
 TEST(SqlText, AdaptsToOracleOnly)
 {
-    const QString oracle = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=X;");
-    const QString sqlServer = QStringLiteral("PROVIDER=SQLOLEDB;Server=x;");
+    const platform::Engine oracle = platform::Engine::Oracle;
+    const platform::Engine sqlServer = platform::Engine::SqlServer;
     EXPECT_EQ(ModGlobal_AdaptarSQL("SELECT TOP 5 * FROM T", sqlServer), "SELECT TOP 5 * FROM T");
     EXPECT_EQ(ModGlobal_AdaptarSQL("SELECT TOP 5 * FROM T", oracle), "SELECT  *  FROM T WHERE ROWNUM <=  5 ");
     EXPECT_EQ(ModGlobal_AdaptarSQL("Select TOP 1 * from Control_Acceso  with(nolock) ", oracle),

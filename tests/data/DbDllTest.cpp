@@ -1,5 +1,6 @@
 // The database object against the embedded demo database.
 
+#include "common/SpeakAs.h"
 #include "common/TestDb.h"
 #include "data/ConnectionDialog.h"
 #include "data/DB_Dll.h"
@@ -89,8 +90,9 @@ protected:
     {
         DB_Dll* o = g_DB_Dll();
         preparar(o, QStringLiteral("ADMIN"));
-        o->gExtended = QStringLiteral("Application Name=ORACLE;");
         o->OpenServerADODB(false, 3, QString(), false, false);
+        if (o->gOpenFlag)
+            platform::ConnectionTestAccess::speakAs(*o->gCnn, platform::Engine::Oracle);
         return o;
     }
 
@@ -543,7 +545,7 @@ TEST_F(DbDllTest, OracleScriptRunsStatementByStatement)
 {
     DB_Dll* o = abrirComoOracle();
     ASSERT_TRUE(o->gOpenFlag);
-    ASSERT_TRUE(o->gCnn->ConnectionString.contains("ORACLE"));
+    ASSERT_EQ(o->gCnn->engine(), platform::Engine::Oracle);
     EXPECT_TRUE(o->ExisteCampoDB("TA_USUARIOS", "CUALQUIERA"));  // columns are not looked up on Oracle
 
     long n = 0;

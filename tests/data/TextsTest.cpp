@@ -128,19 +128,20 @@ TEST(SS_TSinonimos, TableOfCases)
 
 TEST(ORACLE_Dicc, OnlyOracleConnectionsAreTranslated)
 {
-    const bool sqlServer = false;
-    const bool oracle = true;
+    using platform::Engine;
+    const auto texto = [](Engine e, const QString& q) { return platform::EngineDriver::of(e).dialectText(q); };
     const QString q = QStringLiteral("SELECT TOP 10 IDARTICULO FROM V_MA_ARTICULOS WHERE SUSPENDIDO = '' ORDER BY IDARTICULO");
-    EXPECT_EQ(dbtexts::oracleDicc(q, sqlServer), q);
-    EXPECT_EQ(dbtexts::oracleDicc(QStringLiteral("len"), sqlServer), QStringLiteral("len"));
-    EXPECT_EQ(dbtexts::oracleDicc(QStringLiteral("len"), oracle), QStringLiteral("LENGTH"));
-    EXPECT_EQ(dbtexts::oracleDicc(QStringLiteral("Len"), oracle), QStringLiteral("LENGTH"));
-    EXPECT_EQ(dbtexts::oracleDicc(QStringLiteral("substring("), oracle), QStringLiteral("substring("));
+    for (Engine e : {Engine::SqlServer, Engine::Sqlite, Engine::None}) {
+        EXPECT_EQ(texto(e, q), q);
+        EXPECT_EQ(texto(e, QStringLiteral("len")), QStringLiteral("len"));
+    }
+    EXPECT_EQ(texto(Engine::Oracle, QStringLiteral("len")), QStringLiteral("LENGTH"));
+    EXPECT_EQ(texto(Engine::Oracle, QStringLiteral("Len")), QStringLiteral("LENGTH"));
+    EXPECT_EQ(texto(Engine::Oracle, QStringLiteral("substring(")), QStringLiteral("substring("));
 }
 
 TEST(ORACLE_Dicc, TableOfCases)
 {
-    const bool oracle = true;
     const std::pair<const char*, const char*> casos[] = {
         {"SELECT TOP 10 IDARTICULO FROM V_MA_ARTICULOS WHERE SUSPENDIDO = '' ORDER BY IDARTICULO",
          "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE SUSPENDIDO IS NULL AND ROWNUM <= 10 ORDER BY IDARTICULO"},
@@ -165,14 +166,13 @@ TEST(ORACLE_Dicc, TableOfCases)
         {"SELECT SUBSTRING(A,1,2), ISNULL(B,0) FROM T", "SELECT SUBSTR(A,1,2), NVL(B,0) FROM T"},
     };
     for (const auto& [entrada, salida] : casos)
-        EXPECT_EQ(plegado(dbtexts::oracleDicc(entrada, oracle)), QString::fromUtf8(salida)) << entrada;
+        EXPECT_EQ(plegado(platform::oracleSql(entrada)), QString::fromUtf8(salida)) << entrada;
 }
 
 TEST(ORACLE_Dicc, UnreadableTextsFail)
 {
-    const bool oracle = true;
-    EXPECT_THROW(dbtexts::oracleDicc(QStringLiteral("SELECT * FROM T WHERE A = 'x"), oracle), std::invalid_argument);
-    EXPECT_THROW(dbtexts::oracleDicc(QStringLiteral("SELECT TOP 5"), oracle), std::invalid_argument);
+    EXPECT_THROW(platform::oracleSql(QStringLiteral("SELECT * FROM T WHERE A = 'x")), std::invalid_argument);
+    EXPECT_THROW(platform::oracleSql(QStringLiteral("SELECT TOP 5")), std::invalid_argument);
 }
 
 struct CasoBusqueda {

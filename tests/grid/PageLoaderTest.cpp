@@ -30,7 +30,7 @@ protected:
     {
         GridQuery q;
         q.sql = sql;
-        q.dialect = db.gCnn->dialect();
+        q.dialect = db.gCnn->engine();
         q.cargarEquivalencias();
         return q;
     }

@@ -23,20 +23,30 @@ TEST_F(AdoFixture, LastInsertedIdIsTheNewRowsKeyOnThisConnection)
     EXPECT_EQ(c.lastInsertedId(), 0);
 }
 
-TEST(AdoConnectionText, NamesOracleAnywhereWithoutRegardToCase)
+TEST(AdoConnectionText, TheEngineComesFromTheProviderNeverFromTheNames)
 {
     const struct {
         const char* text;
-        bool oracle;
+        Engine engine;
     } cases[] = {
-        {"Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;", true},
-        {"PROVIDER=SQLOLEDB;Server=h;Database =STOCK;UId=u;Pwd=p;Application Name=oracle;", true},
-        {"PROVIDER=SQLOLEDB;Server=h;Database =STOCK;UId=u;Pwd=p;", false},
-        {"", false},
+        {"Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;", Engine::Oracle},
+        {"Provider=MSDAORA.1;Data Source=ORCL;User Id=u;Password=p;", Engine::Oracle},
+        // "oracle" in every name the operator gives: still SQL Server, and still the embedded engine.
+        {"PROVIDER=SQLOLEDB;Server=oracle-replica;Database =ORACLE_MIG;UId=oracle1;Pwd=myoracle1;Application Name=ORACLE;",
+         Engine::SqlServer},
+        {"PROVIDER=SQLOLEDB;Server=sqlite:/datos/oracle;Database =ORACLE_MIG;UId=oracle1;Pwd=myoracle1;", Engine::Sqlite},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=oracle.mdb;", Engine::Sqlite},
     };
-    for (const auto& c : cases) {
-        Connection cnn;
-        cnn.ConnectionString = QString::fromLatin1(c.text);
-        EXPECT_EQ(cnn.namesOracle(), c.oracle) << c.text;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(parseConnectionString(QString::fromLatin1(c.text)).engine, c.engine) << c.text;
+}
+
+TEST(AdoConnectionText, OpenDecidesTheEngineEvenWhenTheServerRefuses)
+{
+    Connection cnn;
+    EXPECT_EQ(cnn.engine(), Engine::None);
+    EXPECT_THROW(cnn.Open(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=NO_HAY;User Id=u;Password=p;")),
+                 AdoError);
+    EXPECT_EQ(cnn.engine(), Engine::Oracle);
+    EXPECT_EQ(cnn.driver().engine(), Engine::Oracle);
 }

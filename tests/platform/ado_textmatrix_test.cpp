@@ -1,5 +1,4 @@
-// The connection's engine members: the dialect of the paging and counting
-// texts, and a result read straight into texts.
+// The connection's engine members: a result read straight into texts.
 
 #include "ado_fixture.h"
 
@@ -12,32 +11,11 @@
 
 #include <sqlite3.h>
 
-using platform::SqlDialect;
-
-TEST(ConnectionDialect, ChosenByProviderNameThenEngine)
-{
-    struct Case {
-        const char* provider;
-        SqlDialect dialect;
-    };
-    const Case cases[] = {
-        {"OraOLEDB.Oracle.1", SqlDialect::Oracle},
-        {"MSDAORA.oracle", SqlDialect::Oracle},
-        {"SQLOLEDB", SqlDialect::SqlServer},
-        {"", SqlDialect::SqlServer},
-    };
-    for (const Case& c : cases) {
-        platform::Connection cnn;
-        cnn.Provider = QString::fromLatin1(c.provider);
-        EXPECT_EQ(cnn.dialect(), c.dialect) << c.provider;
-    }
-}
-
 TEST_F(AdoFixture, EmbeddedEngineReadsTextsAndRefusesWhatItCannotRun)
 {
     platform::Connection cnn;
     cnn.Open(connString());
-    EXPECT_EQ(cnn.dialect(), SqlDialect::Sqlite);
+    EXPECT_EQ(cnn.engine(), platform::Engine::Sqlite);
 
     platform::TextMatrix m;
     // T-SQL as the program writes it: TOP and ISNULL are translated.

@@ -33,6 +33,7 @@
 class SheetTest : public ::testing::Test {
 protected:
     SheetTest() : db(TestDb::Demo) {}
+    explicit SheetTest(const QString& baseDeDatos) : db(TestDb::Demo, baseDeDatos) {}
 
     void SetUp() override
     {

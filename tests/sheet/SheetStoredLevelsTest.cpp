@@ -6,7 +6,6 @@
 #include "SheetFixture.h"
 
 #include "common/QvDbGridTestAccess.h"
-#include "data/DbTexts.h"
 #include "grid/GridQuery.h"
 
 #include <QClipboard>
@@ -245,7 +244,7 @@ TEST_P(SheetStoredLevelsTest, PageTextsListTheLevelsAsStored)
               "ID  FROM (SELECT TOP 4000 *  FROM VT_SEFRINO WHERE ID NOT IN (SELECT TOP 4000 ID FROM VT_SEFRINO WHERE "
                   + condicion + ")  and " + condicion + ") AS Paginacion WHERE " + condicion);
     q.dialect = grid::Dialect::Oracle;
-    EXPECT_EQ(dbtexts::oracleDicc(q.buildQuery(2), true).toStdString(),
+    EXPECT_EQ(platform::EngineDriver::of(platform::Engine::Oracle).dialectText(q.buildQuery(2)).toStdString(),
               "SELECT  \"IDARTICULO\", \"DESCRIPCION\", \"Marca\", \"Presentacion\", \"idunidad\", \"Deposito\", "
               "\"MINIMO\", \"MAXIMO\", ID  FROM (SELECT * FROM (SELECT *  FROM VT_SEFRINO WHERE ID NOT IN (SELECT ID FROM "
               "(SELECT ID FROM VT_SEFRINO WHERE "

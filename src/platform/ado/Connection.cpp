@@ -392,18 +392,6 @@ void Connection::RollbackTrans()
 
 qint64 Connection::lastInsertedId() { return m_open ? m_driver->lastInsertedId() : 0; }
 
-bool Connection::namesOracle() const { return ConnectionString.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive); }
-
-SqlDialect Connection::dialect() const
-{
-    const QString provider = m_spec.provider.isEmpty() ? Provider : m_spec.provider;
-    if (provider.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive))
-        return SqlDialect::Oracle;
-    if (m_spec.engine == Engine::Sqlite)
-        return SqlDialect::Sqlite;
-    return SqlDialect::SqlServer;
-}
-
 std::unique_ptr<Recordset> Connection::OpenSchema(int schema, const QStringList& criteria)
 {
     if (!m_open)

@@ -14,6 +14,7 @@
 // On the embedded engine every statement passes through tsqlToSqlite().
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/EngineDriver.h"
 #include "platform/ado/TextMatrix.h"
 
 #include <QHash>
@@ -30,7 +31,6 @@ struct sqlite3_stmt;
 
 namespace platform {
 
-class EngineDriver;
 class Recordset;
 
 enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
@@ -39,8 +39,6 @@ enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2
 enum LockTypeEnum { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
 enum SchemaEnum { adSchemaColumns = 4, adSchemaTables = 20 };
 constexpr long adXactReadUncommitted = 256;
-
-enum class Engine { None, Sqlite, SqlServer, Oracle };
 
 // What Open() reads out of a connection text. Values may hold ";" when
 // written inside double quotes or braces.
@@ -128,18 +126,22 @@ public:
     // The id the engine gave the row last inserted on this connection; 0 when it tells
     // none (Oracle) or the connection is closed.
     qint64 lastInsertedId();
-    // The connection text names Oracle: the data object then writes Oracle's SQL.
-    bool namesOracle() const;
+
+    // Which engine this connection speaks to, the one answer every caller asks: decided
+    // by Open from the text's provider (and, for SQL Server's, a "sqlite:" server), once
+    // it has read the text, also when the server then refuses the connection. None
+    // before the first Open. The names of the server, database, user and password
+    // never decide it.
+    Engine engine() const { return m_driver ? m_driver->engine() : Engine::None; }
+    // The engine's driver: its page and count texts, its dialect (EngineDriver.h).
+    // Before the first Open, the program's own dialect.
+    const EngineDriver& driver() const { return m_driver ? *m_driver : EngineDriver::of(Engine::None); }
 
     // adSchemaTables: rows TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
     // adSchemaColumns: rows TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, ...
     // criteria follow ADO's order (catalog, schema, table[, column/type]); empty = any.
     std::unique_ptr<Recordset> OpenSchema(int schema, const QStringList& criteria = {});
 
-    // Which dialect the paging and counting texts take on this connection: a
-    // provider name holding "ORACLE" is Oracle, the embedded engine SQLite,
-    // anything else SQL Server.
-    SqlDialect dialect() const;
     // Runs one query and reads its whole result as texts (integers in decimal,
     // reals as QVariant prints them, NULL empty), straight from the engine where
     // it allows it. False when the engine has no such read or refuses the text
@@ -156,8 +158,6 @@ public:
     const Errors& errors() const { return m_errors; }
 
     // For the layer's own use and for benchmarks.
-    Engine engine() const { return m_spec.engine; }
-    bool isSqlite() const { return m_spec.engine == Engine::Sqlite; }
     const ConnectionSpec& spec() const { return m_spec; }
     QSqlDatabase database() const;
     sqlite3* sqliteHandle() const;  // nullptr unless the embedded engine is open
@@ -177,6 +177,9 @@ public:
 
 private:
     friend class EngineDriver;
+    // Tests only: an engine's SQL over the embedded engine's file, where no server of
+    // that engine is at hand (defined by the tests that use it).
+    friend struct ConnectionTestAccess;
 
     QString m_name;  // QSqlDatabase connection name, unique per instance
     ConnectionSpec m_spec;

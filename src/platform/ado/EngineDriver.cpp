@@ -4,6 +4,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -13,9 +14,11 @@ namespace platform {
 
 using namespace detail;
 
-void EngineDriver::execDirect(const QString& sql) { m_cnn.execSqliteSimple(sql); }
+void EngineDriver::execDirect(const QString& sql) { m_cnn->execSqliteSimple(sql); }
 
-void EngineDriver::applyBusyTimeout() { m_cnn.applyBusyTimeout(); }
+void EngineDriver::applyBusyTimeout() { m_cnn->applyBusyTimeout(); }
+
+QString EngineDriver::searchedDate(const QString& typed, const QDateTime&) const { return typed; }
 
 namespace {
 
@@ -25,6 +28,8 @@ QString savepoint(int level) { return QStringLiteral("sm_trans_%1").arg(level); 
 class SqliteDriver final : public EngineDriver {
 public:
     using EngineDriver::EngineDriver;
+
+    Engine engine() const override { return Engine::Sqlite; }
 
     void begin(int level) override
     {
@@ -54,6 +59,15 @@ public:
         sqlite3* h = connection().sqliteHandle();
         return h ? sqlite3_last_insert_rowid(h) : 0;
     }
+
+    QString pagingClause(const PageParts& parts) const override { return sqlitePage(parts); }
+    QString pageOrder(const QString& orden) const override { return orderOverPage(orden); }
+    // The engine keeps dates as "yyyy-MM-dd HH:mm:ss" text: the typed date is written so.
+    QString searchedDate(const QString&, const QDateTime& read) const override
+    {
+        return read.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    bool pagesByKey() const override { return true; }
 };
 
 // The servers over ODBC: the driver's transaction, named savepoints for nesting.
@@ -106,6 +120,9 @@ class SqlServerDriver final : public OdbcDriver {
 public:
     using OdbcDriver::OdbcDriver;
 
+    Engine engine() const override { return Engine::SqlServer; }
+    QString pagingClause(const PageParts& parts) const override { return sqlServerPage(parts); }
+
     qint64 lastInsertedId() override
     {
         auto rs = connection().Execute(QStringLiteral("SELECT @@IDENTITY AS Id"));
@@ -127,11 +144,19 @@ protected:
 class OracleDriver final : public OdbcDriver {
 public:
     using OdbcDriver::OdbcDriver;
+
+    Engine engine() const override { return Engine::Oracle; }
+    QString pagingClause(const PageParts& parts) const override { return oraclePage(parts); }
+    // Oracle takes no AS before a table's alias.
+    QString countOver(const QString& inner) const override { return countText(inner, false); }
+    QString dialectText(const QString& tsql) const override { return oracleSql(tsql); }
 };
 
 } // namespace
 
-std::unique_ptr<EngineDriver> EngineDriver::create(Engine engine, Connection& cnn)
+namespace {
+
+std::unique_ptr<EngineDriver> make(Engine engine, Connection* cnn)
 {
     switch (engine) {
     case Engine::Sqlite: return std::make_unique<SqliteDriver>(cnn);
@@ -140,6 +165,24 @@ std::unique_ptr<EngineDriver> EngineDriver::create(Engine engine, Connection& cn
     case Engine::None: break;
     }
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<EngineDriver> EngineDriver::create(Engine engine, Connection& cnn) { return make(engine, &cnn); }
+
+const EngineDriver& EngineDriver::of(Engine engine)
+{
+    static const std::unique_ptr<EngineDriver> sqlite = make(Engine::Sqlite, nullptr);
+    static const std::unique_ptr<EngineDriver> sqlServer = make(Engine::SqlServer, nullptr);
+    static const std::unique_ptr<EngineDriver> oracle = make(Engine::Oracle, nullptr);
+    switch (engine) {
+    case Engine::Sqlite: return *sqlite;
+    case Engine::Oracle: return *oracle;
+    case Engine::SqlServer:
+    case Engine::None: break;
+    }
+    return *sqlServer;
 }
 
 } // namespace platform

@@ -1,30 +1,47 @@
 #pragma once
-// What each engine does its own way, one class per engine (the connection picks
-// one when it opens): starting, ending and nesting transactions (an outermost
-// write transaction begins as a writer where the engine tells readers from
-// writers), and the id of the row last inserted.
+// What each engine does its own way, one class per engine: which engine it is
+// (decided once, from the connection text's provider and server, when the
+// connection opens: never from the names of the database, the user or the
+// password), starting, ending and nesting transactions (an outermost write
+// transaction begins as a writer where the engine tells readers from writers),
+// the id of the row last inserted, and the SQL that differs from engine to
+// engine: the page and count texts and the rewrite of the program's SQL Server
+// texts into the engine's dialect. Adding an engine is adding one class here.
+//
+// The text members touch no connection: a driver made without one
+// (`EngineDriver::of`) serves the texts of its engine.
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/EngineSql.h"
 
 #include <QString>
 
 #include <memory>
 
+class QDateTime;
+
 namespace platform {
 
 class Connection;
-enum class Engine;
+
+enum class Engine { None, Sqlite, SqlServer, Oracle };
 
 class EngineDriver {
 public:
-    explicit EngineDriver(Connection& cnn) : m_cnn(cnn) {}
+    explicit EngineDriver(Connection* cnn) : m_cnn(cnn) {}
     virtual ~EngineDriver() = default;
     EngineDriver(const EngineDriver&) = delete;
     EngineDriver& operator=(const EngineDriver&) = delete;
 
     // The driver of an engine, for this connection.
     static std::unique_ptr<EngineDriver> create(Engine engine, Connection& cnn);
+    // The driver of an engine, for its texts only (no connection). Engine::None,
+    // no connection opened yet, writes the program's own dialect (SQL Server's).
+    static const EngineDriver& of(Engine engine);
 
+    virtual Engine engine() const = 0;
+
+    // ---- transactions and ids (a driver made for a connection only) ----
     // level: the nesting level the call opens (begin) or ends (commit, rollback); 1 is
     // the outermost transaction, deeper levels are savepoints. Failures throw AdoError.
     virtual void begin(int level) = 0;
@@ -33,14 +50,33 @@ public:
     // The id the engine gave the row last inserted on this connection; 0 when it tells none.
     virtual qint64 lastInsertedId() = 0;
 
+    // ---- SQL ----
+    // The derived table a page is read from, " FROM (" to its name.
+    virtual QString pagingClause(const PageParts& parts) const = 0;
+    // The order of the page query around that derived table.
+    virtual QString pageOrder(const QString& orden) const { return orden; }
+    // One COUNT over a query (which the caller has made valid in a derived table).
+    virtual QString countOver(const QString& inner) const { return countText(inner, true); }
+    // The program's SQL Server text as it goes to this engine where the program
+    // rewrites it itself; unchanged where the engine reads it as written or its
+    // connection translates it (the embedded engine). May throw
+    // std::invalid_argument on a text the rewrite cannot read.
+    virtual QString dialectText(const QString& tsql) const { return tsql; }
+    // A date the operator searched for, as the text a date column is compared
+    // with: the server converts the typed text by its own date format.
+    virtual QString searchedDate(const QString& typed, const QDateTime& read) const;
+    // Whether a page can be sought from a key of the page next to it instead of
+    // counted off from the start (the texts of KeysetPaging).
+    virtual bool pagesByKey() const { return false; }
+
 protected:
-    Connection& connection() { return m_cnn; }
+    Connection& connection() { return *m_cnn; }
     // The embedded engine's statement run directly on its handle.
     void execDirect(const QString& sql);
     void applyBusyTimeout();
 
 private:
-    Connection& m_cnn;
+    Connection* m_cnn;
 };
 
 } // namespace platform

@@ -76,7 +76,7 @@ void ForwardReader::open(const QString& sql, Connection& connection)
     while (engineSql.endsWith(QLatin1Char(';')))
         engineSql.chop(1);
 
-    if (connection.isSqlite()) {
+    if (connection.spec().engine == Engine::Sqlite) {
         sqlite3* db = connection.sqliteHandle();
         const QByteArray utf8 = engineSql.toUtf8();
         const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &m.stmt, nullptr);

@@ -60,7 +60,7 @@ void Recordset::openPrepared(const QString& source, const QString& engineSqlIn, 
     while (engineSql.endsWith(QLatin1Char(';')))
         engineSql.chop(1);
     m.engineSql = engineSql;
-    m.sqlite = conn.isSqlite();
+    m.sqlite = conn.spec().engine == Engine::Sqlite;
     CursorType = cursorType;
     LockType = lockType;
     CursorLocation = conn.CursorLocation;

@@ -1,6 +1,6 @@
 #pragma once
-// Engine-neutral pieces a connection hands to the layers above it: the SQL
-// dialect a statement must be written in, and a result read as texts.
+// Engine-neutral pieces a connection hands to the layers above it: a result
+// read as texts.
 
 #include <QByteArray>
 #include <QList>
@@ -10,15 +10,6 @@
 #include <vector>
 
 namespace platform {
-
-// The dialect of the texts the program writes for an engine: the paging and
-// counting forms differ; everything else is written in SQL Server's dialect and
-// translated on the embedded engine.
-enum class SqlDialect {
-    SqlServer,  // TOP / NOT IN
-    Oracle,     // ROWNUM / NOT IN
-    Sqlite      // the embedded engine: LIMIT / OFFSET
-};
 
 // What a value was before it became its cell's text.
 enum class ValueClass : unsigned char { Null, Integer, Real, Text, Blob };
