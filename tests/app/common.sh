@@ -12,6 +12,9 @@ preparar_programa() {
   done
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+  # Every wait of the test gives up by then, before ctest's TIMEOUT (180 s unless
+  # tests/CMakeLists.txt gives a test more, with its segundos_de_la_prueba).
+  export fin_de_las_esperas=$((EPOCHSECONDS + ${segundos_de_la_prueba:-150}))
   "$make_demo_db" demo "$work/demo-db" GESTION >/dev/null
   export SM_PROGRAM_DIR="$work/program" TEMP="$work" TMP="$work" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
   mkdir -p "$SM_PROGRAM_DIR" "$HOME"
@@ -38,42 +41,47 @@ en_pantalla_virtual() {
 
 # Inside the display: starts the program on the demo database from the current
 # folder and waits for its window ($pid, $window); ends the driver with 90 when
-# no window appears.
+# the program ends or no window appears.
 arrancar_programa() {
   "$1" "@Server=sqlite:demo-db;@DbName=GESTION;@Usuario=ADMIN;@Password=admin;" &
   pid=$!
   window=""
-  for _ in $(seq 1 240); do
-    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
-  done
-  [ -n "$window" ] || fallo 90 "no window of the program appeared"
+  esperar_a 90 "no window of the program appeared" ventana_o_fin
+  [ -n "$window" ] || fallo 90 "the program ended before its window appeared"
+}
+# Its window ($window), or the program's end.
+ventana_o_fin() {
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] || ! kill -0 "$pid" 2>/dev/null
 }
 
-# Inside the display: waits up to a minute for the program to end and ends the
-# driver with its status; with `status` when it is still running.
+# Inside the display: waits for the program to end and ends the driver with its
+# status; with `status` when it does not end.
 esperar_fin() {
-  for _ in $(seq 1 120); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
-  done
-  kill -0 "$pid" 2>/dev/null && fallo "$1" "$2"
+  esperar_a "$1" "$2" programa_terminado
   wait "$pid"
   exit $?
 }
+programa_terminado() { ! kill -0 "$pid" 2>/dev/null; }
 
-# Inside the display: runs the command until it succeeds, polling for up to a
-# minute; ends the driver with `status` and says why when it never does.
+# How long a wait gives its event (seconds): long enough for a CI machine loaded
+# by parallel builds, as a wait ends as soon as its event comes. No wait runs
+# past `fin_de_las_esperas` (epoch seconds, set by preparar_programa), so that a
+# failing wait says what it waited for before ctest's TIMEOUT kills the test
+# without a word.
+limite_de_espera=${limite_de_espera:-180}
+
+# Inside the display: runs the command until it succeeds, every 50 ms; ends the
+# driver with `status`, what it waited for and for how long when it never does.
 esperar_a() {
-  local status=$1 why=$2
+  local status=$1 why=$2 desde=$EPOCHSECONDS hasta
   shift 2
-  for _ in $(seq 1 1200); do
-    "$@" >/dev/null 2>&1 && return 0
+  hasta=$((desde + limite_de_espera))
+  [ -n "${fin_de_las_esperas:-}" ] && [ "$fin_de_las_esperas" -lt "$hasta" ] && hasta=$fin_de_las_esperas
+  until "$@" >/dev/null 2>&1; do
+    [ "$EPOCHSECONDS" -lt "$hasta" ] || fallo "$status" "$why (waited $((EPOCHSECONDS - desde)) s for: $*)"
     sleep 0.05
   done
-  fallo "$status" "$why"
 }
 
 # Inside the display: starts the window manager and waits until it has set its
@@ -87,7 +95,9 @@ arrancar_gestor() {
 # Inside the display: says why, ends the program and the driver with `status`.
 fallo() {
   echo "$2"
-  kill "$pid" 2>/dev/null
-  wait "$pid"
+  if [ -n "${pid:-}" ]; then
+    kill "$pid" 2>/dev/null
+    wait "$pid"
+  fi
   exit "$1"
 }
