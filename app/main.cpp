@@ -2,7 +2,7 @@
 #include "core/EventGuard.h"
 #include "data/ConnectionDialog.h"
 #include "platform/ProcessStart.h"
-#include "platform/ui/CajasSinControles.h"
+#include "platform/ui/ControlCharFilter.h"
 #include "sheet/Frm_V_TA_Sefrino.h"
 #include "startup/Startup.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     // An error that escapes an event handler is answered in the common error box
     // instead of ending the process.
     core::GuardedApplication app(argc, argv);
-    const platform::CajasSinControles cajas(app);
+    const platform::ControlCharFilter cajas(app);
     // Before anything reads the argument text or a window opens: the password leaves the
     // argument memory (ps), no core file can hold it, and Qt's own dialogs speak Spanish.
     platform::keepArgumentText(argc, argv);

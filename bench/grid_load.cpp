@@ -12,6 +12,7 @@
 // the peak memory of one size is not that of the generator or of a bigger set.
 // --dir keeps the generated sets between runs.
 
+#include "../tests/common/QvDbGridTestAccess.h"
 #include "BenchCommon.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
@@ -161,18 +162,18 @@ int measure(const QString& folder, long pageSize)
     for (int r = 0; r < reps; ++r) {
         grid->setSQL(sql);
         gLoad << run([&] { statementsOf(sLoad, [&] { grid->LoadQvDBGrid(); }); });
-        rows = grid->cantidadRegistros();
-        const QString pageFirst = g_DB_Dll()->gCnn->prepareSql(grid->ultimaConsulta());
+        rows = QvDbGridTestAccess::cantidadRegistros(*grid);
+        const QString pageFirst = g_DB_Dll()->gCnn->prepareSql(QvDbGridTestAccess::ultimaConsulta(*grid));
         const QString countText = g_DB_Dll()->gCnn->prepareSql(grid::countWrapper(grid->SQL()));
         const QString probeText = g_DB_Dll()->gCnn->prepareSql(grid::probeText(grid->SQL()));
         // The engine alone: the field probe (its first row), the count and the page.
         eLoad << firstRow(probeText) + engineMs(raw, countText, &counted) + engineMs(raw, pageFirst, &pageRows);
 
         QStringList ran;
-        gLast << run([&] { ran = statementsOf(sLast, [&] { grid->cmdUltimo_Click(); }); });
+        gLast << run([&] { ran = statementsOf(sLast, [&] { QvDbGridTestAccess::click(*grid, "cmdUltimo"); }); });
         last = grid->PaginaActual();
         eLast << engineAll(ran);
-        grid->cmdPrimero_Click();
+        QvDbGridTestAccess::click(*grid, "cmdPrimero");
         middle = (last + 1) / 2;
         // A jump may first fill the page-boundary table (one pass over the
         // order's columns): the engine runs that pass too.

@@ -28,6 +28,7 @@
 // Each size is measured in a child process of its own, so its peak memory is
 // its own. --dir keeps the generated sets between runs.
 
+#include "../tests/common/QvDbGridTestAccess.h"
 #include "BenchCommon.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
@@ -330,7 +331,7 @@ int measure(const QString& folder, int fillRows)
     for (int r = 0; r < reps; ++r) {
         enReposo();
         counted(sLoad, [&] { pClick << timed([&] { pLoad << hastaCargado([&] { w->CmdCargar->click(); }); }); });
-        rows = grid->cantidadRegistros();
+        rows = QvDbGridTestAccess::cantidadRegistros(*grid);
         long long count = 0;
         Engine::Page first;
         eLoad << timed([&] { first = engine.load(&count); });
@@ -339,11 +340,11 @@ int measure(const QString& folder, int fillRows)
             std::fprintf(stderr, "count differs: program %ld, engine %lld\n", rows, count);
 
         enReposo();
-        paso(pNext, pNextPainted, sNext, [&] { grid->cmdSiguiente_Click(); });
+        paso(pNext, pNextPainted, sNext, [&] { QvDbGridTestAccess::click(*grid, "cmdSiguiente"); });
         eNext << timed([&] { engine.next(first); });
 
         enReposo();
-        paso(pLast, pLastPainted, sLast, [&] { grid->cmdUltimo_Click(); });
+        paso(pLast, pLastPainted, sLast, [&] { QvDbGridTestAccess::click(*grid, "cmdUltimo"); });
         last = grid->PaginaActual();
         eLast << timed([&] { engine.last(count); });
 
@@ -383,7 +384,7 @@ int measure(const QString& folder, int fillRows)
     for (int r = 0; r < reps && n > 0; ++r) {
         const bool programFirst = r % 2 == 0;
         const int value = 1000 + 2 * r;
-        grid->cmdPrimero_Click();
+        QvDbGridTestAccess::click(*grid, "cmdPrimero");
         QCoreApplication::processEvents();
         w->Grilla->setRow(1);
         w->Grilla->setCol(colMin);

@@ -4,6 +4,7 @@
 #include "data/DbTexts.h"
 
 #include "platform/Shared.h"
+#include "platform/ado/Connection.h"
 
 #include <cstdlib>
 
@@ -40,11 +41,7 @@ void releaseDB_DllInterno() { s_interno.release(); }
 QString textoMostrable(const QString& texto, const DB_Dll* propio)
 {
     QString s = dbtexts::sinClave(texto);
-    auto quitar = [&s](const QString& clave) {
-        // A very short password would blank out ordinary words of the message.
-        if (clave.size() >= 3)
-            s.replace(clave, QStringLiteral("****"));
-    };
+    auto quitar = [&s](const QString& clave) { s = platform::maskSecret(s, clave); };
     if (propio)
         quitar(propio->gUserPassWord);
     if (hasDB_Dll())

@@ -1,5 +1,6 @@
 #include "data/SavedConnections.h"
 
+#include "data/FileLock.h"
 #include "platform/ado/AdoError.h"
 #include "platform/utillib/Globals.h"
 #include "platform/utillib/ProgramFolder.h"
@@ -7,10 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace data {
 
@@ -41,22 +48,36 @@ void saltarFinDeLinea(const QString& t, qsizetype& i)
 
 QByteArray leerArchivo(const QString& ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    // Without blocking: a pipe or a device by that name would hold the program in open()
+    // or read() before its first window. Whatever is not a plain file is refused, as a
+    // folder is.
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        errorDeArchivo(ruta, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errorDeArchivo(ruta, QStringLiteral("no es un archivo común"));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         errorDeArchivo(ruta, f.errorString());
+    }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         errorDeArchivo(ruta, f.errorString());
     return bytes;
 }
 
-// A file's text: UTF-8, or Latin-1 when it is not valid UTF-8 (files written on the
-// suite's Windows stations).
-QString textoDe(const QByteArray& bytes)
+// One line's text: UTF-8, or Latin-1 when it is not valid UTF-8 (lines written on the
+// suite's Windows stations). Each line by itself: one old line among new ones changes
+// none of the others.
+QString textoDeLinea(QByteArrayView linea)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : texto;
+    QString texto = utf8.decode(linea);
+    return utf8.hasError() ? QString::fromLatin1(linea) : texto;
 }
 
 } // namespace
@@ -110,19 +131,23 @@ QList<SavedConnection> leerRegistros(const QByteArray& bytes, int* danadas)
 {
     QList<SavedConnection> registros;
     int malas = 0;
-    const QString texto = textoDe(bytes);
     qsizetype i = 0;
-    while (i < texto.size()) {
+    while (i < bytes.size()) {
         const qsizetype inicio = i;
-        while (i < texto.size() && !esFinDeLinea(texto[i]))
+        while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
             ++i;
-        const QString linea = texto.mid(inicio, i - inicio);
-        if (i < texto.size())
-            saltarFinDeLinea(texto, i);
-        if (linea.trimmed().isEmpty())
+        const QByteArrayView linea(bytes.constData() + inicio, i - inicio);
+        if (i < bytes.size())
+            i += bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        if (linea.size() > maxBytesLinea) {
+            ++malas;
+            continue;
+        }
+        const QString texto = textoDeLinea(linea);
+        if (texto.trimmed().isEmpty())
             continue;
         // The line end closes the last field, an empty one included ("K,,,,").
-        const QStringList campos = leerCampos(linea + u'\n');
+        const QStringList campos = leerCampos(texto + u'\n');
         if (campos.size() != camposPorRegistro) {
             ++malas;
             continue;
@@ -233,24 +258,25 @@ bool LBM_Common_AgregarBase(const QString& clave, const QString& base, const QSt
     const QString srv = oracle ? servidor.trimmed() + u'#' : servidor;
     const QByteArray linea = bases::lineaRegistro({clave, base, usuario, cifrada, srv});
 
+    if (linea.size() > bases::maxBytesLinea)
+        bases::errorDeArchivo(ruta, QStringLiteral("el registro no cabe en una línea del archivo"));
     if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
         bases::errorDeArchivo(ruta, QStringLiteral("no se pudo crear la carpeta"));
     // Another program may be registering at the same moment: the file is read and replaced
-    // under one lock, so neither record is lost. A lock left by a program that died is
-    // taken over.
-    QLockFile candado(ruta + QStringLiteral(".lock"));
+    // under one lock, so neither record is lost.
+    FileLock candado(ruta + QStringLiteral(".lock"));
     if (!candado.tryLock(bases::esperaCandadoMs))
-        bases::errorDeArchivo(ruta, QStringLiteral("otro programa lo está escribiendo"));
+        bases::errorDeArchivo(ruta, candado.errorString());
     // Checked under the lock: two programs registering one connection at once store it once.
     for (const SavedConnection& r : bases::leerTodos())
         if (r.clave.trimmed() == clave.trimmed())
             return false;
 
-    // An old Latin-1 file copied here is rewritten in UTF-8: appended to it as it was, the
-    // new record's own letters would be read back as Latin-1.
+    // The lines already there keep their bytes, whatever their encoding: each line is read in
+    // its own.
     QByteArray anterior;
     if (QFileInfo::exists(ruta))
-        anterior = bases::textoDe(bases::leerArchivo(ruta)).toUtf8();
+        anterior = bases::leerArchivo(ruta);
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
         bases::errorDeArchivo(ruta, f.errorString());

@@ -21,12 +21,17 @@
 // Reading: one record per line; within a line a comma or the line end ends a
 // field, blanks before a field and double quotes around it are not part of the
 // value. A quoted field ends at its closing quote or at the line's end. A line
-// that does not hold exactly five fields is damaged: it is skipped, and hides or
-// shifts nothing after it. Blank lines are passed over.
+// that does not hold exactly five fields, or is longer than maxBytesLinea, is
+// damaged: it is skipped, and hides or shifts nothing after it. Blank lines are
+// passed over. Each line is read in its own encoding: UTF-8 where it is valid,
+// Latin-1 (as the suite's Windows stations wrote) otherwise.
 // Writing quotes a field that holds a comma or a quote (a quote inside is
 // doubled), so such a value reads back whole and never shifts later records; a
 // line break inside a value is written as a blank. Old files, which hold no
 // quotes, read as before.
+//
+// Only a plain file is read: a folder, a pipe or a device by that name is an
+// error of the file, told at once (never waited on).
 //
 // Where the file lives: the user's data folder
 // ($XDG_DATA_HOME/stockminmax/BASES.TXT, usually ~/.local/share/stockminmax/),
@@ -51,12 +56,14 @@ struct SavedConnection {
 namespace bases {
 
 constexpr int camposPorRegistro = 5;
+// No record comes near this many bytes; a line of megabytes would take the list seconds
+// to paint.
+constexpr qsizetype maxBytesLinea = 8192;
 
 // The fields of a text in order, by the reading rules above.
 QStringList leerCampos(const QString& texto);
-// The records of a file's bytes (UTF-8; a file that is not valid UTF-8 is read
-// as Latin-1, as files written on the suite's Windows stations are), one per
-// line. danadas, when given, receives the number of damaged lines skipped.
+// The records of a file's bytes, one per line, each line in its own encoding.
+// danadas, when given, receives the number of damaged lines skipped.
 QList<SavedConnection> leerRegistros(const QByteArray& bytes, int* danadas = nullptr);
 // One record's line, CR LF included: each field without outer blanks and line
 // breaks, quoted when it holds a comma or a quote. UTF-8.
@@ -72,7 +79,8 @@ QStringList archivosExistentes();
 
 // Every record of the existing files, in reading order; conLineasDanadas, when
 // given, receives the files that hold a damaged line. Throws platform::AdoError
-// (75, "Path/File access error") when an existing file cannot be read.
+// (75, "Path/File access error") when an existing file cannot be read or is not
+// a plain file.
 QList<SavedConnection> leerTodos(QStringList* conLineasDanadas = nullptr);
 
 // Whether a server names the embedded engine ("sqlite:<folder>", any case).
@@ -93,12 +101,13 @@ constexpr int esperaCandadoMs = 10000;
 
 // Appends one record to the user's file: the password enciphered with the
 // per-user cipher, "#" appended to the server when oracle is set. The file is
-// read and replaced whole through a temporary file under a lock file beside it
-// (BASES.TXT.lock), so a failure leaves the old one as it was and two programs
-// writing at once both keep their records; an old Latin-1 file is rewritten in
-// UTF-8. A key already saved (in either file) is not written again: checked
-// under the same lock, the result is false then. Throws (platform::AdoError 75
-// or the cipher's error) on failure.
+// replaced whole through a temporary file under a lock file beside it
+// (BASES.TXT.lock, FileLock.h), so a failure leaves the old one as it was and two
+// programs writing at once both keep their records; the lines already there keep
+// their bytes (an old Latin-1 line stays Latin-1), the new one is UTF-8. A key
+// already saved (in either file) is not written again: checked under the same
+// lock, the result is false then. Throws (platform::AdoError 75 or the cipher's
+// error) on failure, a record longer than maxBytesLinea included.
 bool LBM_Common_AgregarBase(const QString& clave, const QString& base, const QString& usuario,
                             const QString& password, const QString& servidor, bool oracle);
 

@@ -262,19 +262,21 @@ void frmAcceso::llenarlist()
         lstBases->setCurrentRow(0);
 }
 
-void frmAcceso::DatosBase(const QString& Nombre)
+bool frmAcceso::DatosBase(const QString& Nombre)
 {
     try {
         for (const data::SavedConnection& r : data::bases::leerTodos()) {
             if (r.clave.trimmed() == Nombre.trimmed()) {
                 ServidorGuardado = r.servidor;
                 BaseGuardada = r.base;
-                return;
+                return true;
             }
         }
+        return true;
     } catch (const std::exception& e) {
         // Whatever the answer, the look-up ends here.
         platform::g_LibUtilidades().TratarError(e);
+        return false;
     }
 }
 
@@ -373,9 +375,13 @@ void frmAcceso::CmdRegistrar_Click()
 {
     const QString clave = data::bases::claveDe(TxtDbName->text(), TxtServidor->text());
     ServidorGuardado.clear();
-    DatosBase(clave);
+    // A file that cannot be read is told once, by the look-up: the duplicate test could not
+    // be made, and saving and listing would only fail on it again.
+    if (!DatosBase(clave))
+        return;
     if (!ServidorGuardado.trimmed().isEmpty()) {
         prompt().MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), 64, QStringLiteral("Atencion"));
+        listaParaAceptar();
         return;
     }
     for (QLineEdit* t : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName})
@@ -425,11 +431,20 @@ void frmAcceso::CmdRegistrar_Click()
     if (!nueva) {
         // Another program saved it while this one was testing the connection.
         prompt().MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), 64, QStringLiteral("Atencion"));
+        listaParaAceptar();
         return;
     }
     // A registration program that fails is reported once; the command goes on to the list.
     pasos.run([&] { registrarFuenteDeDatos(srv); });
     mostrarRegistrada(clave);
+    listaParaAceptar();
+}
+
+void frmAcceso::listaParaAceptar()
+{
+    // The connection is saved: the next Enter accepts the dialog with it, instead of pressing
+    // "Registrar" again to be told that it exists.
+    bcAceptar->setFocus(Qt::OtherFocusReason);
 }
 
 void frmAcceso::mostrarRegistrada(const QString& clave)

@@ -66,7 +66,8 @@ public:
     // Fills the list from the saved connections; selects the first entry.
     void llenarlist();
     // Keeps the server and database of the first saved connection whose key is Nombre.
-    void DatosBase(const QString& Nombre);
+    // False when the saved connections could not be read (told in the error box).
+    bool DatosBase(const QString& Nombre);
     // True when a connection with these values opens (on a connection of its own).
     bool ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                            const QString& Password, const QString& Proveedor);
@@ -105,6 +106,7 @@ private:
     void Form_Load();
     bool guardar(const QString& clave);
     void mostrarRegistrada(const QString& clave);
+    void listaParaAceptar();
     void registrarFuenteDeDatos(const QString& servidor);
 
     platform::ErrorHandler m_listErrors;

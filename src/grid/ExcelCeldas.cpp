@@ -80,7 +80,7 @@ bool campoDeFecha(int tipoCampo)
 }
 
 // The text of a value; a number's in plain digits (10000000000, not 1e+10).
-QString textoDe(const QVariant& valor)
+QString textoSinExponente(const QVariant& valor)
 {
     if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
         return QString::number(valor.toDouble(), 'f', QLocale::FloatingPointShortest);
@@ -192,7 +192,7 @@ Celda clasificar(const QVariant& valor, int tipoCampo, const QString& nombreCamp
             out.tipo = Celda::Numero;
         } else {
             out.tipo = Celda::Texto;
-            out.texto = valor.typeId() == QMetaType::QString ? texto : textoDe(valor);
+            out.texto = valor.typeId() == QMetaType::QString ? texto : textoSinExponente(valor);
         }
         return out;
     }

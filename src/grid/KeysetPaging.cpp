@@ -44,7 +44,8 @@ QString seleccion(const KeysetQuery& q, const QString& extra, bool descendente, 
     return s;
 }
 
-QString sinCorchetes(QString s)
+// A name without the one pair of brackets around it, if any.
+QString nombreSinCorchetes(QString s)
 {
     s = s.trimmed();
     if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
@@ -227,7 +228,7 @@ std::optional<QStringList> columnasDeOrden(const QString& orderBy)
         termino = termino.trimmed().remove(asc);
         if (!nombreSimple(termino))
             return std::nullopt;
-        columnas << sinCorchetes(termino);
+        columnas << nombreSinCorchetes(termino);
     }
     return columnas;
 }
@@ -252,12 +253,12 @@ bool columnasPropias(const QString& lista, const QStringList& orden)
                                               QRegularExpression::DotMatchesEverythingOption);
     for (const QString& item : core::partesExternas(lista, QLatin1Char(','))) {
         const QRegularExpressionMatch m = alias.match(item);
-        const QString nombre = m.hasMatch() ? sinCorchetes(m.captured(2)) : columnaDe(item);
+        const QString nombre = m.hasMatch() ? nombreSinCorchetes(m.captured(2)) : columnaDe(item);
         if (nombre.isEmpty())
             continue;  // no name an order could refer to
         const QString columna = m.hasMatch() ? columnaDe(m.captured(1)) : nombre;
         for (const QString& o : orden)
-            if (sinCorchetes(o).compare(nombre, Qt::CaseInsensitive) == 0 &&
+            if (nombreSinCorchetes(o).compare(nombre, Qt::CaseInsensitive) == 0 &&
                 columna.compare(nombre, Qt::CaseInsensitive) != 0)
                 return false;
     }

@@ -180,41 +180,7 @@ public:
     void CargarPaginas();
     void CargarCampos();
 
-    // Page buttons and the cancel button, as their clicks run them.
-    void cmdPrimero_Click();
-    void cmdAnterior_Click();
-    void cmdSiguiente_Click();
-    void cmdUltimo_Click();
-    void CmdCancel_Click() { m_CancelarCarga = true; }
-
-    // Tool commands (QvDbGridTools.cpp): the search, the toolbars' buttons and
-    // menus (items 1 and 2), the page-size box, the natural-order image and the
-    // column choice, as their controls run them.
-    void QvDbGrid_Buscar();
-    void Toolbar1_ButtonClick(const QString& key);
-    void Toolbar1_ButtonMenuClick(int item);
-    void Toolbar2_ButtonMenuClick(int item);
-    void CboRegistros_Click();
-    void CboRegistros_KeyDown(int KeyCode);
-    void ImgOrdenN_Click();
-    void cmdColumnas_Click();
-
-    // ---- state for the toolbar commands and checks ----
-    long cantidadRegistros() const { return m_CantidadRegistros; }
-    QString textoContado() const { return m_TextoContado; }
-    QString filtroBusqueda() const { return m_query.filtroBusqueda; }
-    void setFiltroBusqueda(const QString& filtro) { m_query.filtroBusqueda = filtro; }
-    QString condicionWhere() const { return m_query.condicionWhere; }
-    QString tablaConsulta() const { return m_TablaConsulta; }
-    QString columnasFecha() const { return m_ColumnasFecha; }
-    QString camposOriginales() const { return m_CamposOriginales; }
-    QString camposSelOriginales() const { return m_CamposSelOriginales; }
-    void setCamposSelOriginales(const QString& s) { m_CamposSelOriginales = s; }
-    bool cancelarCarga() const { return m_CancelarCarga; }
-    int columnaOrden() const { return m_ColumnaOrden; }
-    const grid::AliasTable& equivalencias() const { return m_query.equivalencias; }
-    // The query state the page and count texts are built from.
-    const grid::GridQuery& query() const { return m_query; }
+    // ---- what a host adds to its query ----
     // The host's count text for its SELECT (used while no search is active) and
     // its anchor for any page (embedded engine); set before LoadQvDBGrid, cleared by "".
     void setTextoConteo(const QString& texto) { m_query.textoConteo = texto; }
@@ -227,10 +193,6 @@ public:
     // their names; an empty matrix when the page was read without them (another
     // order, a page read by offset, no page).
     const platform::TextMatrix& anexas() const { return m_anexas; }
-    // The last page query text, as built.
-    QString ultimaConsulta() const { return m_UltimaConsulta; }
-    // Width in twips of a run of n letters "X" in the control's font.
-    int anchoTexto(int n) const;
 
 signals:
     void propertyChanged(const QString& name);
@@ -259,7 +221,30 @@ signals:
 
 private:
     friend struct grid::StoredProperty;
+    // The tests' one way to the state behind the pages (tests/common/QvDbGridTestAccess.h).
+    friend class QvDbGridTestAccess;
     static const QList<grid::StoredProperty>& storedProperties();
+
+    // Page buttons and the cancel button, as their clicks run them.
+    void cmdPrimero_Click();
+    void cmdAnterior_Click();
+    void cmdSiguiente_Click();
+    void cmdUltimo_Click();
+    void CmdCancel_Click() { m_CancelarCarga = true; }
+
+    // Tool commands (QvDbGridTools.cpp): the search, the toolbars' buttons and
+    // menus (items 1 and 2), the page-size box, the natural-order image and the
+    // column choice, as their controls run them.
+    void QvDbGrid_Buscar();
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(int item);
+    void Toolbar2_ButtonMenuClick(int item);
+    void CboRegistros_Click();
+    void CboRegistros_KeyDown(int KeyCode);
+    void ImgOrdenN_Click();
+    void cmdColumnas_Click();
+    // Width in twips of a run of n letters "X" in the control's font.
+    int anchoTexto(int n) const;
 
     static QString pageCaption(int actual, int ultima);
     void buildUi();

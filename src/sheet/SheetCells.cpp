@@ -17,7 +17,7 @@
 
 namespace {
 
-QString textoDe(QWidget* w)
+QString textoDeCaja(QWidget* w)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
@@ -38,7 +38,7 @@ void Frm_V_TA_Sefrino::CampoValida(QWidget* Texto)
     CampoConError = false;
     if (!m_escritura)
         return;
-    const auto v = m_escritura->validar(campoDe(Texto), textoDe(Texto));
+    const auto v = m_escritura->validar(campoDe(Texto), textoDeCaja(Texto));
     if (auto* e = qobject_cast<QLineEdit*>(Texto); e && v.texto != e->text())
         e->setText(v.texto);
     CampoConError = !v.aceptado;
@@ -50,7 +50,7 @@ bool Frm_V_TA_Sefrino::UpdateaCampo(QWidget* Txt)
         return false;
     sheet::CeldaConfirmada celda;
     celda.columna = campoDe(Txt).trimmed();
-    celda.texto = textoDe(Txt);
+    celda.texto = textoDeCaja(Txt);
     // Nothing is written in the two cases below and the cursor moves on; the text
     // must not stay behind in the cell as if it had been stored (nor replace a
     // warehouse or article code there, which the next write would then use).

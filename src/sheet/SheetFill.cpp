@@ -50,8 +50,9 @@ void Frm_V_TA_Sefrino::CmdCompletar_Click()
         celda.campoMarca = columna == m_col.minimo   ? QStringLiteral("minvisto")
                            : columna == m_col.maximo ? QStringLiteral("maxvisto")
                                                      : QString();
-    // Each copy is stored as a level typed into the cell editor, and the grid whitens
-    // a cell when its editor opens on it: a copy always ends marked, never unmarked.
+    // Each row is written here, not through the cell editor, but is given the colour a
+    // typed level is confirmed with (the grid whitens a cell when its editor opens on
+    // it): a copy always ends marked, never unmarked.
     celda.color = ColorSinMarca;
     // Each stored row shows what the table then holds, not the text copied.
     const QString mostrado =

@@ -73,7 +73,7 @@ void pintar(QLineEdit* box, const QColor& fondo, const QColor& letra)
         QStringLiteral("QLineEdit { background-color: %1; color: %2; }").arg(fondo.name(), letra.name()));
 }
 
-QString textoDe(const QVariant& v)
+QString nuloComoVacio(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return {};
@@ -199,7 +199,7 @@ void Frm_V_TA_Sefrino::CmdConsultar(bool /*LSinKeyDown*/)
         QString where;
         servicio->ConsultaSearch(QLatin1String(c->fuente), campos, QString(), campoBusqueda, where, QString(), c->arbol,
                                  QString());
-        QString v = core::trimBlanks(textoDe(servicio->ValorDevuelto));
+        QString v = core::trimBlanks(nuloComoVacio(servicio->ValorDevuelto));
         // The family filter reads "*" as "this family and those below it".
         if (c->asterisco)
             v += QLatin1Char('*');

@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using platform::Recordset;
 
 namespace {
@@ -214,6 +219,55 @@ TEST_F(DbDllTest, FailedOpenAsksAndRetriesThroughTheDialog)
     EXPECT_EQ(dialogo.ocultado, 1);
     EXPECT_EQ(o->gUserPassWord, "otra");
     EXPECT_EQ(prompt.count("msgbox"), 1);
+}
+
+// The password is taken out of the connection's error text only when it is long enough:
+// a password "o" turned every "o" of the message into "****" ("N**** se puede c****nectar"),
+// which spells it out.
+TEST_F(DbDllTest, TheConnectionBoxMasksThePasswordOnlyWhereItCannotSpellItOut)
+{
+    // A loopback port with nothing listening: the server refuses at once.
+    int puerto = 0;
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+            && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
+            puerto = ntohs(a.sin_port);
+        ::close(s);
+    }
+    ASSERT_GT(puerto, 0);
+    struct Caso {
+        const char* clave;
+        const char* muestra;  // what the description shows
+        int mascaras;         // "****" in the whole box
+    };
+    const Caso casos[] = {
+        {"o", "No se puede conectar al servidor 127.0.0.1:%1 (base de datos VENTAS, usuario sa)", 0},
+        // The password repeated in the message (here it is the database name) is masked.
+        {"VENTAS", "No se puede conectar al servidor 127.0.0.1:%1 (base de datos ****, usuario sa)", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clave);
+        releaseDB_Dll();
+        prompt.seen.clear();
+        DB_Dll* o = g_DB_Dll();
+        o->gServidor = QStringLiteral("127.0.0.1:%1").arg(puerto);
+        o->gDBName = QStringLiteral("VENTAS");
+        o->gUsuario = QStringLiteral("sa");
+        o->gUserPassWord = QString::fromLatin1(c.clave);
+        prompt.answers.enqueue(platform::vbNo);
+        o->OpenServerADODB(false, 3, QString(), true, true);
+        EXPECT_FALSE(o->gOpenFlag);
+        ASSERT_EQ(prompt.seen.size(), 1);
+        const QString& texto = prompt.seen[0].text;
+        EXPECT_TRUE(texto.contains("\rDescripcion: " + QString::fromLatin1(c.muestra).arg(puerto)))
+            << texto.toStdString();
+        EXPECT_EQ(texto.count(QStringLiteral("****")), c.mascaras) << texto.toStdString();
+    }
 }
 
 TEST_F(DbDllTest, DialogStepChoosesOracleAndCancelOpensNothing)

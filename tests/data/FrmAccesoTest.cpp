@@ -7,6 +7,7 @@
 #include "data/SavedConnections.h"
 #include "data/frmAcceso.h"
 
+#include "Fifo.h"
 #include "UserFolders.h"
 #include "common/OpenMain.h"
 #include "common/TestDb.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -282,6 +284,35 @@ TEST_F(FrmAccesoTest, EnterAcceptsFromTheBoxesAndPressesAFocusedButton)
         EXPECT_EQ(leer(archivo()) != guardado, c.resultado == Registrado) << c.foco;
         if (c.clave)
             EXPECT_EQ(f.TxtUserPassword->text(), QString::fromLatin1(c.clave)) << c.foco;
+    }
+}
+
+// After "Registrar" Enter accepts: the focus stayed on "Registrar", and every further Enter
+// registered again and said "ya existe". A connection saved already is told once.
+TEST_F(FrmAccesoTest, AfterRegisteringEnterAccepts)
+{
+    for (const bool guardada : {false, true}) {
+        SCOPED_TRACE(guardada ? "saved before" : "new");
+        QFile::remove(archivo());
+        if (guardada)
+            escribir(archivo(), data::bases::claveDe(db.dbName(), db.server()).toUtf8() + ",GESTION,x,y,s\r\n");
+        prompt.seen.clear();
+        frmAcceso f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+        f.CmdRegistrar->setFocus();
+        QTest::keyClick(f.CmdRegistrar, Qt::Key_Return);
+        ASSERT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f.bcAceptar);
+        EXPECT_EQ(data::bases::leerTodos().size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(f.Aceptar);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.TxtUserPassword->text(), "admin");
+        EXPECT_EQ(prompt.messages(), guardada ? QStringList({"La conexion que intenta registrar ya existe "})
+                                              : QStringList());
     }
 }
 
@@ -604,15 +635,45 @@ TEST_F(FrmAccesoTest, AFailedSaveIsToldAndTheListIsRefilled)
 
 TEST_F(FrmAccesoTest, AListThatCannotBeReadGoesToTheErrorBoxAsFormLoad)
 {
-    QDir().mkpath(ruta(QStringLiteral("programa/BASES.TXT")));  // a folder, not a file
-    QStringList rutinas;
-    frmAcceso f([&](const platform::ErrorInfo& e, const QString& rutina) {
-        rutinas.append(rutina);
-        EXPECT_EQ(e.Number, 75);
-        return rutinas.size() == 1 ? 4 : 3;  // retry once, then abort
-    });
-    EXPECT_EQ(rutinas, QStringList({"FormLoad", "FormLoad"}));
-    EXPECT_EQ(f.lstBases->count(), 0);
+    // A folder, or a pipe (which held the dialog in open() with no word), in either place.
+    for (const QString& lugar : {ruta(QStringLiteral("programa/BASES.TXT")), archivo()}) {
+        for (const bool tuberia : {false, true}) {
+            SCOPED_TRACE(lugar.toStdString() + (tuberia ? " pipe" : " folder"));
+            std::optional<Fifo> tubo;
+            if (tuberia)
+                tubo.emplace(lugar);
+            else
+                QDir().mkpath(lugar);
+            QStringList rutinas;
+            frmAcceso f([&](const platform::ErrorInfo& e, const QString& rutina) {
+                rutinas.append(rutina);
+                EXPECT_EQ(e.Number, 75);
+                return rutinas.size() == 1 ? 4 : 3;  // retry once, then abort
+            });
+            EXPECT_EQ(rutinas, QStringList({"FormLoad", "FormLoad"}));
+            EXPECT_EQ(f.lstBases->count(), 0);
+            tubo.reset();
+            QDir().rmdir(lugar);
+            QFile::remove(lugar);
+        }
+    }
+}
+
+// "Registrar" with a saved-connections file that cannot be read: one box, the look-up's, and
+// nothing tried or saved (it was told three times: look-up, save and list).
+TEST_F(FrmAccesoTest, RegisterWithAFileThatCannotBeReadTellsItOnce)
+{
+    const QString lugar = ruta(QStringLiteral("programa/BASES.TXT"));
+    QDir().mkpath(lugar);  // a folder where the file should be
+    frmAcceso f([](const platform::ErrorInfo&, const QString&) { return platform::vbAbort; });
+    escribirCajas(f, db.dbName(), db.server(), QStringLiteral("ADMIN"), QStringLiteral("admin"));
+    f.CmdRegistrar->click();
+    ASSERT_EQ(prompt.messages().size(), 1) << prompt.messages().join('|').toStdString();
+    EXPECT_TRUE(prompt.messages()[0].startsWith("Ha ocurrido el Siguiente Error (75) No se pudo acceder al archivo "
+                                                + lugar))
+        << prompt.messages()[0].toStdString();
+    EXPECT_EQ(prompt.seen[0].title, "Aviso al operador");
+    EXPECT_FALSE(QFile::exists(archivo()));
 }
 
 // ---- Desktop launcher and the waiting run ------------------------------------------------

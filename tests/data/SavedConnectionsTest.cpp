@@ -2,7 +2,9 @@
 
 #include "data/SavedConnections.h"
 
+#include "Fifo.h"
 #include "UserFolders.h"
+#include "data/FileLock.h"
 #include "platform/ado/AdoError.h"
 #include "platform/utillib/LibUtilidades.h"
 
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QSysInfo>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 using data::SavedConnection;
@@ -121,6 +126,13 @@ TEST(SavedConnectionsFields, ALineThatIsNotARecordIsSkippedAlone)
          {"V,1 / S"}, {"sV"}, 0},
         {"an empty record is a record", ",,,,\r\nB / S,B,u,p,sB", {"", "B / S"}, {"", "sB"}, 0},
         {"no line is a record", "x\r\ny,z\r\n", {}, {}, 2},
+        // A name of a megabyte took the list seconds to paint.
+        {"a line of a megabyte", "A / S,A,u,p,sA\r\n" + QByteArray(1 << 20, 'N') + ",X,u,p,sX\r\nB / S,B,u,p,sB",
+         {"A / S", "B / S"}, {"sA", "sB"}, 1},
+        {"a line one byte too long", "K / S,K,u,p," + QByteArray(bases::maxBytesLinea - 12, 's') + "x\r\n",
+         {}, {}, 1},
+        {"a line just long enough", "K / S,K,u,p," + QByteArray(bases::maxBytesLinea - 12, 's') + "\r\n",
+         {"K / S"}, {QString(bases::maxBytesLinea - 12, u's')}, 0},
     };
     for (const auto& c : casos) {
         int danadas = -1;
@@ -265,7 +277,112 @@ TEST_F(SavedConnectionsTest, AnOldLatin1FileInTheUserFolderKeepsItsLettersAndThe
     ASSERT_EQ(registros.size(), 2);
     EXPECT_EQ(registros[0].base, QString::fromUtf8("AÑO"));
     EXPECT_EQ(registros[1].base, QString::fromUtf8("CAÑA"));
-    EXPECT_TRUE(leer(bases::archivoUsuario()).startsWith("A\xc3\x91O / S,A\xc3\x91O,u,p,s\r\n"));
+    // The old line keeps its bytes; the new one is UTF-8.
+    EXPECT_TRUE(leer(bases::archivoUsuario()).startsWith("A\xd1O / S,A\xd1O,u,p,s\r\nCA\xc3\x91" "A / S,"));
+}
+
+// One Latin-1 line among UTF-8 ones: the file was read as Latin-1 whole, and the next
+// registration wrote every accented UTF-8 entry back double-encoded ("DEPÓSITO" became
+// "DEPÃ“SITO", a database that does not exist).
+TEST_F(SavedConnectionsTest, EachLineIsReadInItsOwnEncodingAndKeepsItsBytes)
+{
+    const QByteArray antes = "DEP\xc3\x93SITO / S,DEP\xc3\x93SITO,u,p,s\r\n"
+                             "A\xd1O / S,A\xd1O,u,p,s\r\n"
+                             "\xc3\x91" "AND\xc3\x9a / S,\xc3\x91" "AND\xc3\x9a,u,p,s\r\n";
+    escribir(bases::archivoUsuario(), antes);
+    auto bases = [] {
+        QStringList b;
+        for (const SavedConnection& r : bases::leerTodos())
+            b.append(r.base);
+        return b;
+    };
+    EXPECT_EQ(bases(), QStringList({QString::fromUtf8("DEPÓSITO"), QString::fromUtf8("AÑO"), QString::fromUtf8("ÑANDÚ")}));
+
+    ASSERT_TRUE(data::LBM_Common_AgregarBase(QString::fromUtf8("CAÑA / S"), QString::fromUtf8("CAÑA"),
+                                             QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("s"), false));
+    const QByteArray despues = leer(bases::archivoUsuario());
+    EXPECT_TRUE(despues.startsWith(antes)) << despues.toStdString();
+    EXPECT_TRUE(despues.mid(antes.size()).startsWith("CA\xc3\x91" "A / S,CA\xc3\x91" "A,u,"));
+    EXPECT_EQ(bases(), QStringList({QString::fromUtf8("DEPÓSITO"), QString::fromUtf8("AÑO"), QString::fromUtf8("ÑANDÚ"),
+                                    QString::fromUtf8("CAÑA")}));
+}
+
+// A pipe by the file's name held the program in open() before its first window, with no
+// word; now it is refused at once as a folder is, in either place, and never replaced.
+TEST_F(SavedConnectionsTest, APipeInPlaceOfTheFileIsAnErrorAtOnce)
+{
+    for (const QString& lugar : {ruta(QStringLiteral("programa/BASES.TXT")), bases::archivoUsuario()}) {
+        SCOPED_TRACE(lugar.toStdString());
+        Fifo tubo(lugar);
+        ASSERT_TRUE(tubo.made());
+        try {
+            bases::leerTodos();
+            ADD_FAILURE() << "a pipe was read as a file";
+        } catch (const platform::AdoError& e) {
+            EXPECT_EQ(e.Number(), 75);
+            EXPECT_TRUE(e.info().Description.contains(lugar)) << e.info().Description.toStdString();
+        }
+        EXPECT_THROW(data::LBM_Common_AgregarBase(QStringLiteral("A / S"), QStringLiteral("A"), QStringLiteral("u"),
+                                                  QStringLiteral("p"), QStringLiteral("s"), false),
+                     platform::AdoError);
+        EXPECT_TRUE(tubo.isFifo());
+        QFile::remove(lugar);
+    }
+}
+
+// A record longer than a line the reader accepts is not written: it would never be listed.
+TEST_F(SavedConnectionsTest, ARecordTooLongForALineIsNotWritten)
+{
+    const QString larga(bases::maxBytesLinea, u'D');
+    EXPECT_THROW(data::LBM_Common_AgregarBase(larga + QStringLiteral(" / S"), larga, larga, QStringLiteral("p"),
+                                              QStringLiteral("s"), false),
+                 platform::AdoError);
+    EXPECT_FALSE(QFile::exists(bases::archivoUsuario()));
+}
+
+// A lock file left by a writer that was killed, whatever it holds, blocked every registration
+// for half a minute; now it is taken over at once. A program that holds it is still waited
+// for, even before it has written its name in it.
+TEST_F(SavedConnectionsTest, ALeftLockIsTakenOverAtOnceAHeldOneIsNot)
+{
+    QProcess terminado;
+    terminado.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(terminado.waitForStarted());
+    const qint64 pidMuerto = terminado.processId();
+    ASSERT_TRUE(terminado.waitForFinished());
+    const QString candado = bases::archivoUsuario() + QStringLiteral(".lock");
+    const std::pair<const char*, QByteArray> dejados[] = {
+        {"empty", QByteArray()},
+        {"unreadable", QByteArray("\xff\xfe\x00garbage", 10)},
+        {"naming a process that ended", QByteArray::number(pidMuerto) + "\nstockminmax\n"
+                                            + QSysInfo::machineHostName().toUtf8() + "\n"},
+    };
+    int n = 0;
+    for (const auto& [nombre, contenido] : dejados) {
+        escribir(candado, contenido);
+        EXPECT_TRUE(data::LBM_Common_AgregarBase(QStringLiteral("K%1 / S").arg(n), QStringLiteral("K"),
+                                                 QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("s"), false))
+            << nombre;
+        EXPECT_FALSE(QFile::exists(candado)) << nombre;
+        ++n;
+    }
+    EXPECT_EQ(bases::leerTodos().size(), n);
+
+    // Held by a live program that has not written in it yet (an empty file).
+    const int otro = ::open(QFile::encodeName(candado).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(otro, 0);
+    ASSERT_EQ(::flock(otro, LOCK_EX | LOCK_NB), 0);
+    {
+        data::FileLock l(candado);
+        EXPECT_FALSE(l.tryLock(0));
+        EXPECT_EQ(l.errorString(), "otro programa lo está escribiendo");
+    }
+    EXPECT_TRUE(QFile::exists(candado));
+    ::close(otro);
+    data::FileLock l(candado);
+    ASSERT_TRUE(l.tryLock(0));
+    // It names its holder, as the earlier versions' lock did.
+    EXPECT_TRUE(leer(candado).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
 }
 
 TEST_F(SavedConnectionsTest, AFileThatCannotBeWrittenOrReadIsAnError)

@@ -3,6 +3,7 @@
 
 #include "grid/QvDbGrid.h"
 
+#include "common/QvDbGridTestAccess.h"
 #include "common/TestDb.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"

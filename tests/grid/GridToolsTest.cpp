@@ -5,6 +5,7 @@
 #include "grid/QvDbGrid.h"
 
 #include "XlsxLectura.h"
+#include "common/QvDbGridTestAccess.h"
 #include "common/ScopedEnv.h"
 #include "common/TestDb.h"
 #include "core/Dll_Display.h"
@@ -114,24 +115,25 @@ protected:
 TEST_F(GridTools, ServerSearchNarrowsTheCountAndActualizarRestoresIt)
 {
     grid->LoadQvDBGrid();
-    const long total = grid->cantidadRegistros();
+    const long total = QvDbGridTestAccess::cantidadRegistros(*grid);
     ASSERT_GT(total, 100);
 
     elegirCampo(QStringLiteral("DESCRIPCION"));
     buscar(QStringLiteral("latex"));
-    EXPECT_EQ(grid->filtroBusqueda(), QStringLiteral(" CONVERT(NVARCHAR,[DESCRIPCION]) LIKE '%latex%'"));
+    EXPECT_EQ(QvDbGridTestAccess::filtroBusqueda(*grid),
+              QStringLiteral(" CONVERT(NVARCHAR,[DESCRIPCION]) LIKE '%latex%'"));
     const long latex = contar(QStringLiteral("DESCRIPCION LIKE '%latex%'"));
     ASSERT_GT(latex, 0);
     ASSERT_LT(latex, total);
-    EXPECT_EQ(grid->cantidadRegistros(), latex);
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), latex);
     EXPECT_TRUE(child<QLineEdit>("txtBuscar")->text().isEmpty());
 
     // A second search narrows further; the text cannot end the literal.
     elegirCampo(QStringLiteral("Todos"));
     buscar(QStringLiteral("x' OR '1'='1"));
     EXPECT_TRUE(prompt.messages().isEmpty());
-    EXPECT_EQ(grid->cantidadRegistros(), 0);
-    EXPECT_TRUE(grid->filtroBusqueda().isEmpty());  // a search that finds nothing is dropped
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), 0);
+    EXPECT_TRUE(QvDbGridTestAccess::filtroBusqueda(*grid).isEmpty());  // a search that finds nothing is dropped
     // ... and leaves the headers only: no row of the query without the search.
     EXPECT_EQ(grid->MsFlexGrid->Rows(), 2);
     EXPECT_EQ(grid->MsFlexGrid->TextMatrix(0, columna(QStringLiteral("DESCRIPCION"))), "DESCRIPCION");
@@ -139,10 +141,10 @@ TEST_F(GridTools, ServerSearchNarrowsTheCountAndActualizarRestoresIt)
         EXPECT_TRUE(grid->MsFlexGrid->TextMatrix(1, c).isEmpty()) << c;
 
     buscar(QStringLiteral("latex"));
-    EXPECT_EQ(grid->cantidadRegistros(), latex);
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), latex);
     accion("ACTUALIZAR")->trigger();
-    EXPECT_TRUE(grid->filtroBusqueda().isEmpty());
-    EXPECT_EQ(grid->cantidadRegistros(), total);
+    EXPECT_TRUE(QvDbGridTestAccess::filtroBusqueda(*grid).isEmpty());
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), total);
 }
 
 TEST_F(GridTools, ASearchTextWithABarCountsTheRowsItShows)
@@ -169,7 +171,7 @@ TEST_F(GridTools, ASearchTextWithABarCountsTheRowsItShows)
         buscar(QString::fromLatin1(c.texto));
         const long esperadas = contar(QString::fromLatin1(c.where));
         ASSERT_GT(esperadas, 0);
-        EXPECT_EQ(grid->cantidadRegistros(), esperadas);
+        EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), esperadas);
         const int columnaDescripcion = columna(QStringLiteral("DESCRIPCION"));
         ASSERT_GT(columnaDescripcion, 0);
         EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, esperadas);
@@ -203,10 +205,10 @@ TEST_F(GridTools, PageSearchColoursTheCellsAndMenuMarksMove)
     items[0]->trigger();  // already chosen: nothing
     EXPECT_EQ(items[0]->text(), QStringLiteral("» Buscar en Página Actual"));
 
-    const long total = grid->cantidadRegistros();
+    const long total = QvDbGridTestAccess::cantidadRegistros(*grid);
     elegirCampo(QStringLiteral("DESCRIPCION"));
     buscar(QStringLiteral("latex"));
-    EXPECT_EQ(grid->cantidadRegistros(), total);  // nothing reloaded
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), total);  // nothing reloaded
     const int c = columna(QStringLiteral("DESCRIPCION"));
     int coloreadas = 0;
     for (int r = 1; r < grid->MsFlexGrid->Rows(); ++r) {
@@ -248,7 +250,7 @@ TEST_F(GridTools, PageSizeBoxTakesDigitsAndClamps)
         EXPECT_EQ(grid->PageSize(), c.esperado) << c.tecleado.toStdString();
         EXPECT_EQ(prompt.messages(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
     }
-    EXPECT_EQ(grid->UltimaPagina(), int((grid->cantidadRegistros() + 6) / 7));
+    EXPECT_EQ(grid->UltimaPagina(), int((QvDbGridTestAccess::cantidadRegistros(*grid) + 6) / 7));
     // A pick from the list applies at once.
     emit cbo->activated(cbo->findText(QStringLiteral("100")));
     cbo->setCurrentIndex(cbo->findText(QStringLiteral("100")));
@@ -279,10 +281,10 @@ TEST_F(GridTools, SortImagesOrderThePages)
     const QString primeraEsperada =
         db.scalar(QStringLiteral("SELECT MIN(DESCRIPCION) FROM VT_SEFRINO")).toString();
     EXPECT_EQ(pagina1.first(), primeraEsperada);
-    grid->cmdSiguiente_Click();
+    QvDbGridTestAccess::click(*grid, "cmdSiguiente");
     EXPECT_GE(columnaTextos().first().compare(pagina1.last(), Qt::CaseInsensitive), 0);
 
-    grid->cmdPrimero_Click();
+    QvDbGridTestAccess::click(*grid, "cmdPrimero");
     grid->MsFlexGrid->setCol(c);
     QTest::mouseClick(child<QLabel>("ImgOrdenDesc"), Qt::LeftButton);
     EXPECT_EQ(grid->OrderBy(), QStringLiteral(" Order by [DESCRIPCION] Desc "));
@@ -317,7 +319,7 @@ TEST_F(GridTools, FitRaisesItsEventAndExcelExportsTheCountedQuery)
     ASSERT_TRUE(libro.ok);
     EXPECT_EQ(libro.celda(QStringLiteral("A1")).valor, QStringLiteral("IDARTICULO"));
     const int ultima = libro.ultimaFila();
-    EXPECT_EQ(ultima, grid->cantidadRegistros() + 1);
+    EXPECT_EQ(ultima, QvDbGridTestAccess::cantidadRegistros(*grid) + 1);
     for (int r = 2; r <= ultima; ++r)
         EXPECT_TRUE(libro.celda(QStringLiteral("B%1").arg(r)).valor.contains(QStringLiteral("LATEX"), Qt::CaseInsensitive));
 }
@@ -334,7 +336,7 @@ TEST_F(GridTools, ExcelAfterAServerSearchKeepsTheLevelsAsNumbers)
     const QString donde = QStringLiteral(" AND DESCRIPCION LIKE '%satinado%'");
     const long filas = db.scalar(QStringLiteral("SELECT COUNT(*)") + desde + donde).toLongLong();
     ASSERT_GT(filas, 0);
-    ASSERT_EQ(grid->cantidadRegistros(), filas);
+    ASSERT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), filas);
     accion("Excel")->trigger();
     ASSERT_EQ(prompt.count(QStringLiteral("document")), 1);
     const LibroLeido libro = leerLibro(prompt.seen.last().text);
@@ -365,7 +367,7 @@ TEST_F(GridTools, ExcelShowsTheCountTheGridAlreadyHas)
     // total" shows that same count rather than counting again.
     grid->setTextoConteo(QStringLiteral("SELECT 7"));
     grid->LoadQvDBGrid();
-    ASSERT_EQ(grid->cantidadRegistros(), 7);
+    ASSERT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), 7);
     QString tercera;
     const QMetaObject::Connection c = QObject::connect(&g_Dll_Display(), &Dll_Display::cartelMostrado, [&] {
         if (tercera.isEmpty())

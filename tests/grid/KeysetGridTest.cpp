@@ -94,14 +94,14 @@ TEST_F(KeysetGrid, EveryPageForwardsBackwardsAndByJumps)
     ASSERT_EQ(shown(), expected(1, size));
     int seeks = 0;
     for (int p = 2; p <= last; ++p) {
-        grid->cmdSiguiente_Click();
+        QvDbGridTestAccess::click(*grid, "cmdSiguiente");
         ASSERT_EQ(grid->PaginaActual(), p);
         ASSERT_EQ(shown(), expected(p, size)) << "forwards, page " << p;
-        seeks += grid->ultimaConsulta().contains("(IDARTICULO, ID) >");
+        seeks += QvDbGridTestAccess::ultimaConsulta(*grid).contains("(IDARTICULO, ID) >");
     }
     EXPECT_EQ(seeks, last - 2);  // the last page is read backwards
     for (int p = last - 1; p >= 1; --p) {
-        grid->cmdAnterior_Click();
+        QvDbGridTestAccess::click(*grid, "cmdAnterior");
         ASSERT_EQ(shown(), expected(p, size)) << "backwards, page " << p;
     }
     // Jumps seek: from the page-boundary table without an anchor, from the host's anchor with it.
@@ -112,7 +112,7 @@ TEST_F(KeysetGrid, EveryPageForwardsBackwardsAndByJumps)
             grid->CargarPagina(p);
             ASSERT_EQ(shown(), expected(p, size)) << "jump to page " << p << (anchored ? " anchored" : "");
             if (p != last)
-                EXPECT_EQ(grid->ultimaConsulta().contains("LIMIT 1 OFFSET"), anchored) << p;
+                EXPECT_EQ(QvDbGridTestAccess::ultimaConsulta(*grid).contains("LIMIT 1 OFFSET"), anchored) << p;
         }
     }
 }
@@ -124,10 +124,10 @@ TEST_F(KeysetGrid, ASortByAnotherColumnKeepsOffset)
     grid->MsFlexGrid->setCol(2);
     ASSERT_EQ(grid->MsFlexGrid->TextMatrix(0, 2), "DESCRIPCION");
     grid->ImgOrdenAsc_Click();
-    EXPECT_FALSE(grid->ultimaConsulta().contains(") >"));
+    EXPECT_FALSE(QvDbGridTestAccess::ultimaConsulta(*grid).contains(") >"));
     for (int p : {2, 3, 2}) {
         grid->CargarPagina(p);
-        EXPECT_FALSE(grid->ultimaConsulta().contains(") >"));
+        EXPECT_FALSE(QvDbGridTestAccess::ultimaConsulta(*grid).contains(") >"));
         EXPECT_EQ(shown(), expected(p, 250, "DESCRIPCION, ID")) << p;
     }
 }
@@ -137,13 +137,14 @@ TEST_F(KeysetGrid, TheHostsCountIsUsedWithoutSearch)
     // A count text that is visibly not the query's: the page list follows it.
     grid->setTextoConteo(QStringLiteral("SELECT 601"));
     load(300);
-    EXPECT_EQ(grid->cantidadRegistros(), 601);
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), 601);
     EXPECT_EQ(grid->UltimaPagina(), 3);
     // What the export reads stays the query itself.
-    EXPECT_EQ(grid->textoContado(), grid->SQL());
+    EXPECT_EQ(QvDbGridTestAccess::textoContado(*grid), grid->SQL());
     grid->setTextoConteo(QString());
     load(300);
-    EXPECT_EQ(grid->cantidadRegistros(), db.scalar("SELECT COUNT(*) FROM (" + kSql + ")").toLongLong());
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid),
+              db.scalar("SELECT COUNT(*) FROM (" + kSql + ")").toLongLong());
 }
 
 TEST_F(KeysetGrid, JumpsWithASearchSeekFromThePageBoundaries)
@@ -158,9 +159,10 @@ TEST_F(KeysetGrid, JumpsWithASearchSeekFromThePageBoundaries)
     auto* texto = grid->findChild<QLineEdit*>(QStringLiteral("txtBuscar"));
     texto->setText(QStringLiteral("blanco"));
     QTest::keyClick(texto, Qt::Key_Return);
-    ASSERT_FALSE(grid->filtroBusqueda().isEmpty());
+    ASSERT_FALSE(QvDbGridTestAccess::filtroBusqueda(*grid).isEmpty());
     const QString search = QStringLiteral("DESCRIPCION LIKE '%blanco%'");
-    ASSERT_EQ(grid->cantidadRegistros(), db.scalar("SELECT COUNT(*) FROM (" + kSql + ") WHERE " + search).toLongLong());
+    ASSERT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid),
+              db.scalar("SELECT COUNT(*) FROM (" + kSql + ") WHERE " + search).toLongLong());
     const int last = grid->UltimaPagina();
     ASSERT_GT(last, 8);
     ASSERT_EQ(shown(), expected(1, size, "IDARTICULO, ID", search));
@@ -170,8 +172,9 @@ TEST_F(KeysetGrid, JumpsWithASearchSeekFromThePageBoundaries)
         ASSERT_EQ(grid->PaginaActual(), p);
         ASSERT_EQ(shown(), expected(p, size, "IDARTICULO, ID", search)) << "jump to page " << p;
         if (p != last)
-            EXPECT_TRUE(grid->ultimaConsulta().contains("(IDARTICULO, ID) >= (")) << p << " " << grid->ultimaConsulta().toStdString();
-        EXPECT_FALSE(grid->ultimaConsulta().contains("OFFSET")) << p;
+            EXPECT_TRUE(QvDbGridTestAccess::ultimaConsulta(*grid).contains("(IDARTICULO, ID) >= ("))
+                << p << " " << QvDbGridTestAccess::ultimaConsulta(*grid).toStdString();
+        EXPECT_FALSE(QvDbGridTestAccess::ultimaConsulta(*grid).contains("OFFSET")) << p;
     }
 }
 
@@ -235,7 +238,7 @@ TEST_F(KeysetGrid, TheHostsColumnsComeWithEachPageSoughtByKeyAndAreNotShown)
         EXPECT_NE(grid->MsFlexGrid->TextMatrix(0, c).toLower(), "puntopedido") << c;
     }
     EXPECT_EQ(grid->MsFlexGrid->Cols(), 1 + 8 + 1);
-    EXPECT_FALSE(grid->textoContado().contains("PuntoPedido", Qt::CaseInsensitive));
+    EXPECT_FALSE(QvDbGridTestAccess::textoContado(*grid).contains("PuntoPedido", Qt::CaseInsensitive));
     // Every way to a page: next, the last (read backwards), previous, jumps.
     auto revisar = [&](int p, const char* como) {
         ASSERT_EQ(grid->PaginaActual(), p) << como;
@@ -256,11 +259,11 @@ TEST_F(KeysetGrid, TheHostsColumnsComeWithEachPageSoughtByKeyAndAreNotShown)
         }
     };
     revisar(1, "load");
-    grid->cmdSiguiente_Click();
+    QvDbGridTestAccess::click(*grid, "cmdSiguiente");
     revisar(2, "next");
-    grid->cmdUltimo_Click();
+    QvDbGridTestAccess::click(*grid, "cmdUltimo");
     revisar(last, "last");
-    grid->cmdAnterior_Click();
+    QvDbGridTestAccess::click(*grid, "cmdAnterior");
     revisar(last - 1, "previous");
     grid->CargarPagina(last / 2);
     revisar(last / 2, "jump");
@@ -285,7 +288,8 @@ TEST_F(KeysetGrid, AnEmptyPageSoughtByKeyNamesNoneOfTheHostsColumns)
     grid->setTextoConteo(QStringLiteral("SELECT 601"));
     load(300, kSql + QStringLiteral(" AND 1 = 0"));
     ASSERT_EQ(grid->MsFlexGrid->Rows(), 2);
-    EXPECT_TRUE(grid->ultimaConsulta().contains("LIMIT 300")) << grid->ultimaConsulta().toStdString();
+    EXPECT_TRUE(QvDbGridTestAccess::ultimaConsulta(*grid).contains("LIMIT 300"))
+        << QvDbGridTestAccess::ultimaConsulta(*grid).toStdString();
     for (int c = 1; c < grid->MsFlexGrid->Cols(); ++c) {
         const QString h = grid->MsFlexGrid->TextMatrix(0, c);
         EXPECT_NE(h.toLower(), "puntopedido") << c;
@@ -323,7 +327,7 @@ TEST_F(KeysetGrid, TheChosenOrderStaysForEveryPageWhereverTheCursorGoes)
     // command on another column does.
     grid->setOrder(2);
     grid->MsFlexGrid->setCol(columna("DESCRIPCION"));
-    grid->cmdSiguiente_Click();
+    QvDbGridTestAccess::click(*grid, "cmdSiguiente");
     EXPECT_EQ(grid->OrderBy(), orden);
     grid->MsFlexGrid->setCol(columna("DESCRIPCION"));
     grid->ImgOrdenDesc_Click();
@@ -331,14 +335,14 @@ TEST_F(KeysetGrid, TheChosenOrderStaysForEveryPageWhereverTheCursorGoes)
     EXPECT_TRUE(grid->OrderBy().contains("DESCRIPCION")) << grid->OrderBy().toStdString();
     const QString dos = grid->OrderBy();
     grid->MsFlexGrid->setCol(columna("Deposito"));
-    grid->cmdAnterior_Click();
+    QvDbGridTestAccess::click(*grid, "cmdAnterior");
     EXPECT_EQ(grid->OrderBy(), dos);
     ASSERT_EQ(shown(), expected(grid->PaginaActual(), size, "MINIMO, DESCRIPCION DESC, ID"));
     // "Actualizar" counts the rows again (some went meanwhile) and reads the page
     // shown in the order the operator chose, wherever the cursor stands; so does
     // every page after it.
     const int pagina = grid->PaginaActual();
-    const long antes = grid->cantidadRegistros();
+    const long antes = QvDbGridTestAccess::cantidadRegistros(*grid);
     db.exec("DELETE FROM MA_ARTICULOS WHERE ID IN (SELECT ID FROM MA_ARTICULOS ORDER BY IDARTICULO LIMIT 3)");
     const long ahora = db.scalar("SELECT COUNT(*) FROM (" + kSql + ")").toLongLong();
     ASSERT_LT(ahora, antes);
@@ -346,12 +350,12 @@ TEST_F(KeysetGrid, TheChosenOrderStaysForEveryPageWhereverTheCursorGoes)
     ASSERT_NE(actualizar, nullptr);
     grid->MsFlexGrid->setCol(columna("Deposito"));
     actualizar->trigger();
-    EXPECT_EQ(grid->cantidadRegistros(), ahora);
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), ahora);
     EXPECT_EQ(grid->OrderBy(), dos);
     EXPECT_EQ(grid->PaginaActual(), pagina);
     EXPECT_EQ(shown(), expected(pagina, size, "MINIMO, DESCRIPCION DESC, ID"));
     grid->MsFlexGrid->setCol(columna("IDARTICULO"));
-    grid->cmdPrimero_Click();
+    QvDbGridTestAccess::click(*grid, "cmdPrimero");
     EXPECT_EQ(grid->OrderBy(), dos);
     EXPECT_EQ(shown(), expected(1, size, "MINIMO, DESCRIPCION DESC, ID"));
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(" | ").toStdString();
@@ -381,6 +385,6 @@ TEST_F(KeysetGrid, ANewLoadStartsInTheHostsOrder)
     EXPECT_FALSE(grid->OrderBy().contains("Stock")) << grid->OrderBy().toStdString();
     EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, 40);
     EXPECT_EQ(shown(), expected(1, 40));
-    grid->cmdSiguiente_Click();
+    QvDbGridTestAccess::click(*grid, "cmdSiguiente");
     EXPECT_EQ(shown(), expected(2, 40));
 }

@@ -101,7 +101,7 @@ protected:
         auto* caja = grid->findChild<QLineEdit*>(QStringLiteral("txtBuscar"));
         caja->setText(texto);
         QTest::keyClick(caja, Qt::Key_Return);
-        ASSERT_FALSE(grid->filtroBusqueda().isEmpty());
+        ASSERT_FALSE(QvDbGridTestAccess::filtroBusqueda(*grid).isEmpty());
     }
     // The keys of the rows shown.
     QStringList shown() const
@@ -133,18 +133,18 @@ protected:
         EXPECT_EQ(last, int((total + size - 1) / size)) << caso;
         EXPECT_GT(last, 4) << caso;
         auto revisar = [&](int p, const char* como) {
-            const QString q = grid->ultimaConsulta();
+            const QString q = QvDbGridTestAccess::ultimaConsulta(*grid);
             seeks += q.contains(") > (") || q.contains(") >= (") || q.contains(") < (");
             ASSERT_EQ(grid->PaginaActual(), p) << caso << " " << como;
             ASSERT_EQ(shown(), expected(from, where, orden, p, size)) << caso << " " << como << " page " << p << " "
-                                                                      << grid->ultimaConsulta().toStdString();
+                                                                      << q.toStdString();
         };
         if (grid->PaginaActual() != 1)
             grid->CargarPagina(1);
         revisar(1, "first");
         QStringList todas = shown();
         for (int p = 2; p <= last; ++p) {
-            grid->cmdSiguiente_Click();
+            QvDbGridTestAccess::click(*grid, "cmdSiguiente");
             revisar(p, "forwards");
             todas += shown();
         }
@@ -152,13 +152,13 @@ protected:
         EXPECT_EQ(todas.removeDuplicates(), 0) << caso;
         EXPECT_EQ(todas.size(), total) << caso;
         for (int p = last - 1; p >= 1; --p) {
-            grid->cmdAnterior_Click();
+            QvDbGridTestAccess::click(*grid, "cmdAnterior");
             revisar(p, "backwards");
         }
-        grid->cmdUltimo_Click();
+        QvDbGridTestAccess::click(*grid, "cmdUltimo");
         revisar(last, "last");
         for (int p = last - 1; p >= last - 2; --p) {
-            grid->cmdAnterior_Click();
+            QvDbGridTestAccess::click(*grid, "cmdAnterior");
             revisar(p, "backwards from the last");
         }
         for (int p : {last / 2, 2, last, 1, last - 1, last / 2 + 2, 3})

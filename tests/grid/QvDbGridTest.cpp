@@ -80,7 +80,7 @@ TEST_F(GridHost, ProgressBarIsEmptyOnceTheLoadIsOver)
     const auto* bar = child<QProgressBar>("Pbar");
     load(kSql, 400);
     EXPECT_EQ(bar->value(), 0);
-    grid->cmdSiguiente_Click();
+    QvDbGridTestAccess::click(*grid, "cmdSiguiente");
     EXPECT_EQ(bar->value(), 0);
 }
 
@@ -93,7 +93,7 @@ TEST_F(GridHost, PagesComeInOrderAndButtonsMoveBetweenThem)
     EXPECT_FALSE(grid->isEnabled());
     load(kSql, size);
     EXPECT_TRUE(grid->isEnabled());
-    EXPECT_EQ(grid->cantidadRegistros(), total);
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), total);
     EXPECT_EQ(grid->UltimaPagina(), pages);
     EXPECT_EQ(loaded, QList<int>({1}));
     EXPECT_EQ(child<QComboBox>("cboPagSelect")->count(), pages);
@@ -167,11 +167,11 @@ TEST_F(GridHost, EveryWayToAPageReadsItOnceAndShowsItsNumber)
         int reads;  // page loads (GridCargado) it made
     };
     const QList<Case> cases = {
-        {"next", [&] { grid->cmdSiguiente_Click(); }, 2, 1},
-        {"last", [&] { grid->cmdUltimo_Click(); }, last, 1},
-        {"next on the last", [&] { grid->cmdSiguiente_Click(); }, last, 0},
-        {"last on the last", [&] { grid->cmdUltimo_Click(); }, last, 0},
-        {"previous", [&] { grid->cmdAnterior_Click(); }, last - 1, 1},
+        {"next", [&] { QvDbGridTestAccess::click(*grid, "cmdSiguiente"); }, 2, 1},
+        {"last", [&] { QvDbGridTestAccess::click(*grid, "cmdUltimo"); }, last, 1},
+        {"next on the last", [&] { QvDbGridTestAccess::click(*grid, "cmdSiguiente"); }, last, 0},
+        {"last on the last", [&] { QvDbGridTestAccess::click(*grid, "cmdUltimo"); }, last, 0},
+        {"previous", [&] { QvDbGridTestAccess::click(*grid, "cmdAnterior"); }, last - 1, 1},
         {"a choice in the box", [&] { box->setCurrentIndex(2); }, 3, 1},
         {"the same choice again", [&] { box->setCurrentIndex(2); }, 3, 0},
         {"CargarPagina of the page shown", [&] { grid->CargarPagina(3); }, 3, 0},
@@ -180,9 +180,9 @@ TEST_F(GridHost, EveryWayToAPageReadsItOnceAndShowsItsNumber)
         {"CargarPagina", [&] { grid->CargarPagina(last); }, last, 1},
         {"Page Down on the last", key(Qt::Key_PageDown), last, 0},
         {"Page Up", key(Qt::Key_PageUp), last - 1, 1},
-        {"first", [&] { grid->cmdPrimero_Click(); }, 1, 1},
-        {"previous on the first", [&] { grid->cmdAnterior_Click(); }, 1, 0},
-        {"first on the first", [&] { grid->cmdPrimero_Click(); }, 1, 0},
+        {"first", [&] { QvDbGridTestAccess::click(*grid, "cmdPrimero"); }, 1, 1},
+        {"previous on the first", [&] { QvDbGridTestAccess::click(*grid, "cmdAnterior"); }, 1, 0},
+        {"first on the first", [&] { QvDbGridTestAccess::click(*grid, "cmdPrimero"); }, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,7 +205,7 @@ TEST_F(GridHost, FilteredQueryPagesAndEmptyQuery)
     const qlonglong total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM VT_SEFRINO") + where).toLongLong();
     ASSERT_GT(total, 10);
     load(kSql + where, 100);
-    EXPECT_EQ(grid->cantidadRegistros(), total);
+    EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*grid), total);
     QList<qlonglong> all = pageIds();
     while (grid->PaginaActual() < grid->UltimaPagina()) {
         child<QToolButton>("cmdSiguiente")->click();
@@ -401,14 +401,14 @@ TEST_F(GridHost, CancelFlagStopsTheNextCount)
 {
     load(kSql, 50);
     grid->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
-    EXPECT_TRUE(grid->cancelarCarga());
+    EXPECT_TRUE(QvDbGridTestAccess::cancelarCarga(*grid));
     loaded.clear();
     grid->CargarPaginas();
     EXPECT_TRUE(loaded.isEmpty());
     // A new load clears the flag.
     grid->LoadQvDBGrid();
     EXPECT_EQ(loaded, QList<int>({1}));
-    EXPECT_FALSE(grid->cancelarCarga());
+    EXPECT_FALSE(QvDbGridTestAccess::cancelarCarga(*grid));
     // Each load adds one blank to the stored SQL.
     EXPECT_TRUE(grid->SQL().endsWith(QStringLiteral("VT_SEFRINO   ")));
 }
@@ -629,7 +629,7 @@ TEST_F(GridHost, WidthsRowColoursAndRowNumbers)
     EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("6"));
     EXPECT_EQ(g->cellBackColorAt(1, 1), 0);
     EXPECT_EQ(g->cellBackColorAt(2, 1), long(0x8000000F));
-    EXPECT_EQ(g->ColWidth(0), grid->anchoTexto(int(QString::number(g->Rows() + 5).size()) + 1));
+    EXPECT_EQ(g->ColWidth(0), QvDbGridTestAccess::anchoTexto(*grid, int(QString::number(g->Rows() + 5).size()) + 1));
 
     for (int r = 0; r < g->Rows(); ++r) {
         g->setTextMatrix(r, 2, QStringLiteral("x"));
@@ -640,15 +640,15 @@ TEST_F(GridHost, WidthsRowColoursAndRowNumbers)
     // widen the column to what they take).
     g->setTextMatrix(4, 3, QString(20, QLatin1Char('i')));
     grid->AjustarColumnas();
-    EXPECT_EQ(g->ColWidth(2), grid->anchoTexto(19) + 500);
-    EXPECT_EQ(g->ColWidth(3), grid->anchoTexto(20) - 600);
+    EXPECT_EQ(g->ColWidth(2), QvDbGridTestAccess::anchoTexto(*grid, 19) + 500);
+    EXPECT_EQ(g->ColWidth(3), QvDbGridTestAccess::anchoTexto(*grid, 20) - 600);
 }
 
 TEST_F(GridHost, JoinsLoadUnpagedAndAnUnresolvedColumnIsReported)
 {
     // (the warehouses the user may see: the data layer's rewriting applies)
     load(QStringLiteral("SELECT d.IdDeposito, d.Descripcion, d.ID FROM V_TA_DEPOSITO d join V_TA_DEPOSITO e on e.ID = d.ID"), 3);
-    const long total = grid->cantidadRegistros();
+    const long total = QvDbGridTestAccess::cantidadRegistros(*grid);
     ASSERT_GT(total, 3);
     EXPECT_EQ(grid->UltimaPagina(), int((total + 2) / 3));
     EXPECT_EQ(grid->MsFlexGrid->Rows() - 1, total);

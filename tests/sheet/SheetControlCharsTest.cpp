@@ -4,10 +4,11 @@
 
 #include "SheetFixture.h"
 
+#include "common/QvDbGridTestAccess.h"
 #include "data/frmAcceso.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/ModalWindow.h"
-#include "platform/ui/CajasSinControles.h"
+#include "platform/ui/ControlCharFilter.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -38,7 +39,7 @@ protected:
     }
 
     // Installed before the window is built, as the program does before anything.
-    platform::CajasSinControles cajas{*qApp};
+    platform::ControlCharFilter cajas{*qApp};
 };
 
 const QString kNul = QString(QChar(0));
@@ -80,8 +81,8 @@ TEST_F(SheetControlCharsTest, PastedControlCharactersNeverReachTheBoxNorTheSql)
              EXPECT_EQ(t->text(), c.queda);
              QTest::keyClick(t, Qt::Key_Return);
              QCoreApplication::processEvents();
-             EXPECT_TRUE(w->QvDbGrid1->filtroBusqueda().contains("LIKE '%caja%'"))
-                 << w->QvDbGrid1->filtroBusqueda().toStdString();
+             EXPECT_TRUE(QvDbGridTestAccess::filtroBusqueda(*w->QvDbGrid1).contains("LIKE '%caja%'"))
+                 << QvDbGridTestAccess::filtroBusqueda(*w->QvDbGrid1).toStdString();
          }},
         {"a lookup's search",
          "s.a" + kNul,
@@ -140,7 +141,7 @@ TEST_F(SheetControlCharsTest, PastedControlCharactersNeverReachTheBoxNorTheSql)
     }
 }
 
-TEST(TextoSinControles, LeavesOutControlCharactersAndKeepsTheCursorInPlace)
+TEST(ControlCharValidator, LeavesOutControlCharactersAndKeepsTheCursorInPlace)
 {
     struct Case {
         QString texto;
@@ -156,7 +157,7 @@ TEST(TextoSinControles, LeavesOutControlCharactersAndKeepsTheCursorInPlace)
         {QStringLiteral("o'neil ñ | 10% \u2028"), 3, QStringLiteral("o'neil ñ | 10% \u2028"), 3},  // no control: untouched
         {QString(), 0, QString(), 0},
     };
-    const platform::TextoSinControles v;
+    const platform::ControlCharValidator v;
     for (const Case& c : cases) {
         QString t = c.texto;
         int pos = c.pos;

@@ -3,6 +3,7 @@
 
 #include "SheetFixture.h"
 
+#include "common/QvDbGridTestAccess.h"
 #include "sheet/SheetCount.h"
 
 class SheetCountLoadTest : public SheetTest {};
@@ -20,11 +21,11 @@ TEST_F(SheetCountLoadTest, CountAndAnchorByStockBox)
         w->chkStockMinimo->setChecked(c.minimo);
         w->chkMuestraStock->setChecked(c.muestra);
         cargar();
-        const grid::GridQuery& q = w->QvDbGrid1->query();
+        const grid::GridQuery& q = QvDbGridTestAccess::query(*w->QvDbGrid1);
         EXPECT_EQ(!q.textoConteo.isEmpty(), c.fromTables) << c.minimo << c.muestra;
         EXPECT_EQ(q.ancla.filasPorGrupo, c.fromTables ? 3 : 0) << c.minimo << c.muestra;
-        EXPECT_EQ(w->QvDbGrid1->cantidadRegistros(),
-                  contar("SELECT COUNT(*) FROM (" + w->QvDbGrid1->textoContado() + ")"))
+        EXPECT_EQ(QvDbGridTestAccess::cantidadRegistros(*w->QvDbGrid1),
+                  contar("SELECT COUNT(*) FROM (" + QvDbGridTestAccess::textoContado(*w->QvDbGrid1) + ")"))
             << c.minimo << c.muestra;
         prompt.seen.clear();
     }

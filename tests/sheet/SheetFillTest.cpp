@@ -130,12 +130,8 @@ TEST_F(SheetFillTest, AFailedRowIsRetriedSkippedOrEndsTheFillDownByTheAnswer)
         EXPECT_EQ(nivel(dep(r + 1), art(r + 1), "MINIMO").value(0).toDouble() == 7.0, c.segunda) << caso.toStdString();
         EXPECT_EQ(nivel(dep(r + 2), art(r + 2), "MINIMO").value(0).toDouble(), c.tercera ? 7.0 : 1.0)
             << caso.toStdString();
-        if (editor()->isVisible()) {
-            // The failed row's text stays in the editor; leave it without storing.
-            int tecla = 27, shift = 0;
-            emit w->QvDbGrid1->txtEditKeyDown(tecla, shift);
-            editor()->setVisible(false);
-        }
+        // The rows are written without the editor: none is left open on the failed row.
+        EXPECT_FALSE(editor()->isVisible()) << caso.toStdString();
     }
 }
 
@@ -172,8 +168,8 @@ TEST_F(SheetFillTest, TheBoxAboutAFailedRowIsShownWithThatRowCurrent)
 
 TEST_F(SheetFillTest, FillingMarkedCellsAgainKeepsThemMarked)
 {
-    // Every copy goes through the editor, which whitens its cell when it takes the
-    // focus: a marked cell filled again is confirmed white and stays marked.
+    // Every copy is written as a level typed into a cell whitened by its editor is:
+    // a marked cell filled again stays marked.
     const int r = tresFilas();
     ASSERT_GT(r, 0);
     for (const char* valor : {"7", "8"}) {

@@ -4,6 +4,7 @@
 
 #include "SheetFixture.h"
 
+#include "common/QvDbGridTestAccess.h"
 #include "grid/QvDbGrid.h"
 
 #include <QHash>
@@ -94,10 +95,10 @@ protected:
         const int ultima = w->QvDbGrid1->UltimaPagina();
         EXPECT_GT(ultima, 2);
         for (int p = 2; p <= ultima; ++p)
-            pagina([&] { w->QvDbGrid1->cmdSiguiente_Click(); }, "next");
-        pagina([&] { w->QvDbGrid1->cmdAnterior_Click(); }, "previous");
-        pagina([&] { w->QvDbGrid1->cmdPrimero_Click(); }, "first");
-        pagina([&] { w->QvDbGrid1->cmdUltimo_Click(); }, "last");
+            pagina([&] { QvDbGridTestAccess::click(*w->QvDbGrid1, "cmdSiguiente"); }, "next");
+        pagina([&] { QvDbGridTestAccess::click(*w->QvDbGrid1, "cmdAnterior"); }, "previous");
+        pagina([&] { QvDbGridTestAccess::click(*w->QvDbGrid1, "cmdPrimero"); }, "first");
+        pagina([&] { QvDbGridTestAccess::click(*w->QvDbGrid1, "cmdUltimo"); }, "last");
         pagina([&] { w->QvDbGrid1->CargarPagina(2); }, "jump");
         return pintadas;
     }
@@ -147,11 +148,11 @@ TEST_F(SheetPageMarksTest, APageLoadedWhileTheMarksReadFailsIsPaintedWithItsOwn)
     ASSERT_GT(revisarPagina(marcas, "page 1"), 0);
     PromptConPasos avisos;
     avisos.pasos = {[&] {
-        w->QvDbGrid1->cmdSiguiente_Click();
+        QvDbGridTestAccess::click(*w->QvDbGrid1, "cmdSiguiente");
         db.exec("ALTER TABLE V_TA_SEFRINO RENAME COLUMN minvisto_ TO minvisto");
     }};
     db.exec("ALTER TABLE V_TA_SEFRINO RENAME COLUMN minvisto TO minvisto_");
-    w->QvDbGrid1->cmdSiguiente_Click();
+    QvDbGridTestAccess::click(*w->QvDbGrid1, "cmdSiguiente");
     QCoreApplication::processEvents();
     ASSERT_TRUE(avisos.pasos.isEmpty()) << avisos.messages().join(" | ").toStdString();
     ASSERT_EQ(w->QvDbGrid1->PaginaActual(), 3);

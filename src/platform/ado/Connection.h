@@ -61,6 +61,11 @@ struct ConnectionSpec {
 ConnectionSpec parseConnectionString(const QString& text);
 // The connection text with every password value replaced by "****".
 QString redactConnectionString(const QString& text);
+// The text with every occurrence of a password replaced by "****": the one rule for a
+// password a driver or the engine may have repeated in its message. A password shorter than
+// minimumMaskedSecret is left alone: blanking every "x" of a message would spell it out.
+constexpr qsizetype minimumMaskedSecret = 3;
+QString maskSecret(const QString& text, const QString& secret);
 
 class Connection {
 public:

@@ -41,13 +41,6 @@ QString odbcQuote(const QString& v)
     return QLatin1Char('{') + s + QLatin1Char('}');
 }
 
-QString removeSecret(QString text, const QString& secret)
-{
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("****"));
-    return text;
-}
-
 // The driver as unixODBC knows it; when FreeTDS is installed but not registered
 // in odbcinst.ini, its library is named directly.
 QString odbcDriverFor(const QString& name)
@@ -285,7 +278,7 @@ void Connection::openOdbc()
             failure.Number = adoerr::Generic;
             if (failure.SQLState.isEmpty())
                 failure.SQLState = QStringLiteral("08001");
-            failure.Description = removeSecret(
+            failure.Description = maskSecret(
                 QStringLiteral("No se puede conectar al servidor %1 (base de datos %2, usuario %3): %4")
                     .arg(m_spec.server, m_spec.database, m_spec.user, failure.Description),
                 m_spec.password);

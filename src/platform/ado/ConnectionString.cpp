@@ -204,4 +204,12 @@ QString redactConnectionString(const QString& text)
     return out;
 }
 
+QString maskSecret(const QString& text, const QString& secret)
+{
+    QString out = text;
+    if (secret.size() >= minimumMaskedSecret)
+        out.replace(secret, QStringLiteral("****"));
+    return out;
+}
+
 } // namespace platform

@@ -15,27 +15,27 @@ namespace platform {
 
 // The box's text without its control characters (Unicode category Cc); always
 // acceptable, so nothing the operator typed besides them is lost.
-class TextoSinControles : public QValidator {
+class ControlCharValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
-    static bool tieneControles(const QString& texto);
+    static bool hasControlChars(const QString& text);
 };
 
 // Installed on the application for its whole life: each line edit (combo boxes'
 // and dialogs' ones included) that has no validator of its own gets
-// TextoSinControles when it is first polished, that is before it is shown.
-class CajasSinControles : public QObject {
+// ControlCharValidator when it is first polished, that is before it is shown.
+class ControlCharFilter : public QObject {
 public:
-    explicit CajasSinControles(QCoreApplication& app);
-    ~CajasSinControles() override;
+    explicit ControlCharFilter(QCoreApplication& app);
+    ~ControlCharFilter() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoreApplication& m_app;
-    TextoSinControles m_validador;
+    ControlCharValidator m_validator;
 };
 
 } // namespace platform
