@@ -7,11 +7,12 @@
 # Arguments: the program, the demo database maker.
 preparar_programa() {
   local program=$1 make_demo_db=$2
-  for tool in xvfb-run xdotool sqlite3; do
+  for tool in Xvfb xdotool sqlite3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
   done
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  servidor_x=""
+  trap '[ -z "$servidor_x" ] || kill "$servidor_x" 2>/dev/null; rm -rf "$work"' EXIT
   # Every wait of the test gives up by then, before ctest's TIMEOUT (180 s unless
   # tests/CMakeLists.txt gives a test more, with its segundos_de_la_prueba).
   export fin_de_las_esperas=$((EPOCHSECONDS + ${segundos_de_la_prueba:-150}))
@@ -30,14 +31,26 @@ conductor() {
 }
 
 # Runs the driver ($work/drive.sh, given $work, the program and this file) in a
-# virtual display and ends with status 0 only when the driver did.
+# virtual display and ends with status 0 only when the driver did. The server
+# picks a free display itself and names it once it takes connections: tests
+# started at the same moment never share one (xvfb-run -a can hand two of them
+# the same number, and the loser's driver then finds no display).
 en_pantalla_virtual() {
   local program=$1 geometria=${2:-1280x1024x24} status=0
   chmod +x "$work/drive.sh"
-  xvfb-run -a -s "-screen 0 $geometria" "$work/drive.sh" "$work" "$program" "${BASH_SOURCE[0]}" || status=$?
+  Xvfb -displayfd 3 -screen 0 "$geometria" -nolisten tcp 3>"$work/pantalla" 2>"$work/xvfb.log" &
+  servidor_x=$!
+  esperar_a 88 "the virtual display did not start" pantalla_lista
+  [ -s "$work/pantalla" ] || fallo 88 "the virtual display ended: $(cat "$work/xvfb.log")"
+  DISPLAY=":$(head -1 "$work/pantalla")" "$work/drive.sh" "$work" "$program" "${BASH_SOURCE[0]}" || status=$?
+  kill "$servidor_x" 2>/dev/null
+  wait "$servidor_x" 2>/dev/null
+  servidor_x=""
   echo "exit status: $status"
   [ "$status" -eq 0 ]
 }
+# The display's number written, or the server ended.
+pantalla_lista() { [ -s "$work/pantalla" ] || ! kill -0 "$servidor_x" 2>/dev/null; }
 
 # Inside the display: starts the program on the demo database from the current
 # folder and waits for its window ($pid, $window); ends the driver with 90 when
