@@ -1,5 +1,6 @@
 #include "grid/MsFlexGrid.h"
 
+#include "grid/AnchoDeTextos.h"
 #include "grid/FlexModel.h"
 #include "grid/KeyRelay.h"
 
@@ -13,7 +14,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace grid {
@@ -167,6 +172,9 @@ void MsFlexGrid::bindMatrix(int rows, int cols, std::vector<QString>&& texts)
     m_colWidthTw.resize(size_t(cols), -1);
     for (int c = 0; c < cols; ++c)
         applyColWidth(c);
+    AnchoDeTextos medida(font(), m_model->boldFont);
+    for (int c = 1; c < cols; ++c)
+        mostrarTextos(c, medida);
     m_row = m_rowSel = rows > 1 ? 1 : 0;
     m_col = m_colSel = cols > 1 ? 1 : 0;
     syncView();
@@ -272,6 +280,10 @@ void MsFlexGrid::setTextMatrix(int row, int col, const QString& text)
         return;
     m_model->text[m_model->at(row, col)] = text;
     m_model->cellChanged(row, col);
+    if (row > 0 && col > 0) {
+        AnchoDeTextos medida(font(), m_model->boldFont);
+        mostrarTextos(col, medida, row);
+    }
 }
 
 QString MsFlexGrid::TextArray(int index) const
@@ -398,6 +410,47 @@ void MsFlexGrid::applyColWidth(int col)
     setColumnHidden(col - 1, hidden);
     if (!hidden)
         setColumnWidth(col - 1, (tw + TwipsPerPixel / 2) / TwipsPerPixel);
+}
+
+int MsFlexGrid::pixelesParaTextos(int col, AnchoDeTextos& medida, int soloFila) const
+{
+    double mayor = 0;
+    if (soloFila > 0)
+        mayor = medida.ancho(m_model->texto(soloFila, col));
+    else
+        for (int r = 1; r < m_model->rows; ++r)
+            mayor = std::max(mayor, medida.ancho(m_model->texto(r, col)));
+    // Around its text a cell takes what the style adds (its margins, and the
+    // frame a skin draws inside the current cell), and its last pixel is the
+    // grid line.
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.state |= QStyle::State_HasFocus;
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("X");
+    const int margen = style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).width() -
+                       QFontMetrics(opt.font).horizontalAdvance(opt.text);
+    const int px = int(std::ceil(mayor)) + margen + (showGrid() ? 1 : 0);
+    return soloFila > 0 ? px : std::max(px, horizontalHeader()->sectionSizeHint(col - 1));
+}
+
+int MsFlexGrid::anchoParaTextos(int col, int twips) const
+{
+    if (col < 1 || col >= m_model->cols)
+        return twips;
+    AnchoDeTextos medida(font(), m_model->boldFont);
+    const int px = pixelesParaTextos(col, medida, -1);
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel >= px ? twips : px * TwipsPerPixel;
+}
+
+void MsFlexGrid::mostrarTextos(int col, AnchoDeTextos& medida, int soloFila)
+{
+    const int tw = m_colWidthTw[size_t(col)];
+    if (tw >= 0 && tw <= 20)
+        return;
+    const int px = pixelesParaTextos(col, medida, soloFila);
+    if (px > (ColWidth(col) + TwipsPerPixel / 2) / TwipsPerPixel)
+        setColWidth(col, px * TwipsPerPixel);
 }
 
 bool MsFlexGrid::cellAt(const QPoint& vp, int& row, int& col) const

@@ -38,6 +38,7 @@
 
 namespace grid {
 
+class AnchoDeTextos;
 class FlexModel;
 
 class MsFlexGrid : public QTableView {
@@ -115,6 +116,9 @@ public:
     // Twips; -1 restores the default width.
     Q_INVOKABLE int ColWidth(int col) const;
     Q_INVOKABLE void setColWidth(int col, int twips);
+    // Twips that show every text of column col whole, its header and its cells
+    // (the cell under the cursor drawn bold); `twips` when that already does.
+    int anchoParaTextos(int col, int twips) const;
 
     // ---- the rest ----
     QString Name() const { return objectName(); }
@@ -159,6 +163,13 @@ private:
     void syncView();
     void showSelection();
     void applyColWidth(int col);
+    // Widens a shown column that cuts one of its texts (all of them, or one
+    // cell's), so that a new page or a stored value is read whole; a column is
+    // never narrowed here and a hidden one stays hidden.
+    void mostrarTextos(int col, AnchoDeTextos& medida, int soloFila = -1);
+    // Pixels column col needs for its texts: every cell's and the header's, or
+    // only row soloFila's.
+    int pixelesParaTextos(int col, AnchoDeTextos& medida, int soloFila) const;
     // Flex cell under a widget point; false outside every cell.
     bool cellAt(const QPoint& viewportPos, int& row, int& col) const;
 

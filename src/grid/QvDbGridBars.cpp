@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -15,9 +16,13 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -51,6 +56,45 @@ QPixmap sortPixmap(SortPicture picture)
     }
     return pm;
 }
+
+// Keeps the page-size box wide enough to show a page size of up to four digits
+// (the list's 2000, the stored default 4000) whole. Sized from its items alone
+// an editable box leaves out its edit field's own margins and the cursor after
+// the last digit, and scrolls the first digit out of view. Measured again when
+// a skin changes the box's font or frame.
+class AnchoDeCajaDeDigitos : public QObject {
+public:
+    AnchoDeCajaDeDigitos(QComboBox* caja, int digitos) : QObject(caja), m_digitos(digitos)
+    {
+        caja->installEventFilter(this);
+        ajustar(caja);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::Polish)
+            ajustar(static_cast<QComboBox*>(o));
+        return false;
+    }
+
+private:
+    void ajustar(QComboBox* caja) const
+    {
+        const QFontMetricsF fm(caja->font());
+        double texto = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            texto = std::max(texto, fm.horizontalAdvance(QString(m_digitos, QLatin1Char(d))));
+        // A line edit keeps 2 pixels either side of its text, and 1 for the cursor.
+        const QSize contenido(int(std::ceil(texto)) + 2 * 2 + 1, caja->fontMetrics().height());
+        QStyleOptionComboBox opt;
+        opt.initFrom(caja);
+        opt.editable = caja->isEditable();
+        opt.frame = caja->hasFrame();
+        caja->setMinimumWidth(caja->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, contenido, caja).width());
+    }
+
+    int m_digitos;
+};
 
 // A bar: a framed panel holding its controls in one row, left to right.
 QFrame* newBar(QWidget* parent, const char* name)
@@ -150,11 +194,14 @@ QWidget* QvDbGrid::buildFilterBar()
     m_CboRegistros->setEditable(true);
     for (int n : {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 100, 500, 1000, 2000})
         m_CboRegistros->addItem(QString::number(n));
+    new AnchoDeCajaDeDigitos(m_CboRegistros, 4);
     auto* label2 = new QLabel(QStringLiteral("Buscar por:"), bar);
     label2->setObjectName(QStringLiteral("Label2"));
     m_CboFiltroCampo = new QComboBox(bar);
     m_CboFiltroCampo->setObjectName(QStringLiteral("CboFiltroCampo"));
     m_CboFiltroCampo->setMinimumWidth(102);
+    // Its fields are known only once a query loads: it grows to the longest name.
+    m_CboFiltroCampo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_txtBuscar = new QLineEdit(bar);
     m_txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
     m_txtBuscar->setMinimumWidth(143);

@@ -405,7 +405,9 @@ void QvDbGrid::AjustarColumnas()
         for (int r = 0; r < MsFlexGrid->Rows(); ++r)
             n = qMax(n, int(MsFlexGrid->TextMatrix(r, c).size()));
         const int w = anchoTexto(n);
-        MsFlexGrid->setColWidth(c, n >= 20 ? w - 600 : w + 500);
+        // Counted in X's the width can still cut a text (a long number under
+        // the narrower rule): it grows to the widest text as drawn.
+        MsFlexGrid->setColWidth(c, MsFlexGrid->anchoParaTextos(c, n >= 20 ? w - 600 : w + 500));
     }
 }
 

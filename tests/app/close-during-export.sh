@@ -8,7 +8,10 @@
 # While the export runs, the window is brought to the front: the banner, owned
 # by it, must stay above it. Every step waits on what it caused: the window
 # manager answering, the program's window, the export's banner found by its
-# title, the partial workbook appearing, the process ending. The sheet is loaded by keys; the
+# title, the partial workbook appearing, the banner above the window, the
+# process ending; none has a limit of its own below the test's (a loaded CI
+# machine may take minutes), and each step is printed with its time, so a
+# failure shows where it stopped. The sheet is loaded by keys; the
 # grid's "Exportar a Excel" and the window's "Cerrar", which have no key, are
 # clicked at their places in the window as it lays them out at 1280x1024.
 # Arguments: the program, the demo database maker.
@@ -33,6 +36,7 @@ chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
 conductor <<'DRIVE'
+paso() { echo "$(date +%T) $*"; }
 hay_parcial() { ls "$TEMP" | grep -q '\.parcial$'; }
 hay_cartel() { [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Exportando a Excel$' 2>/dev/null)" ]; }
 termino() { ! kill -0 "$pid" 2>/dev/null; }
@@ -48,7 +52,9 @@ arrancar_gestor
 for way in esc closebox cerrar; do
   export TEMP="$1/temp-$way" TMP="$1/temp-$way" TMPDIR="$1/temp-$way"
   mkdir -p "$TEMP"
+  paso "$way: starting the program"
   arrancar_programa "$2"
+  paso "$way: loading the sheet and starting the export"
   xdotool windowactivate --sync "$window"
   # From the first filter box, 16 Tabs reach "Ejecutar": the first page of 400,000 rows.
   xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
@@ -56,10 +62,12 @@ for way in esc closebox cerrar; do
   xdotool mousemove --window "$window" 785 388 click 1
   esperar_a 92 "$way: the export did not start" hay_parcial
   esperar_a 92 "$way: the export's banner did not appear" hay_cartel
+  paso "$way: the export runs; the window brought to the front"
   # The clerk brings the window to the front: the banner stays above it.
   cartel=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Exportando a Excel$' | head -1)
   xdotool windowactivate --sync "$window"
-  cartel_encima || fallo 96 "$way: the banner went behind its window"
+  esperar_a 96 "$way: the banner stayed behind its window" cartel_encima
+  paso "$way: closing"
   case $way in
     esc) xdotool key --window "$window" Escape ;;
     closebox) xdotool windowactivate --sync "$window"; xdotool key alt+F4 ;;

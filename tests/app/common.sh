@@ -7,11 +7,15 @@
 # Arguments: the program, the demo database maker.
 preparar_programa() {
   local program=$1 make_demo_db=$2
-  for tool in xvfb-run xdotool sqlite3; do
+  for tool in Xvfb xdotool sqlite3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
   done
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  servidor_x=""
+  trap '[ -z "$servidor_x" ] || kill "$servidor_x" 2>/dev/null; rm -rf "$work"' EXIT
+  # Every wait of the test gives up by then, before ctest's TIMEOUT (180 s unless
+  # tests/CMakeLists.txt gives a test more, with its segundos_de_la_prueba).
+  export fin_de_las_esperas=$((EPOCHSECONDS + ${segundos_de_la_prueba:-150}))
   "$make_demo_db" demo "$work/demo-db" GESTION >/dev/null
   export SM_PROGRAM_DIR="$work/program" TEMP="$work" TMP="$work" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
   mkdir -p "$SM_PROGRAM_DIR" "$HOME"
@@ -34,53 +38,70 @@ conductor() {
 }
 
 # Runs the driver ($work/drive.sh, given $work, the program and this file) in a
-# virtual display and ends with status 0 only when the driver did.
+# virtual display and ends with status 0 only when the driver did. The server
+# picks a free display itself and names it once it takes connections: tests
+# started at the same moment never share one (xvfb-run -a can hand two of them
+# the same number, and the loser's driver then finds no display).
 en_pantalla_virtual() {
   local program=$1 geometria=${2:-1280x1024x24} status=0
   chmod +x "$work/drive.sh"
-  xvfb-run -a -s "-screen 0 $geometria" "$work/drive.sh" "$work" "$program" "${BASH_SOURCE[0]}" || status=$?
+  Xvfb -displayfd 3 -screen 0 "$geometria" -nolisten tcp 3>"$work/pantalla" 2>"$work/xvfb.log" &
+  servidor_x=$!
+  esperar_a 88 "the virtual display did not start" pantalla_lista
+  [ -s "$work/pantalla" ] || fallo 88 "the virtual display ended: $(cat "$work/xvfb.log")"
+  DISPLAY=":$(head -1 "$work/pantalla")" "$work/drive.sh" "$work" "$program" "${BASH_SOURCE[0]}" || status=$?
+  kill "$servidor_x" 2>/dev/null
+  wait "$servidor_x" 2>/dev/null
+  servidor_x=""
   echo "exit status: $status"
   [ "$status" -eq 0 ]
 }
+# The display's number written, or the server ended.
+pantalla_lista() { [ -s "$work/pantalla" ] || ! kill -0 "$servidor_x" 2>/dev/null; }
 
 # Inside the display: starts the program on the demo database from the current
 # folder and waits for its window ($pid, $window); ends the driver with 90 when
-# no window appears.
+# the program ends or no window appears.
 arrancar_programa() {
   "$1" "@Server=sqlite:demo-db;@DbName=GESTION;@Usuario=ADMIN;@Password=admin;" &
   pid=$!
   window=""
-  for _ in $(seq 1 240); do
-    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
-  done
-  [ -n "$window" ] || fallo 90 "no window of the program appeared"
+  esperar_a 90 "no window of the program appeared" ventana_o_fin
+  [ -n "$window" ] || fallo 90 "the program ended before its window appeared"
+}
+# Its window ($window), or the program's end.
+ventana_o_fin() {
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+  [ -n "$window" ] || ! kill -0 "$pid" 2>/dev/null
 }
 
-# Inside the display: waits up to a minute for the program to end and ends the
-# driver with its status; with `status` when it is still running.
+# Inside the display: waits for the program to end and ends the driver with its
+# status; with `status` when it does not end.
 esperar_fin() {
-  for _ in $(seq 1 120); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
-  done
-  kill -0 "$pid" 2>/dev/null && fallo "$1" "$2"
+  esperar_a "$1" "$2" programa_terminado
   wait "$pid"
   exit $?
 }
+programa_terminado() { ! kill -0 "$pid" 2>/dev/null; }
 
-# Inside the display: runs the command until it succeeds, polling for up to a
-# minute; ends the driver with `status` and says why when it never does.
+# How long a wait gives its event (seconds): long enough for a CI machine loaded
+# by parallel builds, as a wait ends as soon as its event comes. No wait runs
+# past `fin_de_las_esperas` (epoch seconds, set by preparar_programa), so that a
+# failing wait says what it waited for before ctest's TIMEOUT kills the test
+# without a word.
+limite_de_espera=${limite_de_espera:-180}
+
+# Inside the display: runs the command until it succeeds, every 50 ms; ends the
+# driver with `status`, what it waited for and for how long when it never does.
 esperar_a() {
-  local status=$1 why=$2
+  local status=$1 why=$2 desde=$EPOCHSECONDS hasta
   shift 2
-  for _ in $(seq 1 1200); do
-    "$@" >/dev/null 2>&1 && return 0
+  hasta=$((desde + limite_de_espera))
+  [ -n "${fin_de_las_esperas:-}" ] && [ "$fin_de_las_esperas" -lt "$hasta" ] && hasta=$fin_de_las_esperas
+  until "$@" >/dev/null 2>&1; do
+    [ "$EPOCHSECONDS" -lt "$hasta" ] || fallo "$status" "$why (waited $((EPOCHSECONDS - desde)) s for: $*)"
     sleep 0.05
   done
-  fallo "$status" "$why"
 }
 
 # Inside the display: starts the window manager and waits until it has set its
@@ -136,7 +157,9 @@ abrir_planilla() {
 # Inside the display: says why, ends the program and the driver with `status`.
 fallo() {
   echo "$2"
-  kill "$pid" 2>/dev/null
-  wait "$pid"
+  if [ -n "${pid:-}" ]; then
+    kill "$pid" 2>/dev/null
+    wait "$pid"
+  fi
   exit "$1"
 }

@@ -636,7 +636,9 @@ TEST_F(GridHost, WidthsRowColoursAndRowNumbers)
         g->setTextMatrix(r, 3, QStringLiteral("y"));
     }
     g->setTextMatrix(3, 2, QString(19, QLatin1Char('a')));
-    g->setTextMatrix(4, 3, QString(20, QLatin1Char('b')));
+    // Narrow letters: the X rule shows them whole, so it stands (wider texts
+    // widen the column to what they take).
+    g->setTextMatrix(4, 3, QString(20, QLatin1Char('i')));
     grid->AjustarColumnas();
     EXPECT_EQ(g->ColWidth(2), QvDbGridTestAccess::anchoTexto(*grid, 19) + 500);
     EXPECT_EQ(g->ColWidth(3), QvDbGridTestAccess::anchoTexto(*grid, 20) - 600);
