@@ -114,10 +114,14 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
         ventana->CampoDevuelto = CampoDevuelto;
         ventana->CheckBoxes = Checks;
         Valores.reset();
-        ventana->Form_Load();
-        lookup::mostrarModal(*ventana);
-        ValorDevuelto = ventana->ValorDevuelto;
-        Valores = ventana->Valores;
+        if (!ventana->Form_Load()) {
+            // The operator has been told: an empty window would only be closed again.
+            sinRespuesta();
+        } else {
+            lookup::mostrarModal(*ventana);
+            ValorDevuelto = ventana->ValorDevuelto;
+            Valores = ventana->Valores;
+        }
         Checks = false;
     } else {
         auto ventana = std::make_unique<Lib_FrmCons3>();
@@ -144,12 +148,16 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
         // The window is new, so clearing its marks first leaves the ValoresDefault marks of its load standing.
         if (Checks)
             ventana->desmarcarTodo();
-        ventana->Form_Load();
-        lookup::mostrarModal(*ventana);
+        if (!ventana->Form_Load()) {
+            // The operator has been told: an empty window would only be closed again.
+            sinRespuesta();
+        } else {
+            lookup::mostrarModal(*ventana);
+            Valores = ventana->Valores;
+            Cantidades = ventana->Cantidades;
+            ValorDevuelto = ventana->ValorDevuelto;
+        }
         Checks = false;
-        Valores = ventana->Valores;
-        Cantidades = ventana->Cantidades;
-        ValorDevuelto = ventana->ValorDevuelto;
         ventana->CampoDevuelto.clear();
         ventana->Valores.reset();
         ventana->Cantidades.reset();

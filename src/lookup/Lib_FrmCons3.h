@@ -70,7 +70,9 @@ public:
     QPushButton* CmdNueva = nullptr;
 
     // ---- public methods ----
-    void Form_Load();
+    // False when the query did not open (the database object has told the operator):
+    // there is nothing to show.
+    bool Form_Load();
     void CalcularAncho();
     void Leer(long& Cdesde, int& Cuantas);
     void Encolumnar();

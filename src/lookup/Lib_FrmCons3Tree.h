@@ -50,7 +50,9 @@ public:
     QPushButton* CmdCancelar = nullptr;
     QPushButton* CmdNueva = nullptr;
 
-    void Form_Load();
+    // False when the query did not open (the database object has told the operator):
+    // there is nothing to show.
+    bool Form_Load();
     void ArmarTreeVFamilias();
     void CmdAceptar_Click();
     void CmdCancelar_Click();
@@ -74,9 +76,14 @@ protected:
 private:
     void ArmarTreeVAutomatico();
     void empezarArbol();
-    // Reads the query's rows as code, description, parent code (third column when given).
+    // Reads the query's rows as code, description, parent code (third column when given),
+    // and whether there is no parent ("1").
     QList<QStringList> leerFilas(const QString& rutina, bool conPadre);
-    QTreeWidgetItem* agregar(QTreeWidgetItem* padre, const QString& clave, const QString& texto);
+    // Adds a node under padre. `quien` names it for the operator (la familia "0101"), `dePadre`
+    // the parent it hangs from; a missing parent (35601) or a key already in the tree (35602,
+    // the tree control's numbers) fails with a text that names them.
+    QTreeWidgetItem* agregar(QTreeWidgetItem* padre, const QString& clave, const QString& texto, const QString& quien,
+                             const QString& dePadre);
     QString valorDeClave(const QString& clave) const;
 
     QString m_sqlBase;
@@ -84,4 +91,5 @@ private:
     QHash<QString, QTreeWidgetItem*> m_nodos;
     QList<QTreeWidgetItem*> m_orden;
     bool m_propagando = false;
+    bool m_consultaAbierta = true;  // the last build's query opened
 };
