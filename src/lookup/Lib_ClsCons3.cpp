@@ -72,6 +72,16 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
         ValorDevuelto = QString();
         Valores = std::make_shared<QVariantList>();
     };
+    // Loads the window and shows it; false, with no answer, when its query did not open: the
+    // operator has been told, and an empty window would only be closed again.
+    auto mostrarCargada = [&](auto& ventana) {
+        if (!ventana.Form_Load()) {
+            sinRespuesta();
+            return false;
+        }
+        lookup::mostrarModal(ventana);
+        return true;
+    };
     Where = lookup::normalizarWhere(Where);
     const int top = lookup::limiteFilas(ModGlobal_Cfg(QStringLiteral("TopConsArt")));
     lookup::ConsultaArmada q;
@@ -114,11 +124,7 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
         ventana->CampoDevuelto = CampoDevuelto;
         ventana->CheckBoxes = Checks;
         Valores.reset();
-        if (!ventana->Form_Load()) {
-            // The operator has been told: an empty window would only be closed again.
-            sinRespuesta();
-        } else {
-            lookup::mostrarModal(*ventana);
+        if (mostrarCargada(*ventana)) {
             ValorDevuelto = ventana->ValorDevuelto;
             Valores = ventana->Valores;
         }
@@ -148,11 +154,7 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
         // The window is new, so clearing its marks first leaves the ValoresDefault marks of its load standing.
         if (Checks)
             ventana->desmarcarTodo();
-        if (!ventana->Form_Load()) {
-            // The operator has been told: an empty window would only be closed again.
-            sinRespuesta();
-        } else {
-            lookup::mostrarModal(*ventana);
+        if (mostrarCargada(*ventana)) {
             Valores = ventana->Valores;
             Cantidades = ventana->Cantidades;
             ValorDevuelto = ventana->ValorDevuelto;

@@ -6,16 +6,44 @@
 // program's own opener code runs, as on a clerk's desktop.
 
 #include "common/ScopedEnv.h"
+#include "platform/ui/ScriptedPrompt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 class StandInOpener {
 public:
     static constexpr const char* Missing = nullptr;
 
+    // The desktops an export meets: one that opens the file, one with no program for its
+    // type, and one with no opener at all.
+    struct Escritorio {
+        const char* nombre;
+        const char* fin;
+        bool abre;
+    };
+    static constexpr Escritorio escritorios[] = {
+        {"opens", "exit 0", true}, {"no program for it", "exit 1", false}, {"no opener", Missing, false}};
+
     explicit StandInOpener(const char* fin) : m_path("PATH", carpetaConOpener(fin)) {}
+
+    // Runs cuerpo(escritorio, opener) once per desktop above, with the prompt handing files
+    // to the opener and its record cleared.
+    template <typename F>
+    static void enCadaEscritorio(platform::ScriptedPrompt& prompt, F cuerpo)
+    {
+        prompt.desktopOpener = true;
+        for (const Escritorio& e : escritorios) {
+            SCOPED_TRACE(e.nombre);
+            StandInOpener opener(e.fin);
+            prompt.seen.clear();
+            prompt.documentsEnded = 0;
+            cuerpo(e, opener);
+        }
+    }
 
     // The file the opener was handed; empty when it never ran.
     QString abierto() const

@@ -454,26 +454,17 @@ TEST_F(Export, ANamedFileIsReplacedOnlyByACompleteWorkbook)
 TEST_F(Export, APreviewTheDesktopCannotOpenIsToldOnceWithTheWorkbooksPath)
 {
     filas(2);
-    const struct {
-        const char* opener;
-        bool abre;
-    } abridores[] = {{"exit 0", true}, {"exit 1", false}, {StandInOpener::Missing, false}};
-    prompt.desktopOpener = true;
-    for (const auto& a : abridores) {
-        SCOPED_TRACE(a.opener ? a.opener : "missing");
-        StandInOpener opener(a.opener);
-        prompt.seen.clear();
-        prompt.documentsEnded = 0;
+    StandInOpener::enCadaEscritorio(prompt, [&](const StandInOpener::Escritorio& a, const StandInOpener& opener) {
         const grid::excel::Resultado r = grid::excel::exportar(opciones(QStringLiteral("SELECT A FROM T")));
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         // The export has returned, and the window is free, before the opener has ended.
         EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 0);
         ASSERT_TRUE(StandInOpener::esperar([&] { return prompt.documentsEnded == 1; }));
-        EXPECT_EQ(opener.abierto(), a.opener ? r.archivo : QString());
+        EXPECT_EQ(opener.abierto(), a.fin ? r.archivo : QString());
         const QStringList aviso{QStringLiteral("No se pudo abrir el libro de Excel: ") + r.archivo};
         EXPECT_EQ(prompt.messages(), a.abre ? QStringList() : aviso);
         EXPECT_TRUE(QFile::exists(r.archivo));  // the workbook stays where the box says
-    }
+    });
 }
 
 TEST_F(Export, TheSharedEntryPointUsesTheSharedBanner)

@@ -160,16 +160,7 @@ TEST_F(SheetTest, ExportWritesTheLoadedPageAndOffersToOpenIt)
     // Yes hands it to the desktop's opener and returns at once; when the opener ends in
     // failure (no program for the file, or no opener at all) the clerk is told once, with the
     // file's full path.
-    const struct {
-        const char* opener;
-        bool abre;
-    } abridores[] = {{"exit 0", true}, {"exit 1", false}, {StandInOpener::Missing, false}};
-    prompt.desktopOpener = true;
-    for (const auto& a : abridores) {
-        SCOPED_TRACE(a.opener ? a.opener : "missing");
-        StandInOpener opener(a.opener);
-        prompt.seen.clear();
-        prompt.documentsEnded = 0;
+    StandInOpener::enCadaEscritorio(prompt, [&](const StandInOpener::Escritorio& a, const StandInOpener& opener) {
         prompt.texts.enqueue(archivo);
         prompt.answers.enqueue(platform::vbYes);
         w->CmdExcel->click();
@@ -178,14 +169,14 @@ TEST_F(SheetTest, ExportWritesTheLoadedPageAndOffersToOpenIt)
         EXPECT_EQ(prompt.seen.at(2).text, archivo);
         EXPECT_EQ(prompt.messages().size(), 1);  // nothing more until the opener has ended
         ASSERT_TRUE(StandInOpener::esperar([&] { return prompt.documentsEnded == 1; }));
-        EXPECT_EQ(opener.abierto(), a.opener ? archivo : QString());
+        EXPECT_EQ(opener.abierto(), a.fin ? archivo : QString());
         const QStringList aviso{"No se pudo abrir la planilla: " + archivo};
         EXPECT_EQ(prompt.messages().mid(1), a.abre ? QStringList() : aviso);
         if (!a.abre) {
             EXPECT_EQ(prompt.seen.last().title, "Atención");
             EXPECT_EQ(prompt.seen.last().style, platform::msgstyle::Exclamation);
         }
-    }
+    });
 }
 
 TEST_F(SheetTest, ExportCancelledOrFailedLeavesNoFile)
