@@ -8,11 +8,15 @@
 #include "common/ScopedEnv.h"
 #include "platform/ui/ScriptedPrompt.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
 
 class StandInOpener {
 public:
@@ -82,6 +86,17 @@ private:
         return m_dir.path();
     }
 
-    QTemporaryDir m_dir;
+    // A folder of its own where a script can run: the temporary folder, unless that is mounted
+    // without the right to run programs (as /dev/shm often is), then beside the test program.
+    static QString plantilla()
+    {
+        struct statvfs fs {};
+        const QString tmp = QDir::tempPath();
+        const bool ejecutable = statvfs(QFile::encodeName(tmp).constData(), &fs) != 0 || !(fs.f_flag & ST_NOEXEC);
+        const QString carpeta = ejecutable ? tmp : QCoreApplication::applicationDirPath();
+        return carpeta + QStringLiteral("/opener-XXXXXX");
+    }
+
+    QTemporaryDir m_dir{plantilla()};
     ScopedEnv m_path;
 };
