@@ -76,8 +76,7 @@ protected:
 private:
     void ArmarTreeVAutomatico();
     void empezarArbol();
-    // Reads the query's rows as code, description, parent code (third column when given),
-    // and whether there is no parent ("1").
+    // Reads the query's rows as code, description, parent code (third column when given).
     QList<QStringList> leerFilas(const QString& rutina, bool conPadre);
     // Adds a node under padre. `quien` names it for the operator (la familia "0101"), `dePadre`
     // the parent it hangs from; a missing parent (35601) or a key already in the tree (35602,
