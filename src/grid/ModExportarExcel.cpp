@@ -365,9 +365,12 @@ private:
                 return;
             }
             m_r.archivo = libro;
-            if (!platform::prompt().OpenDocument(libro))
-                platform::prompt().MsgBox(QStringLiteral("No se pudo abrir el libro de Excel ") + libro,
-                                          platform::msgstyle::Exclamation, kAviso);
+            // Told when the desktop's opener has ended in failure; the window is not held meanwhile.
+            platform::prompt().OpenDocument(libro, [libro](bool abierto) {
+                if (!abierto)
+                    platform::prompt().MsgBox(QStringLiteral("No se pudo abrir el libro de Excel: ") + libro,
+                                              platform::msgstyle::Exclamation, kAviso);
+            });
             return;
         }
         std::error_code ec;

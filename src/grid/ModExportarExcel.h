@@ -8,7 +8,8 @@
 // The rows are streamed: read forward-only, written in constant memory, so an
 // export of any size takes the same memory. A workbook that is not saved to a
 // named file goes to a new unique file in the temporary folder and is opened
-// with the desktop's program for it (prompt().OpenDocument).
+// with the desktop's program for it (prompt().OpenDocument); when the desktop
+// has none, a box names the workbook's full path.
 //
 // The workbook is written under a partial name ("<name>.<process>.parcial")
 // and takes its own name only once complete, so an export that is killed

@@ -72,6 +72,16 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
         ValorDevuelto = QString();
         Valores = std::make_shared<QVariantList>();
     };
+    // Loads the window and shows it; false, with no answer, when its query did not open: the
+    // operator has been told, and an empty window would only be closed again.
+    auto mostrarCargada = [&](auto& ventana) {
+        if (!ventana.Form_Load()) {
+            sinRespuesta();
+            return false;
+        }
+        lookup::mostrarModal(ventana);
+        return true;
+    };
     Where = lookup::normalizarWhere(Where);
     const int top = lookup::limiteFilas(ModGlobal_Cfg(QStringLiteral("TopConsArt")));
     lookup::ConsultaArmada q;
@@ -114,10 +124,10 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
         ventana->CampoDevuelto = CampoDevuelto;
         ventana->CheckBoxes = Checks;
         Valores.reset();
-        ventana->Form_Load();
-        lookup::mostrarModal(*ventana);
-        ValorDevuelto = ventana->ValorDevuelto;
-        Valores = ventana->Valores;
+        if (mostrarCargada(*ventana)) {
+            ValorDevuelto = ventana->ValorDevuelto;
+            Valores = ventana->Valores;
+        }
         Checks = false;
     } else {
         auto ventana = std::make_unique<Lib_FrmCons3>();
@@ -144,12 +154,12 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, Coleccion& CmpsDevueltos, const Q
         // The window is new, so clearing its marks first leaves the ValoresDefault marks of its load standing.
         if (Checks)
             ventana->desmarcarTodo();
-        ventana->Form_Load();
-        lookup::mostrarModal(*ventana);
+        if (mostrarCargada(*ventana)) {
+            Valores = ventana->Valores;
+            Cantidades = ventana->Cantidades;
+            ValorDevuelto = ventana->ValorDevuelto;
+        }
         Checks = false;
-        Valores = ventana->Valores;
-        Cantidades = ventana->Cantidades;
-        ValorDevuelto = ventana->ValorDevuelto;
         ventana->CampoDevuelto.clear();
         ventana->Valores.reset();
         ventana->Cantidades.reset();

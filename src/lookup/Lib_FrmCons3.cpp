@@ -153,7 +153,7 @@ void Lib_FrmCons3::ordenDeTabulacion()
         setTabOrder(orden.at(i - 1), orden.at(i));
 }
 
-void Lib_FrmCons3::Form_Load()
+bool Lib_FrmCons3::Form_Load()
 {
     m_cargando = true;
     m_esConsultaArticulos = SQL.contains(QLatin1String("articulos"), Qt::CaseInsensitive);
@@ -167,7 +167,7 @@ void Lib_FrmCons3::Form_Load()
     if (core::trimBlanks(SQL).isEmpty()) {
         LibUtilidades::PrepararFormulario(this, 0);
         m_cargando = false;
-        return;
+        return true;
     }
     SQL += QLatin1Char(' ');
     m_vistaConsulta = lookup::vistaDeConsulta(SQL);
@@ -185,14 +185,17 @@ void Lib_FrmCons3::Form_Load()
         m_rs = nullptr;
         m_cargando = false;
     };
-    // A query that does not open has been reported by the database object: the window stays
-    // empty, with no second box about the columns and rows it could not read.
+    // A query that does not open has been reported by the database object: no second box
+    // about the columns and rows it could not read.
     bool abierta = false;
-    if (!pasos.run([&] { QString texto = SQL; abierta = db->AbrirRecordset(texto, rs); }) || !abierta
-        || !pasos.run([&] { ListView1->setProperty("checkBoxes", CheckBoxes); })
+    if (!pasos.run([&] { QString texto = SQL; abierta = db->AbrirRecordset(texto, rs); }) || !abierta) {
+        fin();
+        return false;
+    }
+    if (!pasos.run([&] { ListView1->setProperty("checkBoxes", CheckBoxes); })
         || !pasos.run([&] { Encolumnar(); }) || !leerFilas()) {
         fin();
-        return;
+        return true;
     }
     const bool sigue = pasos.run([&] {
         if (OrdenarPorLwv) {
@@ -206,9 +209,10 @@ void Lib_FrmCons3::Form_Load()
     });
     fin();
     if (!sigue)
-        return;
+        return true;
     pasos.run([&] { LeerAnchos(); }) && pasos.run([&] { CalcularAncho(); });
     LibUtilidades::PrepararFormulario(this, 0);
+    return true;
 }
 
 void Lib_FrmCons3::Encolumnar()

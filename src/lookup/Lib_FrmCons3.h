@@ -55,7 +55,9 @@ public:
     QWidget* Frame1 = nullptr;     // holds the row of buttons (CmdAceptar, CmdCancelar, CmdNueva)
 
     // ---- public methods ----
-    void Form_Load();
+    // False when the query did not open (the database object has told the operator):
+    // there is nothing to show.
+    bool Form_Load();
     void CalcularAncho();
     void Leer(long& Cdesde, int& Cuantas);
     void Encolumnar();

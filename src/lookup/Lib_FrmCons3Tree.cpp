@@ -8,6 +8,7 @@
 #include "lookup/WindowParts.h"
 #include "platform/ado/Recordset.h"
 #include "platform/Steps.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/VirtualKey.h"
 #include "platform/utillib/LibUtilidades.h"
 
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 using platform::LibUtilidades;
 
@@ -35,6 +34,11 @@ namespace {
 const QString kRaiz = QStringLiteral("A");
 const QString kTextoRaiz = QStringLiteral("Consulta...");
 constexpr int kNivelesMarcados = 6;
+// The tree control's numbers for a parent it does not hold and for a key it holds already.
+constexpr long kElementoNoEncontrado = 35601;
+constexpr long kClaveRepetida = 35602;
+
+QString familia(const QString& codigo) { return QStringLiteral("la familia \"%1\"").arg(codigo); }
 
 } // namespace
 
@@ -60,7 +64,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : VentanaConsulta(parent)
 
 Lib_FrmCons3Tree::~Lib_FrmCons3Tree() = default;
 
-void Lib_FrmCons3Tree::Form_Load()
+bool Lib_FrmCons3Tree::Form_Load()
 {
     Valores = std::make_shared<QVariantList>();
     if (SQL.contains(QLatin1String("v_ta_familias"), Qt::CaseInsensitive))
@@ -68,6 +72,7 @@ void Lib_FrmCons3Tree::Form_Load()
     else
         ArmarTreeVAutomatico();
     CmbSearch->setFocus();
+    return m_consultaAbierta;
 }
 
 void Lib_FrmCons3Tree::empezarArbol()
@@ -86,12 +91,17 @@ void Lib_FrmCons3Tree::empezarArbol()
     TreeV->setCurrentItem(r);
 }
 
-QTreeWidgetItem* Lib_FrmCons3Tree::agregar(QTreeWidgetItem* padre, const QString& clave, const QString& texto)
+QTreeWidgetItem* Lib_FrmCons3Tree::agregar(QTreeWidgetItem* padre, const QString& clave, const QString& texto,
+                                           const QString& quien, const QString& dePadre)
 {
     if (!padre)
-        throw std::runtime_error("Element not found");
+        throw platform::AdoError(kElementoNoEncontrado,
+                                 QStringLiteral("No se puede mostrar %1: su nivel superior, %2, no está en el árbol.").arg(quien, dePadre),
+                                 platform::programSource());
     if (m_nodos.contains(clave.toUpper()))
-        throw std::runtime_error("Key is not unique in collection");
+        throw platform::AdoError(kClaveRepetida,
+                                 quien.left(1).toUpper() + quien.mid(1) + QStringLiteral(" aparece más de una vez en la consulta."),
+                                 platform::programSource());
     const QSignalBlocker quieto(TreeV);
     auto* n = new QTreeWidgetItem(padre, QStringList{texto});
     if (CheckBoxes)
@@ -111,7 +121,8 @@ QList<QStringList> Lib_FrmCons3Tree::leerFilas(const QString& rutina, bool conPa
     // A query that does not open has been reported by the database object: the tree stays
     // empty, with no second box about the rows it could not read.
     bool abierta = false;
-    if (!pasos.run([&] { QString texto = SQL; abierta = db->AbrirRecordset(texto, rs); }) || !abierta)
+    m_consultaAbierta = pasos.run([&] { QString texto = SQL; abierta = db->AbrirRecordset(texto, rs); }) && abierta;
+    if (!m_consultaAbierta)
         return filas;
     // Retry goes on reading from the row that failed; Ignore keeps the rows read.
     pasos.run([&] {
@@ -140,7 +151,10 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
     for (const QStringList& f : filas) {
         // A family with no parent hangs from the root; Ignore skips a row whose parent is missing.
         const bool sinPadre = f.at(3) == QLatin1String("1");
-        if (!pasos.run([&] { agregar(sinPadre ? nodo(kRaiz) : nodo(kRaiz + f.at(2)), kRaiz + f.at(0), f.at(0) + QStringLiteral(" - ") + f.at(1)); }))
+        if (!pasos.run([&] {
+                agregar(sinPadre ? nodo(kRaiz) : nodo(kRaiz + f.at(2)), kRaiz + f.at(0), f.at(0) + QStringLiteral(" - ") + f.at(1),
+                        familia(f.at(0)), sinPadre ? kTextoRaiz : familia(f.at(2)));
+            }))
             break;
     }
 }
@@ -161,7 +175,10 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
                 largo = k.size();
             }
         }
-        if (!pasos.run([&] { agregar(padre, clave, f.at(0) + QStringLiteral(" - ") + f.at(1)); }))
+        if (!pasos.run([&] {
+                agregar(padre, clave, f.at(0) + QStringLiteral(" - ") + f.at(1),
+                        QStringLiteral("el código \"%1\"").arg(f.at(0)), padre->text(0));
+            }))
             break;
     }
 }

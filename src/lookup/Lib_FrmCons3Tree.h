@@ -35,7 +35,9 @@ public:
     QTreeWidget* TreeV = nullptr;
     QComboBox* CmbSearch = nullptr;
 
-    void Form_Load();
+    // False when the query did not open (the database object has told the operator):
+    // there is nothing to show.
+    bool Form_Load();
     void ArmarTreeVFamilias();
     void CmdAceptar_Click() override;
     void CmdNueva_Click() override;
@@ -57,7 +59,11 @@ private:
     void empezarArbol();
     // Reads the query's rows as code, description, parent code (third column when given).
     QList<QStringList> leerFilas(const QString& rutina, bool conPadre);
-    QTreeWidgetItem* agregar(QTreeWidgetItem* padre, const QString& clave, const QString& texto);
+    // Adds a node under padre. `quien` names it for the operator (la familia "0101"), `dePadre`
+    // the parent it hangs from; a missing parent (35601) or a key already in the tree (35602,
+    // the tree control's numbers) fails with a text that names them.
+    QTreeWidgetItem* agregar(QTreeWidgetItem* padre, const QString& clave, const QString& texto, const QString& quien,
+                             const QString& dePadre);
     QString valorDeClave(const QString& clave) const;
 
     QString m_sqlBase;
@@ -65,4 +71,5 @@ private:
     QHash<QString, QTreeWidgetItem*> m_nodos;
     QList<QTreeWidgetItem*> m_orden;
     bool m_propagando = false;
+    bool m_consultaAbierta = true;  // the last build's query opened
 };

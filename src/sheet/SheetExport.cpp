@@ -169,8 +169,12 @@ void Frm_V_TA_Sefrino::CmdExcel_Click()
                         36, titulo)
             != platform::vbYes)
         return;
-    // Opened with the desktop's program for it; a desktop with none is told, not ignored.
-    if (!platform::g_LibSistema().AbrirDocumento(0, QStringLiteral("open"), archivo, QString(), QString(), 6))
-        prompt().MsgBox(QStringLiteral("No se pudo abrir la planilla: ") + archivo, platform::msgstyle::Exclamation,
-                        titulo);
+    // Opened with the desktop's program for it, without holding the window; a desktop with
+    // none is told, with the file's full path, so the clerk can still find it.
+    platform::g_LibSistema().AbrirDocumento(0, QStringLiteral("open"), archivo, QString(), QString(), 6,
+                                            [archivo, titulo](bool abierto) {
+                                                if (!abierto)
+                                                    platform::prompt().MsgBox(QStringLiteral("No se pudo abrir la planilla: ") + archivo,
+                                                                              platform::msgstyle::Exclamation, titulo);
+                                            });
 }

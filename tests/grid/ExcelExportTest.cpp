@@ -4,6 +4,7 @@
 
 #include "XlsxLectura.h"
 #include "common/ScopedEnv.h"
+#include "common/StandInOpener.h"
 #include "common/TestDb.h"
 #include "core/Dll_Display.h"
 #include "core/TareaLarga.h"
@@ -448,6 +449,22 @@ TEST_F(Export, ANamedFileIsReplacedOnlyByACompleteWorkbook)
     EXPECT_FALSE(fallido.error.isEmpty());
     ASSERT_EQ(prompt.messages().size(), 1);
     EXPECT_TRUE(prompt.messages().first().startsWith(QStringLiteral("No se pudo grabar el libro de Excel")));
+}
+
+TEST_F(Export, APreviewTheDesktopCannotOpenIsToldOnceWithTheWorkbooksPath)
+{
+    filas(2);
+    StandInOpener::enCadaEscritorio(prompt, [&](const StandInOpener::Escritorio& a, const StandInOpener& opener) {
+        const grid::excel::Resultado r = grid::excel::exportar(opciones(QStringLiteral("SELECT A FROM T")));
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        // The export has returned, and the window is free, before the opener has ended.
+        EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 0);
+        ASSERT_TRUE(StandInOpener::esperar([&] { return prompt.documentsEnded == 1; }));
+        EXPECT_EQ(opener.abierto(), a.fin ? r.archivo : QString());
+        const QStringList aviso{QStringLiteral("No se pudo abrir el libro de Excel: ") + r.archivo};
+        EXPECT_EQ(prompt.messages(), a.abre ? QStringList() : aviso);
+        EXPECT_TRUE(QFile::exists(r.archivo));  // the workbook stays where the box says
+    });
 }
 
 TEST_F(Export, TheSharedEntryPointUsesTheSharedBanner)

@@ -111,3 +111,59 @@ TEST_F(LookupFixture, CheckedNodesThatAreNoPositionAddNothing)
     ASSERT_TRUE(g_Lib_ClsCons3()->Valores);
     EXPECT_EQ(*g_Lib_ClsCons3()->Valores, (QVariantList{QStringLiteral("A-01"), QStringLiteral("A-02"), QStringLiteral("B-01")}));
 }
+
+TEST_F(LookupFixture, ANodeTheTreeCannotHoldIsToldInSpanishByItsCodeAndIgnoreGoesOn)
+{
+    // The families' table as a server may hold it: codes compared without their trailing
+    // blanks (a blank code is then no family of the tree, though it is the nearest shorter
+    // code of others), and no unique key.
+    db.exec(QStringLiteral("DROP TABLE V_TA_FAMILIAS"));
+    db.exec(QStringLiteral("CREATE TABLE V_TA_FAMILIAS (IdFamilia VARCHAR(10) COLLATE RTRIM, Descripcion VARCHAR(50), "
+                           "Confidencial BIT NOT NULL DEFAULT 0)"));
+    const QString familias = QStringLiteral("SELECT IDFAMILIA, DESCRIPCION FROM V_TA_FAMILIAS ORDER BY IDFAMILIA");
+    struct Caso {
+        const char* nombre;
+        const char* filas;  // families (code, description); nullptr: none
+        QString sql;
+        const char* campo;
+        const char* rutina;
+        QStringList dicho;  // each box, after "Ha ocurrido el Siguiente Error "
+        QStringList nodos;  // the tree's keys after Ignore
+    };
+    const Caso casos[] = {
+        {"family whose parent is not in the tree", "(' ', 'BLANCA'), ('1', 'UNO'), ('2', 'DOS')", familias, "IDFAMILIA",
+         "ArmarTreeVFamilias",
+         {"(35601) No se puede mostrar la familia \"1\": su nivel superior, la familia \" \", no está en el árbol.",
+          "(35601) No se puede mostrar la familia \"2\": su nivel superior, la familia \" \", no está en el árbol."},
+         {"A"}},
+        {"family twice", "('01', 'UNA'), ('01', 'OTRA'), ('0101', 'HIJA')", familias, "IDFAMILIA", "ArmarTreeVFamilias",
+         {"(35602) La familia \"01\" aparece más de una vez en la consulta."}, {"A", "A01", "A0101"}},
+        {"code twice", nullptr,
+         QStringLiteral("SELECT '7' AS C, 'SIETE' AS D UNION ALL SELECT '7', 'OTRO' UNION ALL SELECT '70', 'SETENTA'"),
+         "CODIGO", "ArmarTreeVAutomatico", {"(35602) El código \"7\" aparece más de una vez en la consulta."},
+         {"A", "A7", "A70"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db.exec(QStringLiteral("DELETE FROM V_TA_FAMILIAS"));
+        if (c.filas)
+            db.exec(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ") + QLatin1String(c.filas));
+        prompt.seen.clear();
+        prompt.answers.clear();
+        prompt.answers << platform::vbIgnore << platform::vbIgnore;
+        QStringList nodos;
+        operarArbol([&](Lib_FrmCons3Tree& w) {
+            for (QTreeWidgetItem* n : w.nodosEnOrden())
+                nodos << n->data(0, Qt::UserRole).toString();
+            w.CmdCancelar_Click();
+        });
+        consultar(c.sql, QLatin1String(c.campo), true);
+        QStringList cajas;
+        for (const QString& d : c.dicho)
+            cajas << QStringLiteral("Ha ocurrido el Siguiente Error ") + d;
+        EXPECT_EQ(prompt.messages(), cajas);
+        for (const auto& caja : prompt.seen)
+            EXPECT_TRUE(caja.title.contains(QLatin1String(c.rutina))) << caja.title.toStdString();
+        EXPECT_EQ(nodos, c.nodos);
+    }
+}

@@ -39,3 +39,40 @@ TEST(AdoEngineErrors, CommonFailuresAreToldInSpanishWithTheEnginesText)
         EXPECT_EQ(e.Source, "SQLite");
     }
 }
+
+TEST(AdoEngineErrors, AQueryOnWhatTheDatabaseLacksOrCannotReadIsToldInSpanish)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE T (A INTEGER PRIMARY KEY); INSERT INTO T VALUES (1);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    struct Case {
+        const char* sql;
+        const char* told;    // nullptr: the engine's text alone
+        const char* engine;  // the engine's text
+        long native;         // as SQL Server numbers the error
+    };
+    const Case cases[] = {
+        {"SELECT * FROM NO_EXISTE", "La tabla o vista que pide la consulta no existe en la base de datos.",
+         "no such table: NO_EXISTE", 208},
+        {"SELECT B FROM T", "Una columna que pide la consulta no existe en la base de datos.", "no such column: B", 207},
+        {"SELEC A FROM T", "La consulta tiene un error de sintaxis.", "near \"SELEC\": syntax error", 102},
+        {"SELECT A FROM T WHERE", "La consulta tiene un error de sintaxis.", "incomplete input", 102},
+        {"SELECT 'A FROM T", "La consulta tiene un error de sintaxis.", "unrecognized token: \"'A FROM T\"", 102},
+        // Failures of another kind keep the engine's own words.
+        {"SELECT NO_EXISTE(A) FROM T", nullptr, "no such function: NO_EXISTE", 0},
+        {"INSERT INTO T VALUES (1)", nullptr, "UNIQUE constraint failed: T.A", adoerr::NativeDuplicateKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const int rc = sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr);
+        ASSERT_NE(rc, SQLITE_OK);
+        const ErrorInfo e = detail::sqliteError(db, rc);
+        const QString engine = QString::fromUtf8(c.engine);
+        EXPECT_EQ(e.Description, c.told ? QString::fromUtf8(c.told) + " (" + engine + ")" : engine);
+        EXPECT_EQ(e.NativeError, c.native);
+        EXPECT_EQ(e.Source, "SQLite");
+    }
+    sqlite3_close(db);
+}

@@ -1,3 +1,4 @@
+#include "common/StandInOpener.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/QtPrompt.h"
 #include "platform/ui/ScriptedPrompt.h"
@@ -272,4 +273,42 @@ TEST(UiQtPrompt, AProgramThatCannotStartRaisesItsError)
         EXPECT_EQ(number, c.number);
         EXPECT_EQ(pid > 0, c.number == 0);
     }
+}
+
+TEST(UiQtPrompt, TheDesktopsOpenerIsWatchedToItsEndWithoutHoldingTheCaller)
+{
+    struct Case {
+        const char* opener;  // what the stand-in does after noting the file; Missing: none on PATH
+        bool opened;
+    };
+    const Case cases[] = {
+        {"exit 0", true},
+        {"exit 1", false},                 // a desktop with no program for the file's type
+        {"exit 3", false},
+        {"kill -9 $$", false},             // it died
+        {StandInOpener::Missing, false},   // no opener at all
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A name with blanks and a quote reaches the opener as one argument, unchanged.
+    const QString file = dir.filePath(QStringLiteral("la planilla 'uno'.xlsx"));
+    QtPrompt real;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener ? c.opener : "missing");
+        StandInOpener opener(c.opener);
+        QList<bool> answers;
+        real.OpenDocument(file, [&](bool opened) { answers.append(opened); });
+        EXPECT_TRUE(answers.isEmpty());  // never told from inside the call
+        ASSERT_TRUE(StandInOpener::esperar([&] { return !answers.isEmpty(); }));
+        EXPECT_EQ(answers, QList<bool>{c.opened});
+        EXPECT_EQ(opener.abierto(), c.opener ? file : QString());
+    }
+    // No file to open: told so, through the event loop as well; nothing is started.
+    StandInOpener opener("exit 0");
+    QList<bool> answers;
+    real.OpenDocument(QString(), [&](bool opened) { answers.append(opened); });
+    EXPECT_TRUE(answers.isEmpty());
+    ASSERT_TRUE(StandInOpener::esperar([&] { return !answers.isEmpty(); }));
+    EXPECT_EQ(answers, QList<bool>{false});
+    EXPECT_EQ(opener.abierto(), QString());
 }

@@ -100,7 +100,7 @@ TEST(UtillibPrompted, ErrorBoxDialogsAndDocuments)
     EXPECT_EQ(dlg.NombreArchivo, QString());
 
     LibSistema sis;
-    EXPECT_TRUE(sis.AbrirDocumento(0, QStringLiteral("open"), QStringLiteral("/tmp/planilla.xls"), {}, {}, 6));
+    sis.AbrirDocumento(0, QStringLiteral("open"), QStringLiteral("/tmp/planilla.xls"), {}, {}, 6);
     EXPECT_EQ(sp.seen.last().kind, QStringLiteral("document"));
     EXPECT_EQ(sp.seen.last().text, QStringLiteral("/tmp/planilla.xls"));
     EXPECT_FALSE(sis.CarpetaTemporal().isEmpty());

@@ -4,6 +4,7 @@
 #include "sheet/SheetExport.h"
 
 #include "SheetFixture.h"
+#include "common/StandInOpener.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -156,20 +157,26 @@ TEST_F(SheetTest, ExportWritesTheLoadedPageAndOffersToOpenIt)
     EXPECT_EQ(grilla()->Row(), grilla()->Rows() - 1);
     EXPECT_EQ(grilla()->Col(), grilla()->Cols() - 1);
 
-    // Yes opens it with the desktop's program for it; when the desktop has none, the clerk is told.
-    for (const bool abre : {true, false}) {
-        SCOPED_TRACE(abre);
-        prompt.seen.clear();
-        prompt.failingDocuments = abre ? 0 : 1;
+    // Yes hands it to the desktop's opener and returns at once; when the opener ends in
+    // failure (no program for the file, or no opener at all) the clerk is told once, with the
+    // file's full path.
+    StandInOpener::enCadaEscritorio(prompt, [&](const StandInOpener::Escritorio& a, const StandInOpener& opener) {
         prompt.texts.enqueue(archivo);
         prompt.answers.enqueue(platform::vbYes);
         w->CmdExcel->click();
         ASSERT_EQ(prompt.count("document"), 1);
         EXPECT_EQ(prompt.seen.at(2).kind, "document");
         EXPECT_EQ(prompt.seen.at(2).text, archivo);
+        EXPECT_EQ(prompt.messages().size(), 1);  // nothing more until the opener has ended
+        ASSERT_TRUE(StandInOpener::esperar([&] { return prompt.documentsEnded == 1; }));
+        EXPECT_EQ(opener.abierto(), a.fin ? archivo : QString());
         const QStringList aviso{"No se pudo abrir la planilla: " + archivo};
-        EXPECT_EQ(prompt.messages().mid(1), abre ? QStringList() : aviso);
-    }
+        EXPECT_EQ(prompt.messages().mid(1), a.abre ? QStringList() : aviso);
+        if (!a.abre) {
+            EXPECT_EQ(prompt.seen.last().title, "Atención");
+            EXPECT_EQ(prompt.seen.last().style, platform::msgstyle::Exclamation);
+        }
+    });
 }
 
 TEST_F(SheetTest, ExportCancelledOrFailedLeavesNoFile)

@@ -12,11 +12,32 @@ namespace {
 const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
 const QString kSqliteSource = QStringLiteral("SQLite");
 
+// The engine's failures of a query's text: a table, view or column the database lacks, or
+// a text the engine cannot read. Their messages are the only tell.
+bool faltaObjeto(const QString& msg)
+{
+    return msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view"));
+}
+bool faltaColumna(const QString& msg) { return msg.startsWith(QLatin1String("no such column")); }
+bool errorDeSintaxis(const QString& msg)
+{
+    return msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input"))
+           || msg.contains(QLatin1String("unrecognized token"));
+}
+
 // What the operator is told of the engine's common failures; the engine's own text follows
 // for the record. Empty: the engine's text alone.
-QString textoDelMotor(int primary)
+QString textoDelMotor(int primary, const QString& msg)
 {
     switch (primary) {
+    case SQLITE_ERROR:
+        if (faltaObjeto(msg))
+            return QStringLiteral("La tabla o vista que pide la consulta no existe en la base de datos.");
+        if (faltaColumna(msg))
+            return QStringLiteral("Una columna que pide la consulta no existe en la base de datos.");
+        if (errorDeSintaxis(msg))
+            return QStringLiteral("La consulta tiene un error de sintaxis.");
+        return {};
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("La base de datos está bloqueada por otro puesto y no se liberó a tiempo; "
@@ -48,7 +69,7 @@ ErrorInfo sqliteError(sqlite3* db, int rc)
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const int primary = (ext ? ext : rc) & 0xff;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const QString texto = textoDelMotor(primary);
+    const QString texto = textoDelMotor(primary, msg);
     e.Description = texto.isEmpty() ? msg : texto + QStringLiteral(" (") + msg + QLatin1Char(')');
     switch (primary) {
     case SQLITE_CONSTRAINT:
@@ -86,20 +107,17 @@ ErrorInfo sqliteError(sqlite3* db, int rc)
         e.SQLState = QStringLiteral("HYT00");
         break;
     case SQLITE_ERROR:
-        if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view"))) {
+        if (faltaObjeto(msg)) {
             e.Number = adoerr::MissingObject;
             e.NativeError = 208;
             e.SQLState = QStringLiteral("42S02");
-        } else if (msg.startsWith(QLatin1String("no such column"))) {
+        } else if (faltaColumna(msg)) {
             e.Number = adoerr::CommandError;
             e.NativeError = 207;
             e.SQLState = QStringLiteral("42S22");
         } else {
             e.Number = adoerr::CommandError;
-            e.NativeError = (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")) ||
-                             msg.contains(QLatin1String("unrecognized token")))
-                                ? 102
-                                : 0;
+            e.NativeError = errorDeSintaxis(msg) ? 102 : 0;
             e.SQLState = QStringLiteral("42000");
         }
         break;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -62,8 +64,12 @@ public:
     // Return the chosen path, empty when cancelled.
     virtual QString OpenFileName(const FileDialogRequest& request) = 0;
     virtual QString SaveFileName(const FileDialogRequest& request) = 0;
-    // Opens a file with the program associated with its type. False when it could not.
-    virtual bool OpenDocument(const QString& path) = 0;
+    // Hands a file to the desktop's opener (xdg-open), which starts the program for its
+    // type, and returns at once: the window is not held while the opener runs. Once the
+    // opener has ended, alTerminar runs from the event loop, with false when it could not
+    // be started or ended in failure (no program for the file's type) and true when it
+    // opened the file. Runs once; never from inside this call.
+    virtual void OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar = {}) = 0;
     // Starts another program with an argument list (never through a shell) and
     // returns its process id; does not wait. A program that cannot be started
     // throws AdoError: 53 when the file does not exist, 75 when it cannot be run.

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -16,7 +15,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace platform {
 
@@ -196,11 +194,44 @@ QString QtPrompt::SaveFileName(const FileDialogRequest& request)
     return path;
 }
 
-bool QtPrompt::OpenDocument(const QString& path)
+void openWithDesktop(const QString& path, std::function<void(bool abierto)> alTerminar)
 {
-    if (path.isEmpty())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The answer goes through the event loop even when the opener fails at once, so
+    // callers meet one order whatever the failure.
+    auto terminar = [alTerminar = std::move(alTerminar)](bool abierto) {
+        if (alTerminar)
+            QMetaObject::invokeMethod(qApp, [alTerminar, abierto] { alTerminar(abierto); }, Qt::QueuedConnection);
+    };
+    if (path.isEmpty()) {
+        terminar(false);
+        return;
+    }
+    // No parent: an opener still running when the program ends (one that waits for the
+    // spreadsheet program it started) is left alone, never killed with the window.
+    auto* opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({path});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    // What it says of its failure goes where the program's own messages go; never to a
+    // pipe nobody reads, which would stop it once full.
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, terminar](QProcess::ProcessError error) {
+        // A crash is answered once, by finished() below.
+        if (error != QProcess::FailedToStart)
+            return;
+        terminar(false);
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, terminar](int codigo, QProcess::ExitStatus estado) {
+        terminar(estado == QProcess::NormalExit && codigo == 0);
+        opener->deleteLater();
+    });
+    opener->start();
+}
+
+void QtPrompt::OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar)
+{
+    openWithDesktop(path, std::move(alTerminar));
 }
 
 qint64 QtPrompt::StartProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory)

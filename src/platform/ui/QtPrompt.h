@@ -7,14 +7,18 @@ namespace platform {
 // The error of a program that could not be started (53 missing, 75 not runnable).
 AdoError startFailure(const QString& program);
 
-// The real dialogs: QMessageBox, QInputDialog, QFileDialog, QDesktopServices, QProcess.
+// Prompt::OpenDocument as the desktop does it: xdg-open, found through PATH, with the
+// file as its one argument; its end watched through the process's signals.
+void openWithDesktop(const QString& path, std::function<void(bool abierto)> alTerminar);
+
+// The real dialogs: QMessageBox, QInputDialog, QFileDialog; programs and the desktop's opener through QProcess.
 class QtPrompt : public Prompt {
 public:
     int MsgBox(const QString& text, int style, const QString& title) override;
     QString InputBox(const QString& text, const QString& title, const QString& defaultText, bool password) override;
     QString OpenFileName(const FileDialogRequest& request) override;
     QString SaveFileName(const FileDialogRequest& request) override;
-    bool OpenDocument(const QString& path) override;
+    void OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar) override;
     qint64 StartProgram(const QString& program, const QStringList& arguments,
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys, QWidget* origin = nullptr) override;

@@ -2,8 +2,10 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ui/KeyText.h"
+#include "platform/ui/QtPrompt.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace platform {
 
@@ -77,14 +79,21 @@ QString ScriptedPrompt::SaveFileName(const FileDialogRequest& request)
     return texts.isEmpty() ? QString() : texts.dequeue();
 }
 
-bool ScriptedPrompt::OpenDocument(const QString& path)
+void ScriptedPrompt::OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar)
 {
     seen.append({QStringLiteral("document"), path, {}, 0, {}});
-    if (failingDocuments > 0) {
-        --failingDocuments;
-        return false;
+    auto contar = [this, vivo = QPointer<QObject>(&m_contexto), alTerminar = std::move(alTerminar)](bool abierto) {
+        if (!vivo)
+            return;
+        ++documentsEnded;
+        if (alTerminar)
+            alTerminar(abierto);
+    };
+    if (desktopOpener) {
+        openWithDesktop(path, contar);
+        return;
     }
-    return !path.isEmpty();
+    QMetaObject::invokeMethod(&m_contexto, [contar, abierto = !path.isEmpty()] { contar(abierto); }, Qt::QueuedConnection);
 }
 
 qint64 ScriptedPrompt::StartProgram(const QString& program, const QStringList& arguments,

@@ -6,6 +6,7 @@
 #include "platform/ui/Prompt.h"
 
 #include <QList>
+#include <QObject>
 #include <QQueue>
 #include <QStringList>
 
@@ -30,7 +31,10 @@ public:
     QList<Box> seen;            // everything asked, in order
     qint64 nextProcessId = 4242;  // returned by StartProgram
     int failingStarts = 0;        // the next so many StartProgram calls fail as a missing program would
-    int failingDocuments = 0;     // the next so many OpenDocument calls fail as a desktop with no program for it does
+    // OpenDocument hands the file to the desktop's opener as the real prompt does (the test
+    // puts a stand-in xdg-open on PATH); otherwise the file counts as opened, and nothing runs.
+    bool desktopOpener = false;
+    int documentsEnded = 0;       // OpenDocument calls whose opener has ended (answered)
     bool sendKeysToFocus = true;
     int busyShown = 0;   // times the wait cursor was shown
     int busyDepth = 0;   // shown minus ended: 0 when every wait has ended  // deliver SendKeys to the focused widget as the real prompt does
@@ -43,7 +47,7 @@ public:
     QString InputBox(const QString& text, const QString& title, const QString& defaultText, bool password) override;
     QString OpenFileName(const FileDialogRequest& request) override;
     QString SaveFileName(const FileDialogRequest& request) override;
-    bool OpenDocument(const QString& path) override;
+    void OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar) override;
     qint64 StartProgram(const QString& program, const QStringList& arguments,
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys, QWidget* origin = nullptr) override;
@@ -53,6 +57,8 @@ public:
 
 private:
     Prompt* m_previous = nullptr;
+    // The answers of openers still running die with it: none reaches a later test.
+    QObject m_contexto;
 };
 
 } // namespace platform

@@ -41,15 +41,16 @@ QString LibSistema::CarpetaTemporal() const
     return carpeta;
 }
 
-bool LibSistema::AbrirDocumento(qintptr window, const QString& operation, const QString& file,
-                                const QString& parameters, const QString& folder, int showMode) const
+void LibSistema::AbrirDocumento(qintptr window, const QString& operation, const QString& file,
+                                const QString& parameters, const QString& folder, int showMode,
+                                std::function<void(bool abierto)> alTerminar) const
 {
     Q_UNUSED(window);
     Q_UNUSED(operation);
     Q_UNUSED(parameters);
     Q_UNUSED(folder);
     Q_UNUSED(showMode);
-    return prompt().OpenDocument(file);
+    prompt().OpenDocument(file, std::move(alTerminar));
 }
 
 } // namespace platform

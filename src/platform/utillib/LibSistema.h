@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 class LibSistema {
@@ -16,11 +18,13 @@ public:
     // $XDG_CACHE_HOME/stockminmax, usually ~/.cache/stockminmax; no trailing separator.
     // Never the station's shared temporary folder.
     QString CarpetaTemporal() const;
-    // Opens the file with its associated program, through prompt(). Window, operation,
-    // parameters, folder and show mode are accepted as the callers pass them and have
-    // no effect here. True when the document was handed over.
-    bool AbrirDocumento(qintptr window, const QString& operation, const QString& file,
-                        const QString& parameters = {}, const QString& folder = {}, int showMode = 1) const;
+    // Opens the file with its associated program, through prompt().OpenDocument, without
+    // waiting for it; alTerminar learns, later, whether it opened (false: the desktop has
+    // no program for it, or no opener). Window, operation, parameters, folder and show
+    // mode are accepted as the callers pass them and have no effect here.
+    void AbrirDocumento(qintptr window, const QString& operation, const QString& file,
+                        const QString& parameters = {}, const QString& folder = {}, int showMode = 1,
+                        std::function<void(bool abierto)> alTerminar = {}) const;
 };
 
 } // namespace platform
