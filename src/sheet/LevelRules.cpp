@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QStringList>
 
-
 namespace sheet {
 
 bool mismoNombre(QStringView nombre, QLatin1String buscado)
@@ -31,16 +30,16 @@ bool allDigits(const QString& s)
 }
 } // namespace
 
-bool esColumnaNivel(const QString& columna)
-{
-    return in(columna, {QLatin1String("MINIMO"), QLatin1String("MAXIMO"), QLatin1String("MINIMO_DDMM"),
-                        QLatin1String("MAXIMO_DDMM")});
-}
-
 QStringList columnasNivel()
 {
     return {QStringLiteral("MINIMO"), QStringLiteral("MAXIMO"), QStringLiteral("MINIMO_DDMM"),
             QStringLiteral("MAXIMO_DDMM")};
+}
+
+bool esColumnaNivel(const QString& columna)
+{
+    static const QStringList nombres = columnasNivel();
+    return nombres.contains(columna.trimmed(), Qt::CaseInsensitive);
 }
 
 bool esColumnaDiaMes(const QString& columna)

@@ -112,16 +112,16 @@ arrancar_gestor() {
   esperar_a 89 "the window manager did not start" xdotool get_num_desktops
 }
 
-# Inside the display: waits up to a minute for a window of the program titled $1
-# to be there ($2 = 1) or gone ($2 = 0); else ends the driver with $3.
+# Inside the display: waits for a window of the program titled $1 to be there
+# ($2 = 1) or gone ($2 = 0); else ends the driver with $3.
 esperar_ventana() {
-  for _ in $(seq 1 300); do
-    local hay=0
-    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null)" ] && hay=1
-    [ "$hay" = "$2" ] && return 0
-    sleep 0.2
-  done
-  fallo "$3" "the box '$1' did not $([ "$2" = 1 ] && echo come || echo go)"
+  esperar_a "$3" "the box '$1' did not $([ "$2" = 1 ] && echo come || echo go)" ventana_es "$1" "$2"
+}
+# Whether a window of the program titled $1 is there ($2 = 1) or gone ($2 = 0).
+ventana_es() {
+  local hay=0
+  [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null)" ] && hay=1
+  [ "$hay" = "$2" ]
 }
 
 # Inside the display: starts the program $2 under the locale $1 and loads the

@@ -31,15 +31,13 @@ el_resto() {
         FROM (SELECT * FROM V_TA_SEFRINO WHERE $tres ORDER BY IDDEPOSITO) WHERE MAXIMO IS NOT NULL
         OR MINIMO_DDMM IS NOT NULL OR MAXIMO_DDMM IS NOT NULL" | md5sum
 }
-# Waits up to a minute for the MINIMO of warehouse $1 to read $2; else ends with $3.
+# Waits for the MINIMO of warehouse $1 to read $2 (or the program to end); else ends with $3.
 esperar_minimo() {
-  for _ in $(seq 1 300); do
-    [ "$(minimo "$1")" = "$2" ] && { echo "warehouse $1: MINIMO $2"; return 0; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  fallo "$3" "warehouse $1: MINIMO is '$(minimo "$1")', not the $2 typed"
+  esperar_a "$3" "warehouse $1: MINIMO never read the $2 typed" minimo_o_fin "$1" "$2"
+  [ "$(minimo "$1")" = "$2" ] || fallo "$3" "warehouse $1: MINIMO is '$(minimo "$1")', not the $2 typed"
+  echo "warehouse $1: MINIMO $2"
 }
+minimo_o_fin() { [ "$(minimo "$1")" = "$2" ] || programa_terminado; }
 # One run of the program under the locale $1; the levels typed are $2 plus 22, 31, 5 and 22.5.
 ronda() {
   local loc=$1 base=$2
@@ -69,8 +67,7 @@ ronda() {
   esperar_minimo 3 "$((base + 22)).5" 95
   [ "$(el_resto)" = "$resto" ] || fallo 96 "a level nobody typed changed"
   xdotool key Escape
-  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$pid" 2>/dev/null && fallo 97 "the program did not end after Esc on the grid"
+  esperar_a 97 "the program did not end after Esc on the grid" programa_terminado
   wait "$pid" || fallo 98 "the program ended with status $?"
 }
 

@@ -41,20 +41,17 @@ el_resto() {
   leer "SELECT * FROM V_TA_SEFRINO WHERE NOT ($tres) ORDER BY IDDEPOSITO, IDARTICULO;
         SELECT trim(IDDEPOSITO), $otras FROM V_TA_SEFRINO WHERE $tres AND coalesce($otras) IS NOT NULL ORDER BY 1" | md5sum
 }
-# Waits up to two minutes for the levels to read $1; else ends with $2.
+# Waits for the levels to read $1 (or the program to end); else ends with $2.
 esperar_niveles() {
-  for _ in $(seq 1 600); do
-    [ "$(niveles)" = "$1" ] && { echo "stored: $1"; return 0; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  fallo "$2" "the levels read '$(niveles)', not '$1'"
+  esperar_a "$2" "the levels never read '$1'" niveles_o_fin "$1"
+  [ "$(niveles)" = "$1" ] || fallo "$2" "the levels read '$(niveles)', not '$1'"
+  echo "stored: $1"
 }
+niveles_o_fin() { [ "$(niveles)" = "$1" ] || programa_terminado; }
 # Closes the program with Esc on the grid; it must end with status 0.
 cerrar() {
   xdotool key Escape
-  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$pid" 2>/dev/null && fallo 97 "the program did not end after Esc on the grid"
+  esperar_a 97 "the program did not end after Esc on the grid" programa_terminado
   wait "$pid" || fallo 98 "the program ended with status $?"
 }
 

@@ -454,15 +454,15 @@ TEST_F(Export, ANamedFileIsReplacedOnlyByACompleteWorkbook)
 TEST_F(Export, APreviewTheDesktopCannotOpenIsToldOnceWithTheWorkbooksPath)
 {
     filas(2);
-    StandInOpener::enCadaEscritorio(prompt, [&](const StandInOpener::Escritorio& a, const StandInOpener& opener) {
+    StandInOpener::forEachDesktop(prompt, [&](const StandInOpener::Desktop& a, const StandInOpener& opener) {
         const grid::excel::Resultado r = grid::excel::exportar(opciones(QStringLiteral("SELECT A FROM T")));
         ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         // The export has returned, and the window is free, before the opener has ended.
         EXPECT_EQ(prompt.count(QStringLiteral("msgbox")), 0);
-        ASSERT_TRUE(StandInOpener::esperar([&] { return prompt.documentsEnded == 1; }));
-        EXPECT_EQ(opener.abierto(), a.fin ? r.archivo : QString());
+        ASSERT_TRUE(StandInOpener::waitFor([&] { return prompt.documentsEnded == 1; }));
+        EXPECT_EQ(opener.handedFile(), a.ending ? r.archivo : QString());
         const QStringList aviso{QStringLiteral("No se pudo abrir el libro de Excel: ") + r.archivo};
-        EXPECT_EQ(prompt.messages(), a.abre ? QStringList() : aviso);
+        EXPECT_EQ(prompt.messages(), a.opens ? QStringList() : aviso);
         EXPECT_TRUE(QFile::exists(r.archivo));  // the workbook stays where the box says
     });
 }

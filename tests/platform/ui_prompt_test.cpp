@@ -299,16 +299,16 @@ TEST(UiQtPrompt, TheDesktopsOpenerIsWatchedToItsEndWithoutHoldingTheCaller)
         QList<bool> answers;
         real.OpenDocument(file, [&](bool opened) { answers.append(opened); });
         EXPECT_TRUE(answers.isEmpty());  // never told from inside the call
-        ASSERT_TRUE(StandInOpener::esperar([&] { return !answers.isEmpty(); }));
+        ASSERT_TRUE(StandInOpener::waitFor([&] { return !answers.isEmpty(); }));
         EXPECT_EQ(answers, QList<bool>{c.opened});
-        EXPECT_EQ(opener.abierto(), c.opener ? file : QString());
+        EXPECT_EQ(opener.handedFile(), c.opener ? file : QString());
     }
     // No file to open: told so, through the event loop as well; nothing is started.
     StandInOpener opener("exit 0");
     QList<bool> answers;
     real.OpenDocument(QString(), [&](bool opened) { answers.append(opened); });
     EXPECT_TRUE(answers.isEmpty());
-    ASSERT_TRUE(StandInOpener::esperar([&] { return !answers.isEmpty(); }));
+    ASSERT_TRUE(StandInOpener::waitFor([&] { return !answers.isEmpty(); }));
     EXPECT_EQ(answers, QList<bool>{false});
-    EXPECT_EQ(opener.abierto(), QString());
+    EXPECT_EQ(opener.handedFile(), QString());
 }

@@ -160,7 +160,7 @@ TEST_F(SheetTest, ExportWritesTheLoadedPageAndOffersToOpenIt)
     // Yes hands it to the desktop's opener and returns at once; when the opener ends in
     // failure (no program for the file, or no opener at all) the clerk is told once, with the
     // file's full path.
-    StandInOpener::enCadaEscritorio(prompt, [&](const StandInOpener::Escritorio& a, const StandInOpener& opener) {
+    StandInOpener::forEachDesktop(prompt, [&](const StandInOpener::Desktop& a, const StandInOpener& opener) {
         prompt.texts.enqueue(archivo);
         prompt.answers.enqueue(platform::vbYes);
         w->CmdExcel->click();
@@ -168,11 +168,11 @@ TEST_F(SheetTest, ExportWritesTheLoadedPageAndOffersToOpenIt)
         EXPECT_EQ(prompt.seen.at(2).kind, "document");
         EXPECT_EQ(prompt.seen.at(2).text, archivo);
         EXPECT_EQ(prompt.messages().size(), 1);  // nothing more until the opener has ended
-        ASSERT_TRUE(StandInOpener::esperar([&] { return prompt.documentsEnded == 1; }));
-        EXPECT_EQ(opener.abierto(), a.fin ? archivo : QString());
+        ASSERT_TRUE(StandInOpener::waitFor([&] { return prompt.documentsEnded == 1; }));
+        EXPECT_EQ(opener.handedFile(), a.ending ? archivo : QString());
         const QStringList aviso{"No se pudo abrir la planilla: " + archivo};
-        EXPECT_EQ(prompt.messages().mid(1), a.abre ? QStringList() : aviso);
-        if (!a.abre) {
+        EXPECT_EQ(prompt.messages().mid(1), a.opens ? QStringList() : aviso);
+        if (!a.opens) {
             EXPECT_EQ(prompt.seen.last().title, "Atención");
             EXPECT_EQ(prompt.seen.last().style, platform::msgstyle::Exclamation);
         }

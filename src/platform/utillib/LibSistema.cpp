@@ -43,14 +43,14 @@ QString LibSistema::CarpetaTemporal() const
 
 void LibSistema::AbrirDocumento(qintptr window, const QString& operation, const QString& file,
                                 const QString& parameters, const QString& folder, int showMode,
-                                std::function<void(bool abierto)> alTerminar) const
+                                std::function<void(bool opened)> onFinished) const
 {
     Q_UNUSED(window);
     Q_UNUSED(operation);
     Q_UNUSED(parameters);
     Q_UNUSED(folder);
     Q_UNUSED(showMode);
-    prompt().OpenDocument(file, std::move(alTerminar));
+    prompt().OpenDocument(file, std::move(onFinished));
 }
 
 } // namespace platform

@@ -19,12 +19,12 @@ public:
     // Never the station's shared temporary folder.
     QString CarpetaTemporal() const;
     // Opens the file with its associated program, through prompt().OpenDocument, without
-    // waiting for it; alTerminar learns, later, whether it opened (false: the desktop has
+    // waiting for it; onFinished learns, later, whether it opened (false: the desktop has
     // no program for it, or no opener). Window, operation, parameters, folder and show
     // mode are accepted as the callers pass them and have no effect here.
     void AbrirDocumento(qintptr window, const QString& operation, const QString& file,
                         const QString& parameters = {}, const QString& folder = {}, int showMode = 1,
-                        std::function<void(bool abierto)> alTerminar = {}) const;
+                        std::function<void(bool opened)> onFinished = {}) const;
 };
 
 } // namespace platform
