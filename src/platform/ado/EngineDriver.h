@@ -54,7 +54,7 @@ public:
     // The derived table a page is read from, " FROM (" to its name.
     virtual QString pagingClause(const PageParts& parts) const = 0;
     // The order of the page query around that derived table.
-    virtual QString pageOrder(const QString& orden) const { return orden; }
+    virtual QString pageOrder(const QString& order) const { return order; }
     // One COUNT over a query (which the caller has made valid in a derived table).
     virtual QString countOver(const QString& inner) const { return countText(inner, true); }
     // The program's SQL Server text as it goes to this engine where the program
