@@ -6,7 +6,12 @@
 // transaction begins as a writer where the engine tells readers from writers),
 // the id of the row last inserted, and the SQL that differs from engine to
 // engine: the page and count texts and the rewrite of the program's SQL Server
-// texts into the engine's dialect. Adding an engine is adding one class here.
+// texts into the engine's dialect. Adding an engine is adding one class here,
+// its value in `Engine` (with its case in `of`), and the provider that names it
+// (parseConnectionString). Still outside the class: how the ODBC driver is told
+// where a server is (Connection::openOdbc), the two statements only SQL Server
+// is sent (USE for the default database, the read-uncommitted isolation) and
+// the mapping of the engines' errors (ErrorMap.cpp).
 //
 // The text members touch no connection: a driver made without one
 // (`EngineDriver::of`) serves the texts of its engine.
