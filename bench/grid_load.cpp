@@ -12,8 +12,8 @@
 // the peak memory of one size is not that of the generator or of a bigger set.
 // --dir keeps the generated sets between runs.
 
-#include "../tests/common/QvDbGridTestAccess.h"
 #include "BenchCommon.h"
+#include "common/QvDbGridTestAccess.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/GridSql.h"

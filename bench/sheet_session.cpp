@@ -28,8 +28,8 @@
 // Each size is measured in a child process of its own, so its peak memory is
 // its own. --dir keeps the generated sets between runs.
 
-#include "../tests/common/QvDbGridTestAccess.h"
 #include "BenchCommon.h"
+#include "common/QvDbGridTestAccess.h"
 #include "data/DB_Dll.h"
 #include "data/Globals.h"
 #include "grid/MsFlexGrid.h"

@@ -30,11 +30,11 @@ int main(int argc, char** argv)
     // logs, the lookup file) goes into a folder of this run, never beside the test
     // program or in the source tree. Tests that need their own folder set it and
     // put this one back.
-    QTemporaryDir carpeta;
-    if (!carpeta.isValid())
+    QTemporaryDir runFolder;
+    if (!runFolder.isValid())
         return 2;
-    const QByteArray ruta = QFile::encodeName(carpeta.path());
-    for (const char* nombre : {"TEMP", "TMP", "SM_PROGRAM_DIR", "XDG_CACHE_HOME"})
-        qputenv(nombre, ruta);
+    const QByteArray path = QFile::encodeName(runFolder.path());
+    for (const char* name : {"TEMP", "TMP", "SM_PROGRAM_DIR", "XDG_CACHE_HOME"})
+        qputenv(name, path);
     return RUN_ALL_TESTS();
 }

@@ -1,21 +1,10 @@
 // The database object against the embedded demo database.
 
-#include "common/SpeakAs.h"
-#include "common/TestDb.h"
-#include "data/ConnectionDialog.h"
-#include "data/DB_Dll.h"
+#include "DbDllFixture.h"
+
 #include "data/DbTexts.h"
-#include "data/Globals.h"
-#include "data/Settings.h"
 
-#include "platform/ui/ScriptedPrompt.h"
-
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -42,69 +31,6 @@ public:
         return aceptar;
     }
     void hide() override { ++ocultado; }
-};
-
-class DbDllTest : public ::testing::Test {
-protected:
-    TestDb db{TestDb::Demo};
-    platform::ScriptedPrompt prompt;
-    QTemporaryDir logDir;
-    int finesPedidos = 0;
-
-    void SetUp() override
-    {
-        releaseDB_Dll();
-        releaseDB_DllInterno();
-        settings().g_SS_Confidencialidad = true;
-        setEndProgramNow([this] { ++finesPedidos; });
-    }
-    void TearDown() override
-    {
-        releaseDB_Dll();
-        releaseDB_DllInterno();
-        setEndProgramNow({});
-        data::setConnectionDialog(nullptr);
-    }
-
-    QString logFile() const { return QDir(logDir.path()).filePath(QStringLiteral("QVERR.LOG")); }
-
-    void preparar(DB_Dll* o, const QString& usuario, const QString& clave = QStringLiteral("clave-secreta"))
-    {
-        o->gServidor = db.server();
-        o->gDBName = db.dbName();
-        o->gUsuario = usuario;
-        o->gUserPassWord = clave;
-        o->gLogErr = logFile();
-    }
-
-    DB_Dll* abrir(const QString& usuario)
-    {
-        DB_Dll* o = g_DB_Dll();
-        preparar(o, usuario);
-        o->OpenServerADODB(false, 3, QString(), true, true);
-        return o;
-    }
-
-    // An embedded connection whose text names Oracle: statements and opens take the Oracle path.
-    DB_Dll* abrirComoOracle()
-    {
-        DB_Dll* o = g_DB_Dll();
-        preparar(o, QStringLiteral("ADMIN"));
-        o->OpenServerADODB(false, 3, QString(), false, false);
-        if (o->gOpenFlag)
-            platform::ConnectionTestAccess::speakAs(*o->gCnn, platform::Engine::Oracle);
-        return o;
-    }
-
-    QStringList lineasLog() const
-    {
-        QFile f(logFile());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-
-    int contar(const QString& sql) { return db.scalar(sql).toInt(); }
 };
 
 // ---- Opening and the administrator test ------------------------------------------------
@@ -538,73 +464,6 @@ TEST_F(DbDllTest, FailingStatementLeavesItsErrorReadable)
     EXPECT_EQ(prompt.seen[0].title, "Aviso al operador!!!");
     EXPECT_EQ(prompt.seen[0].style, 16);
     EXPECT_FALSE(o->EjecutaConsultaRSQL(QStringLiteral("BEGIN TRANSACTION UPDATE TA_USUARIOS SET NombreCompleto = 'B'")));
-    EXPECT_EQ(prompt.count("msgbox"), 1);
-}
-
-TEST_F(DbDllTest, OracleScriptRunsStatementByStatement)
-{
-    DB_Dll* o = abrirComoOracle();
-    ASSERT_TRUE(o->gOpenFlag);
-    ASSERT_EQ(o->gCnn->engine(), platform::Engine::Oracle);
-    EXPECT_TRUE(o->ExisteCampoDB("TA_USUARIOS", "CUALQUIERA"));  // columns are not looked up on Oracle
-
-    long n = 0;
-    QString guion = QStringLiteral("SET NOCOUNT ON\r\nBEGIN TRANSACTION\r\nINSERT INTO TA_MENU (Clave, Nombre) VALUES "
-                                   "('Z1', 'uno')\r\nGO\r\nCOMMIT TRANSACTION");
-    EXPECT_TRUE(o->EjecutaConsultaSQL(guion, &n));
-    EXPECT_EQ(n, 1);
-    EXPECT_FALSE(o->gCnn->inTransaction());
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave = 'Z1'"), 1);
-
-    // The first failing statement ends the run; earlier ones stay done.
-    n = 0;
-    EXPECT_FALSE(o->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_MENU (Clave) VALUES ('Z2') INSERT INTO NO_EXISTE "
-                                                      "(A) VALUES (1) INSERT INTO TA_MENU (Clave) VALUES ('Z3')"),
-                                       &n));
-    EXPECT_EQ(n, 1);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave IN ('Z2','Z3')"), 1);
-}
-
-TEST_F(DbDllTest, OracleScriptFailingInItsTransactionLeavesNoneOfItsRows)
-{
-    DB_Dll* o = abrirComoOracle();
-    ASSERT_TRUE(o->gOpenFlag);
-    // A statement failing in the middle of the script's transaction: the rows before it go too.
-    long n = 0;
-    EXPECT_FALSE(o->EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION INSERT INTO TA_MENU (Clave) VALUES ('Z4') "
-                                                      "INSERT INTO NO_EXISTE (A) VALUES (1) INSERT INTO TA_MENU "
-                                                      "(Clave) VALUES ('Z5') COMMIT TRANSACTION"),
-                                       &n));
-    EXPECT_FALSE(o->gCnn->inTransaction());
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave IN ('Z4','Z5')"), 0);
-
-    // A script may leave its transaction to the next one, which ends it.
-    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION INSERT INTO TA_MENU (Clave) VALUES ('Z6')")));
-    EXPECT_TRUE(o->gCnn->inTransaction());
-    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION")));
-    EXPECT_FALSE(o->gCnn->inTransaction());
-    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION INSERT INTO TA_MENU (Clave) VALUES ('Z7')")));
-    EXPECT_TRUE(o->EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION")));
-    EXPECT_FALSE(o->gCnn->inTransaction());
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave = 'Z6'"), 1);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM TA_MENU WHERE Clave = 'Z7'"), 0);
-}
-
-TEST_F(DbDllTest, OracleTranslationOnlyGoesToTheOpen)
-{
-    DB_Dll* o = abrirComoOracle();
-    ASSERT_TRUE(o->gOpenFlag);
-
-    const QString texto = QStringLiteral("SELECT ISNULL(Descripcion, '') AS D FROM V_TA_DEPOSITO WHERE ID = 1");
-    QString sql = texto;
-    Recordset rs;
-    // Not allowed to translate: the engine gets the text as written.
-    EXPECT_TRUE(o->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, false));
-    EXPECT_EQ(rs.value("D").toString(), "CASA CENTRAL");
-    // Allowed: the engine gets NVL (unknown here), the caller keeps the untranslated text.
-    prompt.answers.enqueue(platform::vbAbort);
-    EXPECT_FALSE(o->AbrirRecordset(sql, rs, nullptr, platform::adOpenForwardOnly, platform::adLockReadOnly, -1, true));
-    EXPECT_EQ(sql, texto);
     EXPECT_EQ(prompt.count("msgbox"), 1);
 }
 

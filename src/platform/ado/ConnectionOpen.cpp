@@ -138,29 +138,29 @@ void Connection::openSqlite()
         raise(ErrorInfo{adoerr::Generic, 0, QStringLiteral("El controlador de SQLite no da acceso a la base de datos."),
                         QStringLiteral("08001"), QStringLiteral("platform.ado")});
     }
-    auto desistir = [&](const ErrorInfo& e) {
+    auto giveUp = [&](const ErrorInfo& e) {
         m_sqlite = nullptr;
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
         raise(e);
     };
-    auto soloLectura = [&](const QString& motivo) {
-        desistir(ErrorInfo{adoerr::Generic, SQLITE_READONLY, motivo, QStringLiteral("08001"), QStringLiteral("platform.ado")});
+    auto refuseReadOnly = [&](const QString& reason) {
+        giveUp(ErrorInfo{adoerr::Generic, SQLITE_READONLY, reason, QStringLiteral("08001"), QStringLiteral("platform.ado")});
     };
     // A file the engine could open for reading only (on a read-only disk, without
     // write permission, or in a folder it cannot write into) cannot take a single
     // level: told as what it is, not as a file of another kind, and left as it is.
     const QString readOnly = readOnlyReason();
     if (!readOnly.isEmpty())
-        soloLectura(readOnly);
+        refuseReadOnly(readOnly);
     // Before anything that writes (the journal mode, the functions' first use):
     // a file that is not a database of this system is left as it is.
     bool writeRefused = false;
     const QString foreign = foreignFileReason(writeRefused);
     if (writeRefused)
-        soloLectura(readOnlyReason(true));
+        refuseReadOnly(readOnlyReason(true));
     if (!foreign.isEmpty())
-        desistir(fileOpenFailure(foreign));
+        giveUp(fileOpenFailure(foreign));
     m_open = true;
     try {
         m_appliedBusyTimeout = -1;
@@ -198,16 +198,16 @@ QString Connection::readOnlyReason(bool writeRefused) const
         return {};
     struct statvfs fs {};
     const QByteArray folder = QFile::encodeName(QFileInfo(m_spec.filePath).absolutePath());
-    QString motivo;
+    QString reason;
     if (::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
-        motivo = QStringLiteral("está en un disco de solo lectura");
+        reason = QStringLiteral("está en un disco de solo lectura");
     else if (::faccessat(AT_FDCWD, QFile::encodeName(m_spec.filePath).constData(), W_OK, AT_EACCESS) != 0)
-        motivo = QStringLiteral("es de solo lectura");
+        reason = QStringLiteral("es de solo lectura");
     else
-        motivo = QStringLiteral("está en una carpeta en la que no se puede escribir");
+        reason = QStringLiteral("está en una carpeta en la que no se puede escribir");
     return QStringLiteral("No se puede abrir la base de datos \"%1\": el archivo %2 %3, y el programa "
                           "necesita escribir en ella.")
-        .arg(m_spec.database, QDir::toNativeSeparators(m_spec.filePath), motivo);
+        .arg(m_spec.database, QDir::toNativeSeparators(m_spec.filePath), reason);
 }
 
 QString Connection::foreignFileReason(bool& writeRefused) const

@@ -201,9 +201,9 @@ bool Connection::readTextMatrix(const QString& tsql, TextMatrix& out, long reser
     out.rows = 1;
     out.cells.clear();
     out.classes.clear();
-    const size_t celdas = out.cellsToReserve(reserveRows);
-    out.cells.reserve(celdas);
-    out.classes.reserve(celdas);
+    const size_t cellCount = out.cellsToReserve(reserveRows);
+    out.cells.reserve(cellCount);
+    out.classes.reserve(cellCount);
     out.cells.emplace_back();
     for (int i = 0; i < n; ++i)
         out.cells.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));

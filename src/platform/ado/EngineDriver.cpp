@@ -61,7 +61,7 @@ public:
     }
 
     QString pagingClause(const PageParts& parts) const override { return sqlitePage(parts); }
-    QString pageOrder(const QString& orden) const override { return orderOverPage(orden); }
+    QString pageOrder(const QString& order) const override { return orderOverPage(order); }
     // The engine keeps dates as "yyyy-MM-dd HH:mm:ss" text: the typed date is written so.
     QString searchedDate(const QString&, const QDateTime& read) const override
     {

@@ -6,7 +6,12 @@
 // transaction begins as a writer where the engine tells readers from writers),
 // the id of the row last inserted, and the SQL that differs from engine to
 // engine: the page and count texts and the rewrite of the program's SQL Server
-// texts into the engine's dialect. Adding an engine is adding one class here.
+// texts into the engine's dialect. Adding an engine is adding one class here,
+// its value in `Engine` (with its case in `of`), and the provider that names it
+// (parseConnectionString). Still outside the class: how the ODBC driver is told
+// where a server is (Connection::openOdbc), the two statements only SQL Server
+// is sent (USE for the default database, the read-uncommitted isolation) and
+// the mapping of the engines' errors (ErrorMap.cpp).
 //
 // The text members touch no connection: a driver made without one
 // (`EngineDriver::of`) serves the texts of its engine.
@@ -54,7 +59,7 @@ public:
     // The derived table a page is read from, " FROM (" to its name.
     virtual QString pagingClause(const PageParts& parts) const = 0;
     // The order of the page query around that derived table.
-    virtual QString pageOrder(const QString& orden) const { return orden; }
+    virtual QString pageOrder(const QString& order) const { return order; }
     // One COUNT over a query (which the caller has made valid in a derived table).
     virtual QString countOver(const QString& inner) const { return countText(inner, true); }
     // The program's SQL Server text as it goes to this engine where the program

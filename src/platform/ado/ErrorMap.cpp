@@ -14,12 +14,12 @@ const QString kSqliteSource = QStringLiteral("SQLite");
 
 // The engine's failures of a query's text: a table, view or column the database lacks, or
 // a text the engine cannot read. Their messages are the only tell.
-bool faltaObjeto(const QString& msg)
+bool missingObject(const QString& msg)
 {
     return msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view"));
 }
-bool faltaColumna(const QString& msg) { return msg.startsWith(QLatin1String("no such column")); }
-bool errorDeSintaxis(const QString& msg)
+bool missingColumn(const QString& msg) { return msg.startsWith(QLatin1String("no such column")); }
+bool syntaxError(const QString& msg)
 {
     return msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input"))
            || msg.contains(QLatin1String("unrecognized token"));
@@ -27,15 +27,15 @@ bool errorDeSintaxis(const QString& msg)
 
 // What the operator is told of the engine's common failures; the engine's own text follows
 // for the record. Empty: the engine's text alone.
-QString textoDelMotor(int primary, const QString& msg)
+QString operatorText(int primary, const QString& msg)
 {
     switch (primary) {
     case SQLITE_ERROR:
-        if (faltaObjeto(msg))
+        if (missingObject(msg))
             return QStringLiteral("La tabla o vista que pide la consulta no existe en la base de datos.");
-        if (faltaColumna(msg))
+        if (missingColumn(msg))
             return QStringLiteral("Una columna que pide la consulta no existe en la base de datos.");
-        if (errorDeSintaxis(msg))
+        if (syntaxError(msg))
             return QStringLiteral("La consulta tiene un error de sintaxis.");
         return {};
     case SQLITE_BUSY:
@@ -69,8 +69,8 @@ ErrorInfo sqliteError(sqlite3* db, int rc)
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const int primary = (ext ? ext : rc) & 0xff;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const QString texto = textoDelMotor(primary, msg);
-    e.Description = texto.isEmpty() ? msg : texto + QStringLiteral(" (") + msg + QLatin1Char(')');
+    const QString told = operatorText(primary, msg);
+    e.Description = told.isEmpty() ? msg : told + QStringLiteral(" (") + msg + QLatin1Char(')');
     switch (primary) {
     case SQLITE_CONSTRAINT:
         if (msg == QLatin1String(kNumericOverflow)) {
@@ -107,17 +107,17 @@ ErrorInfo sqliteError(sqlite3* db, int rc)
         e.SQLState = QStringLiteral("HYT00");
         break;
     case SQLITE_ERROR:
-        if (faltaObjeto(msg)) {
+        if (missingObject(msg)) {
             e.Number = adoerr::MissingObject;
             e.NativeError = 208;
             e.SQLState = QStringLiteral("42S02");
-        } else if (faltaColumna(msg)) {
+        } else if (missingColumn(msg)) {
             e.Number = adoerr::CommandError;
             e.NativeError = 207;
             e.SQLState = QStringLiteral("42S22");
         } else {
             e.Number = adoerr::CommandError;
-            e.NativeError = errorDeSintaxis(msg) ? 102 : 0;
+            e.NativeError = syntaxError(msg) ? 102 : 0;
             e.SQLState = QStringLiteral("42000");
         }
         break;

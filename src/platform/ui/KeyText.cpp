@@ -70,7 +70,7 @@ public:
 
     class StrokeEvent : public QEvent {
     public:
-        StrokeEvent(KeyStroke s, QWidget* ventana) : QEvent(eventType()), stroke(std::move(s)), window(ventana) {}
+        StrokeEvent(KeyStroke s, QWidget* target) : QEvent(eventType()), stroke(std::move(s)), window(target) {}
         KeyStroke stroke;
         QPointer<QWidget> window;  // the window that posted it; null when none had the focus
     };
@@ -155,15 +155,15 @@ void postKeys(const QList<KeyStroke>& strokes, QWidget* origin)
     KeyCarrier* carrier = KeyCarrier::instance();
     if (!carrier)
         return;
-    QWidget* ventana = origin ? origin->window() : nullptr;
-    if (!ventana) {
-        if (QWidget* foco = QApplication::focusWidget())
-            ventana = foco->window();
+    QWidget* target = origin ? origin->window() : nullptr;
+    if (!target) {
+        if (QWidget* focused = QApplication::focusWidget())
+            target = focused->window();
         else
-            ventana = QApplication::activeWindow();
+            target = QApplication::activeWindow();
     }
     for (const KeyStroke& s : strokes)
-        QCoreApplication::postEvent(carrier, new KeyCarrier::StrokeEvent(s, ventana));
+        QCoreApplication::postEvent(carrier, new KeyCarrier::StrokeEvent(s, target));
 }
 
 } // namespace platform

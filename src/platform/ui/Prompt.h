@@ -66,10 +66,10 @@ public:
     virtual QString SaveFileName(const FileDialogRequest& request) = 0;
     // Hands a file to the desktop's opener (xdg-open), which starts the program for its
     // type, and returns at once: the window is not held while the opener runs. Once the
-    // opener has ended, alTerminar runs from the event loop, with false when it could not
+    // opener has ended, onFinished runs from the event loop, with false when it could not
     // be started or ended in failure (no program for the file's type) and true when it
     // opened the file. Runs once; never from inside this call.
-    virtual void OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar = {}) = 0;
+    virtual void OpenDocument(const QString& path, std::function<void(bool opened)> onFinished = {}) = 0;
     // Starts another program with an argument list (never through a shell) and
     // returns its process id; does not wait. A program that cannot be started
     // throws AdoError: 53 when the file does not exist, 75 when it cannot be run.

@@ -194,16 +194,16 @@ QString QtPrompt::SaveFileName(const FileDialogRequest& request)
     return path;
 }
 
-void openWithDesktop(const QString& path, std::function<void(bool abierto)> alTerminar)
+void openWithDesktop(const QString& path, std::function<void(bool opened)> onFinished)
 {
     // The answer goes through the event loop even when the opener fails at once, so
     // callers meet one order whatever the failure.
-    auto terminar = [alTerminar = std::move(alTerminar)](bool abierto) {
-        if (alTerminar)
-            QMetaObject::invokeMethod(qApp, [alTerminar, abierto] { alTerminar(abierto); }, Qt::QueuedConnection);
+    auto finish = [onFinished = std::move(onFinished)](bool opened) {
+        if (onFinished)
+            QMetaObject::invokeMethod(qApp, [onFinished, opened] { onFinished(opened); }, Qt::QueuedConnection);
     };
     if (path.isEmpty()) {
-        terminar(false);
+        finish(false);
         return;
     }
     // No parent: an opener still running when the program ends (one that waits for the
@@ -215,23 +215,23 @@ void openWithDesktop(const QString& path, std::function<void(bool abierto)> alTe
     // What it says of its failure goes where the program's own messages go; never to a
     // pipe nobody reads, which would stop it once full.
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, terminar](QProcess::ProcessError error) {
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, finish](QProcess::ProcessError error) {
         // A crash is answered once, by finished() below.
         if (error != QProcess::FailedToStart)
             return;
-        terminar(false);
+        finish(false);
         opener->deleteLater();
     });
-    QObject::connect(opener, &QProcess::finished, opener, [opener, terminar](int codigo, QProcess::ExitStatus estado) {
-        terminar(estado == QProcess::NormalExit && codigo == 0);
+    QObject::connect(opener, &QProcess::finished, opener, [opener, finish](int exitCode, QProcess::ExitStatus exitStatus) {
+        finish(exitStatus == QProcess::NormalExit && exitCode == 0);
         opener->deleteLater();
     });
     opener->start();
 }
 
-void QtPrompt::OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar)
+void QtPrompt::OpenDocument(const QString& path, std::function<void(bool opened)> onFinished)
 {
-    openWithDesktop(path, std::move(alTerminar));
+    openWithDesktop(path, std::move(onFinished));
 }
 
 qint64 QtPrompt::StartProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory)

@@ -9,7 +9,7 @@ AdoError startFailure(const QString& program);
 
 // Prompt::OpenDocument as the desktop does it: xdg-open, found through PATH, with the
 // file as its one argument; its end watched through the process's signals.
-void openWithDesktop(const QString& path, std::function<void(bool abierto)> alTerminar);
+void openWithDesktop(const QString& path, std::function<void(bool opened)> onFinished);
 
 // The real dialogs: QMessageBox, QInputDialog, QFileDialog; programs and the desktop's opener through QProcess.
 class QtPrompt : public Prompt {
@@ -18,7 +18,7 @@ public:
     QString InputBox(const QString& text, const QString& title, const QString& defaultText, bool password) override;
     QString OpenFileName(const FileDialogRequest& request) override;
     QString SaveFileName(const FileDialogRequest& request) override;
-    void OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar) override;
+    void OpenDocument(const QString& path, std::function<void(bool opened)> onFinished) override;
     qint64 StartProgram(const QString& program, const QStringList& arguments,
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys, QWidget* origin = nullptr) override;

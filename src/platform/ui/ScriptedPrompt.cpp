@@ -79,21 +79,21 @@ QString ScriptedPrompt::SaveFileName(const FileDialogRequest& request)
     return texts.isEmpty() ? QString() : texts.dequeue();
 }
 
-void ScriptedPrompt::OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar)
+void ScriptedPrompt::OpenDocument(const QString& path, std::function<void(bool opened)> onFinished)
 {
     seen.append({QStringLiteral("document"), path, {}, 0, {}});
-    auto contar = [this, vivo = QPointer<QObject>(&m_contexto), alTerminar = std::move(alTerminar)](bool abierto) {
-        if (!vivo)
+    auto ended = [this, alive = QPointer<QObject>(&m_answersOwner), onFinished = std::move(onFinished)](bool opened) {
+        if (!alive)
             return;
         ++documentsEnded;
-        if (alTerminar)
-            alTerminar(abierto);
+        if (onFinished)
+            onFinished(opened);
     };
     if (desktopOpener) {
-        openWithDesktop(path, contar);
+        openWithDesktop(path, ended);
         return;
     }
-    QMetaObject::invokeMethod(&m_contexto, [contar, abierto = !path.isEmpty()] { contar(abierto); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_answersOwner, [ended, opened = !path.isEmpty()] { ended(opened); }, Qt::QueuedConnection);
 }
 
 qint64 ScriptedPrompt::StartProgram(const QString& program, const QStringList& arguments,

@@ -47,7 +47,7 @@ public:
     QString InputBox(const QString& text, const QString& title, const QString& defaultText, bool password) override;
     QString OpenFileName(const FileDialogRequest& request) override;
     QString SaveFileName(const FileDialogRequest& request) override;
-    void OpenDocument(const QString& path, std::function<void(bool abierto)> alTerminar) override;
+    void OpenDocument(const QString& path, std::function<void(bool opened)> onFinished) override;
     qint64 StartProgram(const QString& program, const QStringList& arguments,
                         const QString& workingDirectory) override;
     void SendKeys(const QString& keys, QWidget* origin = nullptr) override;
@@ -58,7 +58,7 @@ public:
 private:
     Prompt* m_previous = nullptr;
     // The answers of openers still running die with it: none reaches a later test.
-    QObject m_contexto;
+    QObject m_answersOwner;
 };
 
 } // namespace platform
