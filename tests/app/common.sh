@@ -108,8 +108,22 @@ esperar_a() {
 # desktops on the root window (a window made before that may never be managed).
 arrancar_gestor() {
   command -v openbox >/dev/null || { echo "missing openbox (scripts/install-deps.sh installs it)"; exit 89; }
-  openbox >/dev/null 2>&1 &
-  esperar_a 89 "the window manager did not start" xdotool get_num_desktops
+  registro_gestor="$PWD/openbox.log"
+  openbox >"$registro_gestor" 2>&1 &
+  gestor=$!
+  esperar_a 89 "the window manager did not start" gestor_listo
+}
+# Whether the window manager has set its desktops; one that ended without them
+# is started again. What it says goes to openbox.log, shown when it never came
+# up (once in several parallel runs on a loaded machine it did not, unexplained).
+gestor_listo() {
+  xdotool get_num_desktops && return 0
+  if ! kill -0 "$gestor" 2>/dev/null; then
+    echo "the window manager ended; started again" >>"$registro_gestor"
+    openbox >>"$registro_gestor" 2>&1 &
+    gestor=$!
+  fi
+  return 1
 }
 
 # Inside the display: waits for a window of the program titled $1 to be there
@@ -157,6 +171,8 @@ abrir_planilla() {
 # Inside the display: says why, ends the program and the driver with `status`.
 fallo() {
   echo "$2"
+  # What the window manager said, when it is what failed.
+  [ "$1" = 89 ] && [ -s "${registro_gestor:-}" ] && sed 's/^/openbox: /' "$registro_gestor"
   if [ -n "${pid:-}" ]; then
     kill "$pid" 2>/dev/null
     wait "$pid"
