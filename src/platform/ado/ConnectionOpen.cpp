@@ -274,7 +274,7 @@ void Connection::openOdbc()
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(timeout));
         ok = db.open();
         if (!ok) {
-            failure = odbcError(db.lastError());
+            failure = driver().describe(db.lastError());
             failure.Number = adoerr::Generic;
             if (failure.SQLState.isEmpty())
                 failure.SQLState = QStringLiteral("08001");

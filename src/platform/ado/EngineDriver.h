@@ -4,14 +4,16 @@
 // connection opens: never from the names of the database, the user or the
 // password), starting, ending and nesting transactions (an outermost write
 // transaction begins as a writer where the engine tells readers from writers),
-// the id of the row last inserted, and the SQL that differs from engine to
-// engine: the page and count texts and the rewrite of the program's SQL Server
-// texts into the engine's dialect. Adding an engine is adding one class here,
+// the id of the row last inserted, the SQL that differs from engine to engine
+// (the page and count texts and the rewrite of the program's SQL Server texts
+// into the engine's dialect) and how the engine's errors read as the layer
+// reports them (`describe`: the embedded engine's result codes and messages,
+// the servers' native codes and SQLSTATEs; the state errors, which no engine
+// reports, stay in ErrorMap.cpp). Adding an engine is adding one class here,
 // its value in `Engine` (with its case in `of`), and the provider that names it
 // (parseConnectionString). Still outside the class: how the ODBC driver is told
-// where a server is (Connection::openOdbc), the two statements only SQL Server
-// is sent (USE for the default database, the read-uncommitted isolation) and
-// the mapping of the engines' errors (ErrorMap.cpp).
+// where a server is (Connection::openOdbc) and the two statements only SQL
+// Server is sent (USE for the default database, the read-uncommitted isolation).
 //
 // The text members touch no connection: a driver made without one
 // (`EngineDriver::of`) serves the texts of its engine.
@@ -19,17 +21,32 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/EngineSql.h"
 
+#include <QSqlError>
 #include <QString>
 
 #include <memory>
 
 class QDateTime;
+struct sqlite3;
 
 namespace platform {
 
 class Connection;
 
 enum class Engine { None, Sqlite, SqlServer, Oracle };
+
+// A failed call as the engine's client reported it: the embedded engine's result
+// code on its handle (the handle may be null: the code alone), or the error Qt's
+// driver gave for a server.
+struct EngineFailure {
+    EngineFailure(sqlite3* handle, int code) : handle(handle), code(code) {}
+    // Not explicit: the Qt paths hand their error over as it is.
+    EngineFailure(const QSqlError& reported) : reported(reported) {}
+
+    sqlite3* handle = nullptr;
+    int code = 0;
+    QSqlError reported;
+};
 
 class EngineDriver {
 public:
@@ -73,6 +90,12 @@ public:
     // Whether a page can be sought from a key of the page next to it instead of
     // counted off from the start (the texts of KeysetPaging).
     virtual bool pagesByKey() const { return false; }
+
+    // ---- errors ----
+    // The failure as the layer reports it: the numbers, native codes and SQLSTATEs
+    // of AdoError.h the program's error handling tests for, and the text the
+    // operator reads.
+    virtual ErrorInfo describe(const EngineFailure& failure) const = 0;
 
 protected:
     Connection& connection() { return *m_cnn; }
