@@ -88,11 +88,8 @@ QString Connection::DefaultDatabase() const
 
 void Connection::setDefaultDatabase(const QString& name)
 {
-    if (m_open && m_spec.engine == Engine::SqlServer && !name.isEmpty()) {
-        QSqlQuery q(database());
-        if (!q.exec(QStringLiteral("USE ") + quoteName(name, false)))
-            raise(driver().describe(q.lastError()));
-    }
+    if (m_open && m_driver && !name.isEmpty())
+        m_driver->useDatabase(name);
     m_defaultDatabase = name;
 }
 

@@ -289,10 +289,8 @@ void Connection::openOdbc()
         raise(failure);
     }
     m_open = true;
-    if (IsolationLevel == adXactReadUncommitted && m_spec.engine == Engine::SqlServer) {
-        QSqlQuery q(database());
-        q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-    }
+    if (m_driver)
+        m_driver->opened();
 }
 
 void Connection::Close()

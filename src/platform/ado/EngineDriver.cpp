@@ -308,6 +308,19 @@ public:
         return 0;
     }
 
+    // The server keeps the isolation per session: read uncommitted, where the
+    // connection asks for it, is set once it opens (and again at each begin).
+    void opened() override
+    {
+        QSqlDatabase db = connection().database();
+        beforeBegin(db);
+    }
+    void useDatabase(const QString& name) override
+    {
+        QSqlDatabase db = connection().database();
+        run(db, QStringLiteral("USE ") + quoteName(name, false));
+    }
+
 protected:
     void beforeBegin(QSqlDatabase& db) override
     {

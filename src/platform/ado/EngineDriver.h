@@ -11,9 +11,10 @@
 // the servers' native codes and SQLSTATEs; the state errors, which no engine
 // reports, stay in ErrorMap.cpp). Adding an engine is adding one class here,
 // its value in `Engine` (with its case in `of`), and the provider that names it
-// (parseConnectionString). Still outside the class: how the ODBC driver is told
-// where a server is (Connection::openOdbc) and the two statements only SQL
-// Server is sent (USE for the default database, the read-uncommitted isolation).
+// (parseConnectionString). The statements an engine is sent for its session (SQL
+// Server's USE for the default database and its read-uncommitted isolation) are
+// the driver's too (`opened`, `useDatabase`). Still outside the class: how the
+// ODBC driver is told where a server is (Connection::openOdbc).
 //
 // The text members touch no connection: a driver made without one
 // (`EngineDriver::of`) serves the texts of its engine.
@@ -71,6 +72,14 @@ public:
     virtual void rollback(int level) = 0;
     // The id the engine gave the row last inserted on this connection; 0 when it tells none.
     virtual qint64 lastInsertedId() = 0;
+
+    // ---- the session (a driver made for a connection only) ----
+    // What the engine is sent once its connection is open: the session's settings
+    // the connection asks for that the engine keeps per session.
+    virtual void opened() {}
+    // Makes name the database unqualified names resolve in, where the engine keeps
+    // one per session; where it does not (its database was chosen by Open), nothing.
+    virtual void useDatabase(const QString& name) { (void)name; }
 
     // ---- SQL ----
     // The derived table a page is read from, " FROM (" to its name.
