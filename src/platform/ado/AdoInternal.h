@@ -85,5 +85,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int i);
 
 // Quotes a name for the engine ("x" on SQLite, [x] on SQL Server).
 QString quoteName(const QString& name, bool sqlite);
+// A value of an ODBC connection text: in braces, with "}" doubled.
+QString odbcQuote(const QString& v);
 
 } // namespace platform::detail

@@ -320,6 +320,22 @@ public:
         QSqlDatabase db = connection().database();
         run(db, QStringLiteral("USE ") + quoteName(name, false));
     }
+    // The host (with its instance where no port names it), the port, the database
+    // and the protocol version FreeTDS is to speak (SM_TDS_VERSION, else 7.4).
+    QString odbcServerKeys(const ConnectionSpec& spec) const override
+    {
+        QString server = spec.host;
+        if (!spec.instance.isEmpty() && spec.port == 0)
+            server += QLatin1Char('\\') + spec.instance;
+        QString cs = QStringLiteral("SERVER=") + odbcQuote(server) + QLatin1Char(';');
+        if (spec.port > 0)
+            cs += QStringLiteral("PORT=%1;").arg(spec.port);
+        if (!spec.database.isEmpty())
+            cs += QStringLiteral("DATABASE=") + odbcQuote(spec.database) + QLatin1Char(';');
+        const QByteArray tds = qgetenv("SM_TDS_VERSION");
+        cs += QStringLiteral("TDS_Version=%1;").arg(tds.isEmpty() ? QStringLiteral("7.4") : QString::fromLatin1(tds));
+        return cs;
+    }
 
 protected:
     void beforeBegin(QSqlDatabase& db) override
@@ -340,6 +356,11 @@ public:
     // Oracle takes no AS before a table's alias.
     QString countOver(const QString& inner) const override { return countText(inner, false); }
     QString dialectText(const QString& tsql) const override { return oracleSql(tsql); }
+    // The service name (as written in the server, else the database's).
+    QString odbcServerKeys(const ConnectionSpec& spec) const override
+    {
+        return QStringLiteral("DBQ=") + odbcQuote(spec.server.isEmpty() ? spec.database : spec.server) + QLatin1Char(';');
+    }
 };
 
 } // namespace

@@ -12,9 +12,10 @@
 // reports, stay in ErrorMap.cpp). Adding an engine is adding one class here,
 // its value in `Engine` (with its case in `of`), and the provider that names it
 // (parseConnectionString). The statements an engine is sent for its session (SQL
-// Server's USE for the default database and its read-uncommitted isolation) are
-// the driver's too (`opened`, `useDatabase`). Still outside the class: how the
-// ODBC driver is told where a server is (Connection::openOdbc).
+// Server's USE for the default database and its read-uncommitted isolation) and
+// how the ODBC driver is told where a server is (Oracle's DBQ, SQL Server's
+// SERVER, PORT and DATABASE) are the driver's too (`opened`, `useDatabase`,
+// `odbcServerKeys`).
 //
 // The text members touch no connection: a driver made without one
 // (`EngineDriver::of`) serves the texts of its engine.
@@ -33,6 +34,7 @@ struct sqlite3;
 namespace platform {
 
 class Connection;
+struct ConnectionSpec;
 
 enum class Engine { None, Sqlite, SqlServer, Oracle };
 
@@ -80,6 +82,14 @@ public:
     // Makes name the database unqualified names resolve in, where the engine keeps
     // one per session; where it does not (its database was chosen by Open), nothing.
     virtual void useDatabase(const QString& name) { (void)name; }
+    // The keys of the ODBC connection text that tell the driver where the server
+    // is (and which database it opens), each ending in ";"; none for an engine
+    // not reached over ODBC. Touches no connection.
+    virtual QString odbcServerKeys(const ConnectionSpec& spec) const
+    {
+        (void)spec;
+        return {};
+    }
 
     // ---- SQL ----
     // The derived table a page is read from, " FROM (" to its name.
