@@ -70,6 +70,40 @@ TEST(AdoConnectionText, ParsesTheProgramsTextsAndPicksTheEngine)
 }
 
 // A connection text the program cannot use is told in the operator's language.
+// Where the ODBC driver is to find the server, from the parsed text: SQL Server's
+// host (with its instance unless a port names it), port and database; Oracle's
+// service. The embedded engine is not reached over ODBC.
+TEST(AdoConnectionText, TellsTheOdbcDriverWhereTheServerIs)
+{
+    const QByteArray tdsSet = qgetenv("SM_TDS_VERSION");
+    const QString tds = QStringLiteral("TDS_Version=%1;").arg(tdsSet.isEmpty() ? QStringLiteral("7.4") : QString::fromLatin1(tdsSet));
+    struct Case {
+        QString text;
+        QString keys;
+    };
+    const Case cases[] = {
+        {QStringLiteral("PROVIDER=SQLOLEDB;Server=srv01\\SQLEXPRESS;Database=GESTION;"),
+         QStringLiteral("SERVER={srv01\\SQLEXPRESS};DATABASE={GESTION};") + tds},
+        {QStringLiteral("PROVIDER=SQLOLEDB;Server=10.0.0.5:1500;Initial Catalog=G;"),
+         QStringLiteral("SERVER={10.0.0.5};PORT=1500;DATABASE={G};") + tds},
+        {QStringLiteral("PROVIDER=SQLOLEDB;Server=srv;"), QStringLiteral("SERVER={srv};") + tds},
+        {QStringLiteral("PROVIDER=SQLOLEDB;Server=srv;Database={a}}b};"), QStringLiteral("SERVER={srv};DATABASE={a}}b};") + tds},
+        {QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;"), QStringLiteral("DBQ={ORCL};")},
+        {QStringLiteral("Provider=OraOLEDB.Oracle.1;Server=ora01;Database=ORCL;"), QStringLiteral("DBQ={ora01};")},
+        {QStringLiteral("Provider=OraOLEDB.Oracle.1;Database=ORCL;"), QStringLiteral("DBQ={ORCL};")},
+        {QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:datos;Database =GESTION;"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const ConnectionSpec s = parseConnectionString(c.text);
+        EXPECT_EQ(EngineDriver::of(s.engine).odbcServerKeys(s), c.keys);
+    }
+    // A port names the server's listener: the instance is not sent with it.
+    ConnectionSpec named = parseConnectionString(QStringLiteral("PROVIDER=SQLOLEDB;Server=srv01\\SQLEXPRESS;Database=G;"));
+    named.port = 1500;
+    EXPECT_EQ(EngineDriver::of(Engine::SqlServer).odbcServerKeys(named), QStringLiteral("SERVER={srv01};PORT=1500;DATABASE={G};") + tds);
+}
+
 TEST(AdoConnectionText, ARefusedTextIsToldInSpanish)
 {
     const std::pair<const char*, const char*> cases[] = {

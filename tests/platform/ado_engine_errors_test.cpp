@@ -2,6 +2,9 @@
 // engine's own text after it for the record, under the engine's own name.
 
 #include "platform/ado/AdoInternal.h"
+#include "platform/ado/EngineDriver.h"
+
+#include <QSqlError>
 
 #include <sqlite3.h>
 
@@ -75,4 +78,44 @@ TEST(AdoEngineErrors, AQueryOnWhatTheDatabaseLacksOrCannotReadIsToldInSpanish)
         EXPECT_EQ(e.Source, "SQLite");
     }
     sqlite3_close(db);
+}
+
+// The servers' errors come through Qt's ODBC driver: the first native code of the
+// diagnostics decides the number the program tests for; a SQLSTATE in the driver's
+// text is kept where no native code decides it. Both servers (and a connection not
+// yet open) read them alike.
+TEST(AdoEngineErrors, ServerErrorsReadByTheirNativeCode)
+{
+    struct Case {
+        const char* native;
+        QSqlError::ErrorType type;
+        const char* driverText;
+        long number;
+        long nativeError;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"2627", QSqlError::StatementError, "", adoerr::Constraint, 2627, "23000"},
+        {"547;3621", QSqlError::StatementError, "", adoerr::Constraint, 547, "23000"},
+        {"8152", QSqlError::StatementError, "", detail::ErrTruncation, 8152, "22001"},
+        {"208", QSqlError::StatementError, "", adoerr::MissingObject, 208, "42S02"},
+        {"102", QSqlError::StatementError, "", adoerr::CommandError, 102, "42000"},
+        {"", QSqlError::ConnectionError, "[Driver Manager] no server", adoerr::Generic, 0, "08001"},
+        {"0", QSqlError::StatementError, "[SQL Server]HYT00: timeout", adoerr::CommandError, 0, "HYT00"},
+        {"0", QSqlError::StatementError, "[SQL Server]08S01: link lost", adoerr::Generic, 0, "08S01"},
+        {"x", QSqlError::UnknownError, "", adoerr::Generic, 0, ""},
+    };
+    for (const Engine engine : {Engine::SqlServer, Engine::Oracle, Engine::None}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.native) + " " + c.driverText);
+            const QSqlError reported(QString::fromUtf8(c.driverText), QStringLiteral("the server's text"), c.type,
+                                     QString::fromUtf8(c.native));
+            const ErrorInfo e = EngineDriver::of(engine).describe(reported);
+            EXPECT_EQ(e.Number, c.number);
+            EXPECT_EQ(e.NativeError, c.nativeError);
+            EXPECT_EQ(e.SQLState, QString::fromUtf8(c.state));
+            EXPECT_EQ(e.Description, reported.text().trimmed());
+            EXPECT_EQ(e.Source, "Microsoft OLE DB Provider for SQL Server");
+        }
+    }
 }

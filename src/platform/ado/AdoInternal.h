@@ -46,8 +46,6 @@ void installDecimalFitChecks(sqlite3* db);
 
 // The error of the last call on an SQLite handle (rc is the call's result).
 ErrorInfo sqliteError(sqlite3* db, int rc);
-// An error reported by Qt's ODBC driver.
-ErrorInfo odbcError(const QSqlError& e);
 // The state error with the ADO text for number (3704, 3705, 3709, 3219, ...).
 ErrorInfo stateError(long number);
 
@@ -87,5 +85,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int i);
 
 // Quotes a name for the engine ("x" on SQLite, [x] on SQL Server).
 QString quoteName(const QString& name, bool sqlite);
+// A value of an ODBC connection text: in braces, with "}" doubled.
+QString odbcQuote(const QString& v);
 
 } // namespace platform::detail

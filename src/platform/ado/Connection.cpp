@@ -88,11 +88,8 @@ QString Connection::DefaultDatabase() const
 
 void Connection::setDefaultDatabase(const QString& name)
 {
-    if (m_open && m_spec.engine == Engine::SqlServer && !name.isEmpty()) {
-        QSqlQuery q(database());
-        if (!q.exec(QStringLiteral("USE ") + quoteName(name, false)))
-            raise(odbcError(q.lastError()));
-    }
+    if (m_open && m_driver && !name.isEmpty())
+        m_driver->useDatabase(name);
     m_defaultDatabase = name;
 }
 
@@ -342,7 +339,7 @@ std::unique_ptr<Recordset> Connection::executeOdbc(const QString& commandText, l
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(sql)) {
-            ErrorInfo e = odbcError(q.lastError());
+            ErrorInfo e = driver().describe(q.lastError());
             if (batchBegan)
                 QSqlQuery(db).exec(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
             if (n > 1)
@@ -422,7 +419,7 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema, const QStringList&
         QSqlQuery q(database());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM INFORMATION_SCHEMA.TABLES ORDER BY TABLE_NAME")))
-            raise(odbcError(q.lastError()));
+            raise(driver().describe(q.lastError()));
         while (q.next()) {
             const QString type = q.value(1).toString().toUpper();
             tables.append({q.value(0).toString(), type.contains(QLatin1String("VIEW")) ? QStringLiteral("VIEW")
@@ -472,7 +469,7 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema, const QStringList&
                                          "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? ORDER BY ORDINAL_POSITION"));
                 q.addBindValue(t.first);
                 if (!q.exec())
-                    raise(odbcError(q.lastError()));
+                    raise(driver().describe(q.lastError()));
                 while (q.next()) {
                     const QString name = q.value(0).toString();
                     if (!matches(crit(3), name))

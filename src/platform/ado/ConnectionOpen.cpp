@@ -31,15 +31,14 @@ namespace platform {
 
 using namespace detail;
 
-namespace {
-
-// ODBC value quoting: braces, with "}" doubled.
-QString odbcQuote(const QString& v)
+QString detail::odbcQuote(const QString& v)
 {
     QString s = v;
     s.replace(QLatin1Char('}'), QStringLiteral("}}"));
     return QLatin1Char('{') + s + QLatin1Char('}');
 }
+
+namespace {
 
 // The driver as unixODBC knows it; when FreeTDS is installed but not registered
 // in odbcinst.ini, its library is named directly.
@@ -248,20 +247,8 @@ void Connection::openOdbc()
                         QStringLiteral("IM002"), QStringLiteral("platform.ado")});
     }
     QString cs = QStringLiteral("DRIVER=") + odbcQuote(odbcDriverFor(m_spec.odbcDriver)) + QLatin1Char(';');
-    if (m_spec.engine == Engine::Oracle) {
-        cs += QStringLiteral("DBQ=") + odbcQuote(m_spec.server.isEmpty() ? m_spec.database : m_spec.server) + QLatin1Char(';');
-    } else {
-        QString server = m_spec.host;
-        if (!m_spec.instance.isEmpty() && m_spec.port == 0)
-            server += QLatin1Char('\\') + m_spec.instance;
-        cs += QStringLiteral("SERVER=") + odbcQuote(server) + QLatin1Char(';');
-        if (m_spec.port > 0)
-            cs += QStringLiteral("PORT=%1;").arg(m_spec.port);
-        if (!m_spec.database.isEmpty())
-            cs += QStringLiteral("DATABASE=") + odbcQuote(m_spec.database) + QLatin1Char(';');
-        const QByteArray tds = qgetenv("SM_TDS_VERSION");
-        cs += QStringLiteral("TDS_Version=%1;").arg(tds.isEmpty() ? QStringLiteral("7.4") : QString::fromLatin1(tds));
-    }
+    if (m_driver)
+        cs += m_driver->odbcServerKeys(m_spec);
     cs += QStringLiteral("UID=") + odbcQuote(m_spec.user) + QLatin1Char(';');
     cs += QStringLiteral("PWD=") + odbcQuote(m_spec.password) + QLatin1Char(';');
 
@@ -274,7 +261,7 @@ void Connection::openOdbc()
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(timeout));
         ok = db.open();
         if (!ok) {
-            failure = odbcError(db.lastError());
+            failure = driver().describe(db.lastError());
             failure.Number = adoerr::Generic;
             if (failure.SQLState.isEmpty())
                 failure.SQLState = QStringLiteral("08001");
@@ -289,10 +276,8 @@ void Connection::openOdbc()
         raise(failure);
     }
     m_open = true;
-    if (IsolationLevel == adXactReadUncommitted && m_spec.engine == Engine::SqlServer) {
-        QSqlQuery q(database());
-        q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-    }
+    if (m_driver)
+        m_driver->opened();
 }
 
 void Connection::Close()

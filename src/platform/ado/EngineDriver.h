@@ -4,14 +4,18 @@
 // connection opens: never from the names of the database, the user or the
 // password), starting, ending and nesting transactions (an outermost write
 // transaction begins as a writer where the engine tells readers from writers),
-// the id of the row last inserted, and the SQL that differs from engine to
-// engine: the page and count texts and the rewrite of the program's SQL Server
-// texts into the engine's dialect. Adding an engine is adding one class here,
+// the id of the row last inserted, the SQL that differs from engine to engine
+// (the page and count texts and the rewrite of the program's SQL Server texts
+// into the engine's dialect) and how the engine's errors read as the layer
+// reports them (`describe`: the embedded engine's result codes and messages,
+// the servers' native codes and SQLSTATEs; the state errors, which no engine
+// reports, stay in ErrorMap.cpp). Adding an engine is adding one class here,
 // its value in `Engine` (with its case in `of`), and the provider that names it
-// (parseConnectionString). Still outside the class: how the ODBC driver is told
-// where a server is (Connection::openOdbc), the two statements only SQL Server
-// is sent (USE for the default database, the read-uncommitted isolation) and
-// the mapping of the engines' errors (ErrorMap.cpp).
+// (parseConnectionString). The statements an engine is sent for its session (SQL
+// Server's USE for the default database and its read-uncommitted isolation) and
+// how the ODBC driver is told where a server is (Oracle's DBQ, SQL Server's
+// SERVER, PORT and DATABASE) are the driver's too (`opened`, `useDatabase`,
+// `odbcServerKeys`).
 //
 // The text members touch no connection: a driver made without one
 // (`EngineDriver::of`) serves the texts of its engine.
@@ -19,17 +23,33 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/EngineSql.h"
 
+#include <QSqlError>
 #include <QString>
 
 #include <memory>
 
 class QDateTime;
+struct sqlite3;
 
 namespace platform {
 
 class Connection;
+struct ConnectionSpec;
 
 enum class Engine { None, Sqlite, SqlServer, Oracle };
+
+// A failed call as the engine's client reported it: the embedded engine's result
+// code on its handle (the handle may be null: the code alone), or the error Qt's
+// driver gave for a server.
+struct EngineFailure {
+    EngineFailure(sqlite3* handle, int code) : handle(handle), code(code) {}
+    // Not explicit: the Qt paths hand their error over as it is.
+    EngineFailure(const QSqlError& reported) : reported(reported) {}
+
+    sqlite3* handle = nullptr;
+    int code = 0;
+    QSqlError reported;
+};
 
 class EngineDriver {
 public:
@@ -55,6 +75,22 @@ public:
     // The id the engine gave the row last inserted on this connection; 0 when it tells none.
     virtual qint64 lastInsertedId() = 0;
 
+    // ---- the session (a driver made for a connection only) ----
+    // What the engine is sent once its connection is open: the session's settings
+    // the connection asks for that the engine keeps per session.
+    virtual void opened() {}
+    // Makes name the database unqualified names resolve in, where the engine keeps
+    // one per session; where it does not (its database was chosen by Open), nothing.
+    virtual void useDatabase(const QString& name) { (void)name; }
+    // The keys of the ODBC connection text that tell the driver where the server
+    // is (and which database it opens), each ending in ";"; none for an engine
+    // not reached over ODBC. Touches no connection.
+    virtual QString odbcServerKeys(const ConnectionSpec& spec) const
+    {
+        (void)spec;
+        return {};
+    }
+
     // ---- SQL ----
     // The derived table a page is read from, " FROM (" to its name.
     virtual QString pagingClause(const PageParts& parts) const = 0;
@@ -73,6 +109,12 @@ public:
     // Whether a page can be sought from a key of the page next to it instead of
     // counted off from the start (the texts of KeysetPaging).
     virtual bool pagesByKey() const { return false; }
+
+    // ---- errors ----
+    // The failure as the layer reports it: the numbers, native codes and SQLSTATEs
+    // of AdoError.h the program's error handling tests for, and the text the
+    // operator reads.
+    virtual ErrorInfo describe(const EngineFailure& failure) const = 0;
 
 protected:
     Connection& connection() { return *m_cnn; }

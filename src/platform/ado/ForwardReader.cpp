@@ -97,7 +97,7 @@ void ForwardReader::open(const QString& sql, Connection& connection)
         m.query.emplace(connection.database());
         m.query->setForwardOnly(true);
         if (!m.query->exec(engineSql))
-            m.fail(odbcError(m.query->lastError()));
+            m.fail(connection.driver().describe(m.query->lastError()));
         const QSqlRecord rec = m.query->record();
         for (int i = 0; i < rec.count(); ++i) {
             const QSqlField f = rec.field(i);
@@ -128,7 +128,7 @@ bool ForwardReader::next()
         if (!m.query->next()) {
             const QSqlError err = m.query->lastError();
             if (err.isValid())
-                m.fail(odbcError(err));
+                m.fail(m.conn->driver().describe(err));
             m.release();
             return false;
         }

@@ -113,7 +113,7 @@ void Recordset::openPrepared(const QString& source, const QString& engineSqlIn, 
         m.query.emplace(conn.database());
         m.query->setForwardOnly(true);
         if (!m.query->exec(engineSql)) {
-            ErrorInfo e = odbcError(m.query->lastError());
+            ErrorInfo e = conn.driver().describe(m.query->lastError());
             m.release();
             m.conn = nullptr;
             conn.raise(e);

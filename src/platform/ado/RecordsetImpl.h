@@ -84,6 +84,13 @@ struct Recordset::Impl {
         query.reset();
     }
 
+    // An error Qt's driver gave, as the connection's engine reads it (a recordset
+    // without its connection reads it as the servers do, whose errors those are).
+    ErrorInfo describe(const QSqlError& err) const
+    {
+        return (conn ? conn->driver() : EngineDriver::of(Engine::None)).describe(err);
+    }
+
     [[noreturn]] void raise(const ErrorInfo& e)
     {
         if (conn)
@@ -145,7 +152,7 @@ struct Recordset::Impl {
             const QSqlError err = query->lastError();
             release();
             if (err.isValid())
-                raise(odbcError(err));
+                raise(describe(err));
             return false;
         }
         done = true;
@@ -318,11 +325,11 @@ struct Recordset::Impl {
         }
         QSqlQuery qq(conn->database());
         if (!qq.prepare(sql))
-            raise(odbcError(qq.lastError()));
+            raise(describe(qq.lastError()));
         for (const QVariant& v : values)
             qq.addBindValue(v);
         if (!qq.exec())
-            raise(odbcError(qq.lastError()));
+            raise(describe(qq.lastError()));
         return qq.numRowsAffected();
     }
 };
