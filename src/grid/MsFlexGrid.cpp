@@ -434,6 +434,14 @@ int MsFlexGrid::pixelesParaTextos(int col, AnchoDeTextos& medida, int soloFila) 
     return soloFila > 0 ? px : std::max(px, horizontalHeader()->sectionSizeHint(col - 1));
 }
 
+int MsFlexGrid::shownColFrom(int from, int step) const
+{
+    for (int c = from; c >= 0 && c < Cols(); c += step)
+        if (ColWidth(c) > 20)
+            return c;
+    return -1;
+}
+
 int MsFlexGrid::anchoParaTextos(int col, int twips) const
 {
     if (col < 1 || col >= m_model->cols)

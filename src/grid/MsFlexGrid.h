@@ -116,6 +116,9 @@ public:
     // Twips; -1 restores the default width.
     Q_INVOKABLE int ColWidth(int col) const;
     Q_INVOKABLE void setColWidth(int col, int twips);
+    // The first shown column from `from` on, going by `step` (1 or -1); -1 when
+    // every column that way is hidden (20 twips or less, as the arrow keys skip).
+    int shownColFrom(int from, int step) const;
     // Twips that show every text of column col whole, its header and its cells
     // (the cell under the cursor drawn bold); `twips` when that already does.
     int anchoParaTextos(int col, int twips) const;

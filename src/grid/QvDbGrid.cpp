@@ -160,16 +160,9 @@ void QvDbGrid::flexKeyDown(int& KeyCode, int& Shift)
         break;
     }
     if (KeyCode == platform::vk::Right || KeyCode == platform::vk::Left) {
-        const int c0 = MsFlexGrid->Col();
-        const bool right = KeyCode == platform::vk::Right;
-        const int step = right ? 1 : -1;
-        const int end = right ? MsFlexGrid->Cols() - 1 : 0;
-        for (int c = c0; step > 0 ? c <= end : c >= end; c += step) {
-            if (MsFlexGrid->ColWidth(c) > 20) {
-                MsFlexGrid->setCol(c);
-                break;
-            }
-        }
+        const int c = MsFlexGrid->shownColFrom(MsFlexGrid->Col(), KeyCode == platform::vk::Right ? 1 : -1);
+        if (c >= 0)
+            MsFlexGrid->setCol(c);
         flexEnterCell();
     }
 }

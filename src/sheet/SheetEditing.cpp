@@ -134,11 +134,8 @@ void Frm_V_TA_Sefrino::avanzar(grid::MsFlexGrid* MsFlexGrid, bool desdeEditor)
         return;
     }
     // Right, over hidden columns, as the arrow key goes; the last column stays.
-    for (int c = MsFlexGrid->Col() + 1; c < MsFlexGrid->Cols(); ++c)
-        if (MsFlexGrid->ColWidth(c) > 20) {
-            MsFlexGrid->setCol(c);
-            return;
-        }
+    if (const int c = MsFlexGrid->shownColFrom(MsFlexGrid->Col() + 1, 1); c >= 0)
+        MsFlexGrid->setCol(c);
 }
 
 void Frm_V_TA_Sefrino::bajar(grid::MsFlexGrid* MsFlexGrid, int columna)

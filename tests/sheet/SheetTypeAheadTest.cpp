@@ -187,6 +187,24 @@ TEST_F(SheetTypeAheadTest, EveryLevelTypedAheadOfTheWriteLandsInItsOwnCell)
     EXPECT_EQ(prompt.count("beep"), 0);
 }
 
+// Enter's move to the right passes over a hidden column as the arrow key does:
+// the cursor never stands where the clerk cannot see it.
+TEST_F(SheetTypeAheadTest, EntersMoveToTheRightPassesOverAHiddenColumn)
+{
+    cargarHoja();
+    const int minimo = col("MINIMO"), maximo = col("MAXIMO");
+    ASSERT_EQ(maximo, grilla()->Cols() - 2);
+    grilla()->setColWidth(maximo, 0);
+    w->ChkAbajo->setChecked(false);
+    const Tabla antes = tabla();
+    irA(2, "MINIMO");
+    teclearAdelantado(QStringLiteral("15\n"));
+    soloCambiaron(antes, {{dep(2), art(2), QStringLiteral("MINIMO"), 15}});
+    EXPECT_EQ(grilla()->Row(), 2);
+    EXPECT_EQ(grilla()->Col(), grilla()->Cols() - 1);
+    EXPECT_NE(grilla()->Col(), minimo);
+}
+
 TEST_F(SheetTypeAheadTest, AMoveFromAPagesLastRowGoesOnToTheNextPageWithTheKeysTypedAhead)
 {
     cargarHoja(3);
