@@ -171,6 +171,8 @@ abrir_planilla() {
 # Inside the display: says why, ends the program and the driver with `status`.
 fallo() {
   echo "$2"
+  # The levels a wait on the table last read, when that is what failed.
+  [ -n "${leidos:-}" ] && echo "the table last read: $leidos"
   # What the window manager said, when it is what failed.
   [ "$1" = 89 ] && [ -s "${registro_gestor:-}" ] && sed 's/^/openbox: /' "$registro_gestor"
   if [ -n "${pid:-}" ]; then

@@ -43,11 +43,11 @@ el_resto() {
 }
 # Waits for the levels to read $1 (or the program to end); else ends with $2.
 esperar_niveles() {
-  esperar_a "$2" "the levels never read '$1'" niveles_o_fin "$1"
+  esperar_a "$2" "the levels never read '$1' (last read: '$(niveles)' before the wait)" niveles_o_fin "$1"
   [ "$(niveles)" = "$1" ] || fallo "$2" "the levels read '$(niveles)', not '$1'"
   echo "stored: $1"
 }
-niveles_o_fin() { [ "$(niveles)" = "$1" ] || programa_terminado; }
+niveles_o_fin() { leidos=$(niveles); [ "$leidos" = "$1" ] || programa_terminado; }
 # Closes the program with Esc on the grid; it must end with status 0.
 cerrar() {
   xdotool key Escape
