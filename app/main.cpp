@@ -3,6 +3,7 @@
 #include "data/ConnectionDialog.h"
 #include "platform/ProcessStart.h"
 #include "platform/ui/ControlCharFilter.h"
+#include "platform/ui/MnemonicFilter.h"
 #include "sheet/Frm_V_TA_Sefrino.h"
 #include "startup/Startup.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     // instead of ending the process.
     core::GuardedApplication app(argc, argv);
     const platform::ControlCharFilter cajas(app);
+    // Alt+letter on a button or a check box acts before the keys typed after it.
+    const platform::MnemonicFilter atajos(app);
     // Before anything reads the argument text or a window opens: the password leaves the
     // argument memory (ps), no core file can hold it, and Qt's own dialogs speak Spanish.
     platform::keepArgumentText(argc, argv);

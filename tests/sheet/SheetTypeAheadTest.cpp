@@ -6,6 +6,8 @@
 
 #include "SheetFixture.h"
 
+#include "platform/ui/MnemonicFilter.h"
+
 #include <QMap>
 
 namespace {
@@ -41,7 +43,8 @@ protected:
     // The keys as the clerk typed them, all queued before the first is handled,
     // as the window system holds them while a write runs: each goes, when its
     // turn comes, to the control that then has the focus. "\n" is Enter, "\t"
-    // Tab, "\b" Shift+Tab, "v" Down. Returns when every key was handled.
+    // Tab, "\b" Shift+Tab, "v" Down, a capital letter Alt with that letter.
+    // Returns when every key was handled.
     void teclearAdelantado(const QString& teclas)
     {
         auto entregadas = std::make_shared<int>(0);
@@ -56,7 +59,9 @@ protected:
                 key = Qt::Key_Backtab, mods = Qt::ShiftModifier;
             else if (c == QLatin1Char('v'))
                 key = Qt::Key_Down;
-            const char texto = key == Qt::Key(c.unicode()) ? c.toLatin1() : 0;
+            else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                mods = Qt::AltModifier;
+            const char texto = key == Qt::Key(c.unicode()) && mods == Qt::NoModifier ? c.toLatin1() : 0;
             QMetaObject::invokeMethod(
                 qApp,
                 [key, mods, texto, entregadas] {
@@ -128,6 +133,8 @@ protected:
         });
     }
     QStringList m_focoFuera;
+    // As the program has it: Alt+letter acts before the keys typed after it.
+    const platform::MnemonicFilter m_atajos{*qApp};
 };
 
 TEST_F(SheetTypeAheadTest, EveryLevelTypedAheadOfTheWriteLandsInItsOwnCell)
@@ -185,6 +192,25 @@ TEST_F(SheetTypeAheadTest, EveryLevelTypedAheadOfTheWriteLandsInItsOwnCell)
     EXPECT_EQ(w->QvDbGrid1->PageSize(), porPagina);
     EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
     EXPECT_EQ(prompt.count("beep"), 0);
+}
+
+// Alt+P typed ahead turns the direction for the keys typed after it: the next
+// Enter already moves the new way, and the keys go on reaching the grid.
+TEST_F(SheetTypeAheadTest, AnAltPTypedAheadTurnsTheDirectionForTheKeysAfterIt)
+{
+    cargarHoja();
+    w->ChkAbajo->setChecked(false);
+    const Tabla antes = tabla();
+    irA(2, "MINIMO");
+    teclearAdelantado(QStringLiteral("16\nP17\n18\n"));
+    EXPECT_TRUE(w->ChkAbajo->isChecked());
+    soloCambiaron(antes, {{dep(2), art(2), QStringLiteral("MINIMO"), 16},
+                          {dep(2), art(2), QStringLiteral("MAXIMO"), 17},
+                          {dep(3), art(3), QStringLiteral("MAXIMO"), 18}});
+    EXPECT_EQ(grilla()->Row(), 4);
+    EXPECT_EQ(grilla()->Col(), col("MAXIMO"));
+    EXPECT_EQ(QApplication::focusWidget(), grilla());
+    EXPECT_EQ(prompt.count("msgbox"), 0) << prompt.messages().join("|").toStdString();
 }
 
 // Enter's move to the right passes over a hidden column as the arrow key does:

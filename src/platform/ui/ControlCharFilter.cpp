@@ -1,6 +1,5 @@
 #include "platform/ui/ControlCharFilter.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 
@@ -30,10 +29,6 @@ QValidator::State ControlCharValidator::validate(QString& input, int& pos) const
     pos = qMax(0, pos - before);
     return Acceptable;
 }
-
-ControlCharFilter::ControlCharFilter(QCoreApplication& app) : m_app(app) { m_app.installEventFilter(this); }
-
-ControlCharFilter::~ControlCharFilter() { m_app.removeEventFilter(this); }
 
 bool ControlCharFilter::eventFilter(QObject* watched, QEvent* event)
 {

@@ -6,10 +6,9 @@
 // searches) or in a connection text (the connection dialog) starts in a box,
 // and a NUL there would cut the statement it is written into.
 
-#include <QObject>
-#include <QValidator>
+#include "platform/ui/ApplicationFilter.h"
 
-class QCoreApplication;
+#include <QValidator>
 
 namespace platform {
 
@@ -25,16 +24,14 @@ public:
 // Installed on the application for its whole life: each line edit (combo boxes'
 // and dialogs' ones included) that has no validator of its own gets
 // ControlCharValidator when it is first polished, that is before it is shown.
-class ControlCharFilter : public QObject {
+class ControlCharFilter : public ApplicationFilter {
 public:
-    explicit ControlCharFilter(QCoreApplication& app);
-    ~ControlCharFilter() override;
+    using ApplicationFilter::ApplicationFilter;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QCoreApplication& m_app;
     ControlCharValidator m_validator;
 };
 
