@@ -168,6 +168,10 @@ abrir_planilla() {
   timeout 30 xdotool windowactivate --sync "$window" || fallo 90 "the program's window did not become active again"
 }
 
+# Inside the display: runs the SQL $1 on the program's demo database and prints
+# what it reads, waiting out a write the program holds.
+leer() { sqlite3 -cmd ".timeout 5000" demo-db/GESTION.sqlite "$1"; }
+
 # Inside the display: says why, ends the program and the driver with `status`.
 fallo() {
   echo "$2"

@@ -17,10 +17,9 @@ command -v openbox >/dev/null || { echo "missing openbox (scripts/install-deps.s
 
 conductor <<'DRIVE'
 # Inside the virtual display. Exit status: the program's, or 90.. for a step that failed.
-db=demo-db/GESTION.sqlite
 # 1 when the stored column $1 of article 10001 in warehouse $2 is $3.
 nivel_es() {
-  sqlite3 "$db" "SELECT $1 = $3 FROM V_TA_SEFRINO WHERE trim(IDARTICULO) = '10001' AND trim(IDDEPOSITO) = '$2'"
+  leer "SELECT $1 = $3 FROM V_TA_SEFRINO WHERE trim(IDARTICULO) = '10001' AND trim(IDDEPOSITO) = '$2'"
 }
 # Waits up to 20 s for that level to be stored.
 esperar_nivel() {

@@ -17,10 +17,9 @@ exigir_es_AR
 
 conductor <<'DRIVE'
 # Inside the virtual display. Exit status: the program's, or 90.. for a step that failed.
-db=demo-db/GESTION.sqlite
 # The stored levels of article 10001 in warehouses 1 and 2: "1=min/max 2=min/max".
 niveles() {
-  sqlite3 "$db" "SELECT trim(IDDEPOSITO) || '=' || ifnull(MINIMO,'') || '/' || ifnull(MAXIMO,'') FROM V_TA_SEFRINO
+  leer "SELECT trim(IDDEPOSITO) || '=' || ifnull(MINIMO,'') || '/' || ifnull(MAXIMO,'') FROM V_TA_SEFRINO
                  WHERE trim(IDARTICULO) = '10001' AND trim(IDDEPOSITO) IN ('1','2') ORDER BY 1" | tr '\n' ' '
 }
 # True when the stored levels match the pattern `patron`.
@@ -73,7 +72,7 @@ xdotool type --delay 60 74
 xdotool key Return
 esperar_a 93 "Esc in the cell editor closed the program or 74 was not stored" niveles_son "1=72/* 2=74/120 "
 echo "after 99 and Esc, then 74: $(niveles)"
-[ "$(sqlite3 "$db" "SELECT COUNT(*) FROM V_TA_SEFRINO WHERE MINIMO = 99 OR MAXIMO = 99")" = 0 ] \
+[ "$(leer "SELECT COUNT(*) FROM V_TA_SEFRINO WHERE MINIMO = 99 OR MAXIMO = 99")" = 0 ] \
   || fallo 94 "the level given up with Esc was stored"
 
 xdotool key Escape

@@ -17,9 +17,7 @@ exigir_es_AR
 
 conductor <<'DRIVE'
 # Inside the virtual display. Exit status: the program's, or 90.. for a step that failed.
-db=demo-db/GESTION.sqlite
 programa=$2
-leer() { sqlite3 -cmd ".timeout 5000" "$db" "$1"; }
 # The MINIMO of article 10001 in a warehouse.
 minimo() { leer "SELECT ifnull(MINIMO,'') FROM V_TA_SEFRINO WHERE trim(IDARTICULO) = '10001' AND trim(IDDEPOSITO) = '$1'"; }
 # Every level of the table but the MINIMO of 10001 in warehouses 1 to 3.

@@ -19,9 +19,7 @@ exigir_es_AR
 
 conductor <<'DRIVE'
 # Inside the virtual display. Exit status: the program's, or 90.. for a step that failed.
-db=demo-db/GESTION.sqlite
 programa=$2
-leer() { sqlite3 -cmd ".timeout 5000" "$db" "$1"; }
 # Each write of a level runs a million-row join first: about 80 ms here.
 leer "CREATE TABLE lento (x);
       WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) INSERT INTO lento SELECT i FROM n;
